@@ -1,0 +1,123 @@
+// The console: prompts, one-key reads and screen output of both programs.
+//
+// Prompt rules (AskText, AskWholeNumber):
+//   1. the prompt text is printed from the cursor, then "?" and a blank;
+//   2. one answer line is read at the cursor with echo (at most 255 bytes;
+//      Enter ends it) and a line end is written;
+//   3. the answer is parsed (answer_parse.h); a rejected answer writes a
+//      line end, "Redo from start" and a line end and the prompt is asked
+//      again ("Overflow" and "Type mismatch" are shown first, each after a
+//      line end).
+// ReadKey waits for one key and shows nothing.  A key that the PC keyboard
+// gives as two bytes (cursor and function keys) returns the byte 0 and the
+// next ReadKey returns the second byte without waiting; an answer line never
+// sees that second byte.
+//
+// Ctrl-C while an answer or key is read writes "*Break*" behind the answer
+// and throws Interrupted(SIGINT).  A signal (SIGINT, SIGTERM, SIGHUP) that
+// arrives at any other moment is noticed at the next console or file
+// operation and also throws Interrupted.
+#ifndef COMMON_CONSOLE_H_
+#define COMMON_CONSOLE_H_
+
+#include <cstdint>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "common/output_target.h"
+#include "common/screen.h"
+
+namespace common {
+
+class Display;
+class Keyboard;
+
+class Console : public OutputTarget {
+ public:
+  // Neither is owned; both outlive the console.
+  Console(Display& display, Keyboard& keyboard);
+  ~Console() override;
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+  std::string AskText(std::string_view prompt);
+  int16_t AskWholeNumber(std::string_view prompt);
+  // One key as a text of one byte.
+  std::string ReadKey();
+
+  // Blanks rows 1 to 24; cursor to row 1, column 1.
+  void ClearScreen();
+  // Row 1 to 25, column 1 to 80; anything else is "Illegal function call".
+  void PlaceCursor(
+      int row, int column,
+      const std::source_location& where = std::source_location::current());
+  void Bell();
+
+  // Shows the model now (a terminal is otherwise redrawn lazily).
+  void Flush();
+  // The program is about to end: shows the model and leaves the terminal so
+  // that the shell's prompt starts on a line of its own.
+  void Finish();
+
+  // The error report's wait: a short pause, keys already typed discarded,
+  // then one key, not shown.
+  void WaitForAnyKey();
+
+  // OutputTarget
+  int PrintColumn() const override { return screen_.PrintColumn(); }
+  int LineWidth() const override { return Screen::kColumns; }
+  void WriteBytes(std::string_view bytes) override;
+  void WriteLineEnd() override;
+
+ private:
+  std::string ReadAnswer();
+
+  Screen screen_;
+  Display& display_;
+  Keyboard& keyboard_;
+  int pending_key_byte_ = -1;
+};
+
+// The console over standard input and output: a terminal display and
+// keyboard where they are terminals, plain text and a byte stream where
+// they are redirected.
+class StandardConsole {
+ public:
+  StandardConsole();
+  ~StandardConsole();
+  Console& console() { return *console_; }
+  // Neither standard input nor standard output is redirected.
+  bool interactive() const { return interactive_; }
+
+ private:
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<Console> console_;
+  bool interactive_ = false;
+};
+
+// A console for tests: answers and keys come from `input` as they would
+// from a pipe, and output is kept as the plain text a pipe would get.
+class ScriptedConsole {
+ public:
+  explicit ScriptedConsole(std::string input);
+  ~ScriptedConsole();
+  Console& console() { return *console_; }
+  // Everything shown so far, as plain text.
+  std::string Transcript();
+  // Input bytes not yet read.
+  std::string RemainingInput() const;
+
+ private:
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<Console> console_;
+  std::string* transcript_;
+};
+
+}  // namespace common
+
+#endif  // COMMON_CONSOLE_H_

@@ -1,0 +1,34 @@
+// The one place where a run's errors are caught.
+//
+// RunProgram runs a program's main sequence.  When it returns, every file
+// is closed (a failing close is reported like any error) and the exit
+// status is 0.  A RunError ends it with the error report:
+//
+//   <line end><message> in module <8-character module name> at address
+//   hhhh:hhhh<line end>
+//
+// then every file is closed (what was printed to them is written out), and,
+// when neither standard input nor standard output is redirected, a line
+// end, "Hit any key to return to system", a short pause, one key, a line
+// end.  Exit status 1.  An Interrupted run closes the files the same way;
+// Ctrl-C (its "*Break*" already shown) also waits for the key, a signal
+// from outside does not.  Exit status 128 + the signal number.
+#ifndef COMMON_ERROR_REPORT_H_
+#define COMMON_ERROR_REPORT_H_
+
+#include <functional>
+#include <string_view>
+
+#include "common/console.h"
+
+namespace common {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitError = 1;
+
+int RunProgram(std::string_view module_name, Console& console,
+               bool interactive, const std::function<void()>& main_sequence);
+
+}  // namespace common
+
+#endif  // COMMON_ERROR_REPORT_H_

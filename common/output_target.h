@@ -1,0 +1,47 @@
+// Printing texts and numbers onto the screen or into a text file.
+//
+// Every target has a PrintColumn counted from 0 and a line width: the
+// screen's is 80 (PrintColumn = cursor column - 1); a text file's is
+// unlimited (PrintColumn = bytes of code 32 or more since the last CR).
+//
+// PrintText / PrintNumber:
+//   1. the item text (PrintNumber: NumberText of the value and one blank);
+//   2. screen only: when the item is longer than the rest of the line and
+//      the cursor is not in column 1, a line end first;
+//   3. the item's bytes;
+//   4. AfterItem: kStay nothing; kEndLine a line end; kNextZone advances to
+//      the next print zone (zones start every 14 columns: d = 14 -
+//      PrintColumn % 14 blanks; on the screen a line end instead when
+//      80 - PrintColumn < d + 14).
+// MoveToColumn(n): target t = n - 1 (0 for n <= 0), modulo the width on the
+// screen; blanks up to t, or when already past t a line end and t blanks.
+#ifndef COMMON_OUTPUT_TARGET_H_
+#define COMMON_OUTPUT_TARGET_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace common {
+
+enum class AfterItem { kStay, kNextZone, kEndLine };
+
+inline constexpr int kZoneWidth = 14;
+
+class OutputTarget {
+ public:
+  virtual ~OutputTarget() = default;
+  virtual int PrintColumn() const = 0;
+  // 80 for the screen, 0 for unlimited (a text file).
+  virtual int LineWidth() const = 0;
+  virtual void WriteBytes(std::string_view bytes) = 0;
+  // The screen's line end, or CR LF in a file.
+  virtual void WriteLineEnd() = 0;
+};
+
+void PrintText(OutputTarget& target, std::string_view text, AfterItem after);
+void PrintNumber(OutputTarget& target, int64_t value, AfterItem after);
+void MoveToColumn(OutputTarget& target, int column);
+
+}  // namespace common
+
+#endif  // COMMON_OUTPUT_TARGET_H_

@@ -1,0 +1,126 @@
+// Random-access files of fixed-length records.
+//
+// On disk a record file is the plain concatenation of its records, each
+// exactly L bytes (L = 1 to 32767; 128 by default), without header or
+// separator.  Record n (n = 1, 2, ...) occupies bytes (n - 1) * L to
+// n * L - 1.  Record numbers are 32-bit signed; 0 and below are a
+// "Bad record number".
+//
+//   - A record past the end of the file reads as L zero bytes (a record
+//     partly past the end reads the bytes that are there, then zeros).
+//   - Writing record n past the end extends the file to exactly n * L bytes;
+//     a skipped stretch reads as zero bytes.
+//   - Every read and write is one positioned read or write of L bytes; no
+//     record is cached, so the file always holds every record written.
+//
+// Each open file has one record buffer of L bytes, zero at open.  Only a
+// read or a field store changes it: a write leaves it as it is, so a field
+// stored once keeps its value for every later record written.  Fields are
+// fixed-width windows on the buffer, laid one after another from byte 0.
+//
+// Stored forms: text left-justified (SetLeft: the bytes, then blanks; a
+// longer text is cut) or right-justified (SetRight: blanks, then the text;
+// a text as long as the field or longer keeps its first bytes); 16- and
+// 32-bit signed integers in two's complement, least significant byte first
+// (300 is 2C 01; -1 is FF FF FF FF).
+#ifndef COMMON_RECORD_FILE_H_
+#define COMMON_RECORD_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/open_files.h"
+
+namespace common {
+
+inline constexpr int kDefaultRecordLength = 128;
+inline constexpr int kMaxRecordLength = 32767;
+
+class RecordField {
+ public:
+  RecordField() = default;
+  RecordField(uint8_t* start, std::size_t width)
+      : start_(start), width_(width) {}
+  // The field's bytes as a text, whatever they hold.
+  std::string_view text() const {
+    return {reinterpret_cast<const char*>(start_), width_};
+  }
+  std::span<uint8_t> bytes() const { return {start_, width_}; }
+  std::size_t width() const { return width_; }
+
+ private:
+  uint8_t* start_ = nullptr;
+  std::size_t width_ = 0;
+};
+
+void SetLeft(const RecordField& field, std::string_view text);
+void SetRight(const RecordField& field, std::string_view text);
+
+std::string Int16Bytes(int16_t value);
+std::string Int32Bytes(int32_t value);
+// The first two bytes, low byte first; fewer than two: "Illegal function
+// call".
+int16_t BytesInt16(
+    std::string_view text,
+    const std::source_location& where = std::source_location::current());
+
+class RecordFile : public OpenFile {
+ public:
+  // Opens read-write, creating an empty file when there is none; where the
+  // system refuses read-write access, write-only, then read-only.
+  static std::unique_ptr<RecordFile> Open(
+      std::string_view name, int record_length = kDefaultRecordLength,
+      const std::source_location& where = std::source_location::current());
+  ~RecordFile() override;
+
+  // Lays fields of the given widths from byte 0 of the buffer.
+  std::vector<RecordField> DefineFields(std::initializer_list<int> widths);
+
+  void ReadRecord(
+      int32_t number,
+      const std::source_location& where = std::source_location::current());
+  void WriteRecord(
+      int32_t number,
+      const std::source_location& where = std::source_location::current());
+
+  int record_length() const { return record_length_; }
+  std::span<uint8_t> buffer() { return buffer_; }
+  std::span<const uint8_t> buffer() const { return buffer_; }
+  // The file's length as this program has made it.
+  int64_t size() const { return size_; }
+
+  // The file's bytes 0 to size() - 1 seen through a read-only memory
+  // mapping that follows every write; nothing when the file cannot be
+  // mapped (opened write-only, say).  Valid until the next write or close.
+  std::optional<std::span<const uint8_t>> MappedContents();
+
+  // OpenFile
+  void Close(const std::source_location& where =
+                 std::source_location::current()) override;
+  void CloseQuietly() noexcept override;
+  const std::string& path() const override { return path_; }
+
+ private:
+  RecordFile(int fd, std::string path, int record_length, bool readable);
+
+  int fd_;
+  std::string path_;
+  int record_length_;
+  bool readable_;
+  int64_t size_ = 0;
+  std::vector<uint8_t> buffer_;
+  void* map_ = nullptr;
+  std::size_t map_length_ = 0;
+};
+
+}  // namespace common
+
+#endif  // COMMON_RECORD_FILE_H_

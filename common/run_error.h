@@ -1,0 +1,86 @@
+// Errors that end a run.
+//
+// A failing console, file, number or record operation throws a RunError.
+// Nothing catches it but the error report (error_report.h), which shows
+// the message with the program's module name and a location code, closes
+// every open file and ends the program.
+//
+// The location code names the place in the program whose operation failed:
+// the source location captured where the RunError is made, hashed into two
+// groups of four upper-case hexadecimal digits ("hhhh:hhhh").  The same call
+// site always gives the same code.
+#ifndef COMMON_RUN_ERROR_H_
+#define COMMON_RUN_ERROR_H_
+
+#include <exception>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+enum class ErrorKind {
+  kFileNotFound,
+  kPathNotFound,
+  kPermissionDenied,
+  kPathFileAccessError,
+  kBadFileName,
+  kTooManyFiles,
+  kDiskFull,
+  kDiskNotReady,
+  kDiskMediaError,
+  kDeviceIoError,
+  kInputPastEndOfFile,
+  kBadRecordNumber,
+  kIllegalFunctionCall,
+  kOverflow,
+  kTypeMismatch,
+  kOutOfStringSpace,
+  kOutOfMemory,
+  kFileAlreadyOpen,
+};
+
+// The fixed message text of an error kind, e.g. "File not found".
+std::string_view ErrorMessage(ErrorKind kind);
+
+// "hhhh:hhhh" for a source location; stable for a given file and line.
+std::string LocationCode(const std::source_location& where);
+
+class RunError : public std::exception {
+ public:
+  explicit RunError(ErrorKind kind, const std::source_location& where =
+                                        std::source_location::current());
+
+  ErrorKind kind() const { return kind_; }
+  const std::source_location& where() const { return where_; }
+  const char* what() const noexcept override;
+
+ private:
+  ErrorKind kind_;
+  std::source_location where_;
+};
+
+// The run was stopped from outside: Ctrl-C at a prompt or key (signal
+// SIGINT), or SIGINT, SIGTERM or SIGHUP at any moment.  Caught by the error
+// report like a RunError; it ends the program with status 128 + signal.
+class Interrupted : public std::exception {
+ public:
+  explicit Interrupted(int signal_number) : signal_number_(signal_number) {}
+  int signal_number() const { return signal_number_; }
+  const char* what() const noexcept override { return "interrupted"; }
+
+ private:
+  int signal_number_;
+};
+
+// Maps an errno value of a failed system call onto an error kind:
+// ENOENT "File not found", ENOTDIR "Path not found", EACCES/EPERM
+// "Permission denied", EISDIR/EROFS/ETXTBSY "Path/File access error",
+// ENAMETOOLONG "Bad file name", EMFILE/ENFILE "Too many files",
+// ENOSPC/EDQUOT/EFBIG "Disk full", ENOMEM "Out of memory", anything else
+// "Device I/O error".
+ErrorKind ErrorKindFromErrno(int error_number);
+
+}  // namespace common
+
+#endif  // COMMON_RUN_ERROR_H_

@@ -1,0 +1,88 @@
+// The 80x25 text screen as a model.
+//
+// The model is the truth about what the operator sees; a display backend
+// (plain_display.h, terminal_display.h) shows it.  Rows and columns count
+// from 1.  Rows 1 to 24 are the text window: Clear() blanks them and output
+// that leaves row 24 downwards scrolls them up one row.  Row 25 is reached
+// only by Place() and never scrolls (a line end on row 25 stays on row 25).
+//
+// After a character is written in column 80 the cursor column is 81, a
+// pending wrap: the next character first moves to column 1 of the next row,
+// and a line end at that moment moves down once, not twice.
+//
+// Cells hold code page 437 bytes; bytes below 32 are stored like any other.
+#ifndef COMMON_SCREEN_H_
+#define COMMON_SCREEN_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// Told of every change of the model, in order.  The plain-text display
+// turns these into a stream of text.
+class ScreenObserver {
+ public:
+  virtual ~ScreenObserver() = default;
+  // `byte` was written at (row, column).
+  virtual void OnPut(uint8_t byte) = 0;
+  // The cursor moved to a new row by a line end or an automatic wrap.
+  virtual void OnNewRow() = 0;
+  virtual void OnClear() = 0;
+  // The cursor was placed; `from_row` is the row it stood on before.
+  virtual void OnPlace(int from_row, int row, int column) = 0;
+};
+
+class Screen {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr int kWindowRows = 24;
+
+  Screen();
+
+  void SetObserver(ScreenObserver* observer) { observer_ = observer; }
+
+  // Blanks rows 1 to 24, cursor to row 1, column 1.
+  void Clear();
+  // Moves the cursor; the caller has checked the range (row 1-25, col 1-80).
+  void Place(int row, int column);
+  // Writes one byte at the cursor and advances it.
+  void Put(uint8_t byte);
+  void Write(std::string_view bytes);
+  // Cursor to column 1 of the next row, scrolling at row 24.
+  void LineEnd();
+
+  int row() const { return row_; }
+  // 1 to 81; 81 is the pending wrap.
+  int column() const { return column_; }
+  // Column - 1: 0 to 80.
+  int PrintColumn() const { return column_ - 1; }
+
+  uint8_t Cell(int row, int column) const {
+    return cells_[row - 1][column - 1];
+  }
+  // The 80 bytes of a row.
+  std::string RowText(int row) const;
+  // How many times the text window has scrolled; lets an editor that
+  // echoes at a remembered position follow its text upwards.
+  uint64_t scroll_count() const { return scroll_count_; }
+  // Counts every change; a display compares it to see whether to redraw.
+  uint64_t version() const { return version_; }
+
+ private:
+  void NextRow();
+
+  std::array<std::array<uint8_t, kColumns>, kRows> cells_;
+  int row_ = 1;
+  int column_ = 1;
+  uint64_t scroll_count_ = 0;
+  uint64_t version_ = 0;
+  ScreenObserver* observer_ = nullptr;
+};
+
+}  // namespace common
+
+#endif  // COMMON_SCREEN_H_

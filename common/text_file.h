@@ -1,0 +1,89 @@
+// Sequential text files, read line by line or item by item, or written.
+//
+// A file is read and written through a 512-byte buffer.  Written files get
+// CR LF line ends (from WriteLineEnd), no wrapping and no end-of-file byte.
+// A reading file ends at its physical end or at a 1Ah byte, which is never
+// consumed.
+//
+// ReadLine: the bytes up to the next CR, which is consumed with an LF right
+// behind it; a lone LF stays in the text; zero bytes are dropped; a 1Ah byte
+// or the physical end also ends the line.  At the end: "Input past end of
+// file".
+//
+// ReadItem: spaces are skipped (the end before a non-space byte: "Input past
+// end of file").  A double quote starts an item that runs to the next double
+// quote, CR and LF inside included; after it spaces are skipped and a comma
+// or a CR (with its LF) consumed.  Otherwise the item runs to a comma
+// (consumed) or a CR (consumed with its LF), LF and zero bytes dropped,
+// leading blanks (space, tab, LF) and trailing spaces removed.
+#ifndef COMMON_TEXT_FILE_H_
+#define COMMON_TEXT_FILE_H_
+
+#include <memory>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "common/open_files.h"
+#include "common/output_target.h"
+
+namespace common {
+
+inline constexpr std::size_t kTextBufferSize = 512;
+inline constexpr char kEndOfFileByte = 0x1A;
+
+class TextFile : public OutputTarget, public OpenFile {
+ public:
+  enum class Mode { kRead, kWrite };
+
+  // Reading: an existing regular file ("File not found", "Path not found",
+  // "Permission denied", "Path/File access error").  Writing: created or
+  // cut to length 0.  Names are checked and resolved (file_name.h).
+  static std::unique_ptr<TextFile> Open(
+      std::string_view name, Mode mode,
+      const std::source_location& where = std::source_location::current());
+  ~TextFile() override;
+
+  std::string ReadLine(
+      const std::source_location& where = std::source_location::current());
+  std::string ReadItem(
+      const std::source_location& where = std::source_location::current());
+  // Consumes the spaces (20h) at the read position, up to the end.
+  void SkipSpaces(
+      const std::source_location& where = std::source_location::current());
+  // No byte left, or the next byte is 1Ah.
+  bool AtEnd(
+      const std::source_location& where = std::source_location::current());
+
+  // OutputTarget (writing files only).
+  int PrintColumn() const override { return print_column_; }
+  int LineWidth() const override { return 0; }
+  void WriteBytes(std::string_view bytes) override;
+  void WriteLineEnd() override;
+
+  // OpenFile
+  void Close(const std::source_location& where =
+                 std::source_location::current()) override;
+  void CloseQuietly() noexcept override;
+  const std::string& path() const override { return path_; }
+
+ private:
+  TextFile(int fd, std::string path, Mode mode);
+  // Reading: the next byte without consuming it; -1 at the physical end.
+  int PeekByte(const std::source_location& where);
+  void FlushBuffer(const std::source_location& where);
+
+  int fd_;
+  std::string path_;
+  Mode mode_;
+  char buffer_[kTextBufferSize];
+  std::size_t buffer_used_ = 0;  // writing: bytes waiting
+  std::size_t buffer_pos_ = 0;   // reading: next byte
+  std::size_t buffer_end_ = 0;   // reading: bytes in the buffer
+  bool physical_end_ = false;
+  int print_column_ = 0;
+};
+
+}  // namespace common
+
+#endif  // COMMON_TEXT_FILE_H_

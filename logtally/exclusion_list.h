@@ -1,0 +1,52 @@
+// The exclusion list: frequency texts to leave out of the report.
+//
+// The file exclude.aor is plain text in the PC character set.  It is read
+// item by item (common/text_file.h ReadItem): texts on one line separated
+// by commas are separate items, a text in double quotes keeps its commas,
+// and only items of 4 or more characters become entries.  Blanks (or
+// nothing) after the last item end the list.  It is written one entry per
+// line, each followed by CR LF, entries of 3 or more characters only, with
+// nothing else in the file.
+//
+// An entry excludes every 10-byte Frequency field that contains it anywhere
+// (its trailing blanks included): 145.5 excludes 145.50000 and 145.52500.
+#ifndef LOGTALLY_EXCLUSION_LIST_H_
+#define LOGTALLY_EXCLUSION_LIST_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logtally {
+
+inline constexpr char kExclusionFileName[] = "exclude.aor";
+inline constexpr std::size_t kMaxExclusionEntries = 600;
+inline constexpr std::size_t kMinLoadedEntryLength = 4;
+inline constexpr std::size_t kMinSavedEntryLength = 3;
+
+class ExclusionList {
+ public:
+  // LoadExclusionList: reads exclude.aor when it exists and tells whether
+  // it did.  Every item long enough is taken; the list has no limit here.
+  bool Load();
+
+  bool IsExcluded(std::string_view frequency_field) const;
+
+  // Adds a thrown-away frequency: the field trimmed at both ends and its
+  // trailing zeros removed (145.50000 gives 145.5), unless the list already
+  // holds that very text or 600 entries.
+  void AddThrownAwayFrequency(std::string_view frequency_field);
+
+  // SaveExclusionList: rewrites exclude.aor with every entry of 3 or more
+  // characters.
+  void Save() const;
+
+  const std::vector<std::string>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+}  // namespace logtally
+
+#endif  // LOGTALLY_EXCLUSION_LIST_H_

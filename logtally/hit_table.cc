@@ -1,0 +1,142 @@
+#include "logtally/hit_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/number_text.h"
+#include "common/output_target.h"
+#include "logtally/export_line.h"
+
+namespace logtally {
+namespace {
+
+constexpr int kProgressRow = 1;
+constexpr int kProgressColumn = 55;
+constexpr int16_t kLastRecordNumber = 32767;
+
+// Does the 10-byte field `field` hold `text` as consecutive bytes?
+bool FieldContains(const uint8_t* field, std::string_view text) {
+  const std::size_t length = text.size();
+  if (length > static_cast<std::size_t>(kFrequencyWidth)) return false;
+  if (length == 0) return true;
+  const auto* wanted = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t first = wanted[0];
+  for (std::size_t at = 0; at + length <= kFrequencyWidth; ++at) {
+    if (field[at] == first &&
+        std::memcmp(field + at + 1, wanted + 1, length - 1) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+HitTable::HitTable(std::unique_ptr<common::RecordFile> file)
+    : file_(std::move(file)),
+      fields_(
+          file_->DefineFields({kFrequencyWidth, kSquelchWidth, kHitsWidth,
+                               kDescriptionWidth, kModeWidth, kDateWidth})) {}
+
+HitTable HitTable::OpenWorkFile() {
+  return HitTable(common::RecordFile::Open(kWorkFileName, kHitRecordLength));
+}
+
+int16_t HitTable::Hits() const { return common::BytesInt16(fields_[2].text()); }
+
+int16_t HitTable::FindRecord(std::string_view text, SearchMode mode) {
+  if (record_count_ == 1) return 0;
+  return mode == SearchMode::kPlain ? FindPlain(text) : FindMapped(text);
+}
+
+int16_t HitTable::FindPlain(std::string_view text) {
+  // The counter is 16 bits: past 32767 it wraps to a negative number, which
+  // the record file refuses.
+  for (int16_t k = 1; k <= record_count_; k = common::Wrap16(k + 1)) {
+    file_->ReadRecord(k);
+    if (Frequency().find(text) != std::string_view::npos) return k;
+  }
+  return 0;
+}
+
+int16_t HitTable::FindMapped(std::string_view text) {
+  const auto contents = file_->MappedContents();
+  if (!contents) return FindPlain(text);
+  const std::size_t size = contents->size();
+  const uint8_t* base = contents->data();
+  const std::size_t last_whole =
+      std::min<std::size_t>(record_count_, size / kHitRecordLength);
+  for (std::size_t k = 1; k <= last_whole; ++k) {
+    if (FieldContains(base + (k - 1) * kHitRecordLength, text)) {
+      const auto found = static_cast<int16_t>(k);
+      file_->ReadRecord(found);
+      return found;
+    }
+  }
+  // Records past the whole ones read as the bytes that are there, then
+  // zeros; from the first record wholly past the end on, all are zeros.
+  for (std::size_t k = last_whole + 1;
+       k <= static_cast<std::size_t>(record_count_); ++k) {
+    uint8_t field[kFrequencyWidth] = {};
+    const std::size_t offset = (k - 1) * kHitRecordLength;
+    if (offset < size) {
+      std::memcpy(field, base + offset,
+                  std::min<std::size_t>(kFrequencyWidth, size - offset));
+    }
+    if (FieldContains(field, text)) {
+      const auto found = static_cast<int16_t>(k);
+      file_->ReadRecord(found);
+      return found;
+    }
+    if (offset >= size) break;
+  }
+  if (record_count_ == kLastRecordNumber) {
+    // The search runs on past the last valid record number.
+    file_->ReadRecord(common::Wrap16(kLastRecordNumber + 1));
+  }
+  return 0;
+}
+
+void HitTable::StoreHitRecord(int16_t number, std::string_view frequency,
+                              std::string_view squelch, int16_t hits,
+                              std::string_view description,
+                              std::string_view mode, std::string_view date) {
+  if (frequency.find('N') != std::string_view::npos) return;
+  common::SetLeft(fields_[0], frequency);
+  common::SetRight(fields_[1], squelch);
+  common::SetLeft(fields_[2], common::Int16Bytes(hits));
+  common::SetLeft(fields_[3], description);
+  common::SetLeft(fields_[4], mode);
+  common::SetLeft(fields_[5], date);
+  file_->WriteRecord(number);
+}
+
+void HitTable::MergeLine(std::string_view line, SearchMode mode) {
+  const ExportLine cut = CutExportLine(line);
+  const int16_t found = FindRecord(cut.frequency, mode);
+  if (found != 0) {
+    const std::string stored(Frequency());
+    StoreHitRecord(found, stored, cut.squelch, common::Wrap16(Hits() + 1),
+                   cut.description, cut.mode, cut.date);
+    return;
+  }
+  record_count_ = common::Wrap16(record_count_ + 1);
+  StoreHitRecord(record_count_, cut.frequency, cut.squelch, 1, cut.description,
+                 cut.mode, cut.date);
+}
+
+int16_t CollectHits(common::Console& console, common::TextFile& listing,
+                    HitTable& table, SearchMode mode) {
+  int16_t lines_read = 0;
+  while (!listing.AtEnd()) {
+    const std::string line = listing.ReadLine();
+    lines_read = common::Wrap16(lines_read + 1);
+    console.PlaceCursor(kProgressRow, kProgressColumn);
+    common::PrintText(console, "Processing line ", common::AfterItem::kStay);
+    common::PrintNumber(console, lines_read, common::AfterItem::kStay);
+    table.MergeLine(line, mode);
+  }
+  return lines_read;
+}
+
+}  // namespace logtally

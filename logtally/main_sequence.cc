@@ -1,0 +1,134 @@
+#include "logtally/main_sequence.h"
+
+#include "common/directory.h"
+#include "common/number_text.h"
+#include "common/output_target.h"
+#include "common/text_file.h"
+#include "common/text_utils.h"
+#include "logtally/center_text.h"
+#include "logtally/exclusion_list.h"
+#include "logtally/report_writer.h"
+
+namespace logtally {
+namespace {
+
+using common::AfterItem;
+
+constexpr char kListingPrompt[] =
+    "File to sort (@ for directory, blank to end) ";
+constexpr char kReportPrompt[] = "Output filename ";
+constexpr char kUseExclusionsQuestion[] = "Use excluded frequencies file ?";
+constexpr char kSquelchPrompt[] = "Minimum Squelch setting (blank to ignore) ";
+constexpr char kHitsPrompt[] =
+    "Minimum number of hits to include (blank for all) ";
+constexpr char kAddQuestion[] =
+    "Do you wish to add the thrown away freqs. to the EXCLUDE file ?";
+constexpr char kDirectoryPattern[] = "*.prn";
+constexpr int kSummaryRow = 23;
+
+void ShowBanner(common::Console& console) {
+  console.ClearScreen();
+  const char* const lines[] = {
+      "",
+      "AR3000 export file (*.PRN) to (*.OUT) file processor. V1.0",
+      "Counts the hits of each frequency in a receiver export listing.",
+      "Free software; see README.md for how to report a fault.",
+      "",
+      ""};
+  for (const char* line : lines) {
+    common::PrintText(console, line, AfterItem::kEndLine);
+  }
+}
+
+bool IsYes(std::string_view key) { return common::UpperCase(key) == "Y"; }
+
+// Asks until the answer names an existing listing; empty when the operator
+// ends the run.
+std::string AskListingName(common::Console& console) {
+  for (;;) {
+    const std::string answer = console.AskText(kListingPrompt);
+    if (answer.empty()) return {};
+    if (answer == "@") {
+      console.ClearScreen();
+      common::ShowDirectory(console, kDirectoryPattern);
+      common::PrintText(console, CenterText("Any key to continue"),
+                        AfterItem::kStay);
+      console.ReadKey();
+      continue;
+    }
+    std::string name = ListingFileName(answer);
+    if (common::FileExists(name)) return name;
+  }
+}
+
+std::string SummaryText(int16_t lines_read, int16_t report_lines,
+                        std::string_view report_name) {
+  std::string text = common::NumberText(lines_read);
+  text += " input lines,";
+  text += common::NumberText(report_lines);
+  text += " output lines in file ";
+  text += report_name;
+  return text;
+}
+
+}  // namespace
+
+std::string ListingFileName(std::string_view answer) {
+  std::string name = common::UpperCase(answer);
+  if (!common::EndsWith(name, "PRN")) name += ".PRN";
+  return name;
+}
+
+std::string ReportFileName(std::string_view answer) {
+  std::string name = common::UpperCase(answer);
+  if (!common::EndsWith(name, ".OUT")) name += ".OUT";
+  return name;
+}
+
+void RunLogtally(common::Console& console, SearchMode search) {
+  ShowBanner(console);
+  RunSettings settings;
+  if (common::FileExists(kWorkFileName)) common::DeleteFiles(kWorkFileName);
+  ExclusionList exclusions;
+  if (exclusions.Load()) settings.use_exclusions = true;
+
+  settings.listing_name = AskListingName(console);
+  if (settings.listing_name.empty()) return;
+  const std::string report_answer = console.AskText(kReportPrompt);
+  if (report_answer.empty()) return;
+  settings.report_name = ReportFileName(report_answer);
+
+  if (settings.use_exclusions) {
+    common::PrintText(console, kUseExclusionsQuestion, AfterItem::kStay);
+    settings.use_exclusions = IsYes(console.ReadKey());
+    console.WriteLineEnd();
+  }
+  settings.min_squelch = console.AskWholeNumber(kSquelchPrompt);
+  settings.min_hits = console.AskWholeNumber(kHitsPrompt);
+  if (settings.min_squelch != 0 || settings.min_hits != 0) {
+    common::PrintText(console, kAddQuestion, AfterItem::kStay);
+    settings.add_thrown_away = IsYes(console.ReadKey());
+  }
+
+  auto listing = common::TextFile::Open(settings.listing_name,
+                                        common::TextFile::Mode::kRead);
+  auto report = common::TextFile::Open(settings.report_name,
+                                       common::TextFile::Mode::kWrite);
+  HitTable table = HitTable::OpenWorkFile();
+  console.ClearScreen();
+
+  const int16_t lines_read = CollectHits(console, *listing, table, search);
+  const ReportFilter filter{settings.use_exclusions, settings.min_hits,
+                            settings.min_squelch, settings.add_thrown_away};
+  const int16_t report_lines = WriteReport(*report, table, filter, exclusions);
+  if (settings.add_thrown_away) exclusions.Save();
+
+  console.PlaceCursor(kSummaryRow, 1);
+  common::PrintText(
+      console,
+      CenterText(SummaryText(lines_read, report_lines, settings.report_name)),
+      AfterItem::kStay);
+  if (common::FileExists(kWorkFileName)) common::DeleteFiles(kWorkFileName);
+}
+
+}  // namespace logtally

@@ -1,0 +1,37 @@
+// The run of logtally: banner, dialogue, the three phases, summary.
+#ifndef LOGTALLY_MAIN_SEQUENCE_H_
+#define LOGTALLY_MAIN_SEQUENCE_H_
+
+#include <string>
+
+#include "common/console.h"
+#include "logtally/hit_table.h"
+
+namespace logtally {
+
+inline constexpr char kModuleName[] = "logtally";
+
+// What the dialogue settled and what the phases counted.
+struct RunSettings {
+  std::string listing_name;
+  std::string report_name;
+  bool use_exclusions = false;
+  int16_t min_squelch = 0;
+  int16_t min_hits = 0;
+  bool add_thrown_away = false;
+};
+
+// Completes an answer to the listing prompt: upper-cased, ".PRN" added
+// unless its last three characters are "PRN".
+std::string ListingFileName(std::string_view answer);
+// Completes an answer to the report prompt: upper-cased, ".OUT" added
+// unless it ends in ".OUT".
+std::string ReportFileName(std::string_view answer);
+
+// One whole run.  An empty answer at a name prompt returns at once.
+void RunLogtally(common::Console& console,
+                 SearchMode search = SearchMode::kMapped);
+
+}  // namespace logtally
+
+#endif  // LOGTALLY_MAIN_SEQUENCE_H_
