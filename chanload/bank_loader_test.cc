@@ -1,0 +1,241 @@
+#include "chanload/bank_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "chanload/bank_file.h"
+#include "common/error_report.h"
+#include "common/scoped_temp_dir.h"
+
+namespace chanload {
+namespace {
+
+using common::ScopedTempDir;
+namespace fs = std::filesystem;
+
+constexpr char kHeader[] =
+    "Frequency      Hits  Sql    Mode          Description             "
+    "Date\r\n";
+
+// A report data line as logtally writes it.
+std::string ReportLine(std::string_view frequency, std::string_view mode,
+                       std::string_view description) {
+  std::string line(72, ' ');
+  std::string field(frequency);
+  field.resize(10, ' ');
+  line.replace(field.back() == ' ' ? 1 : 0, 10, field);
+  line.replace(15, 3, "  7");
+  line.replace(22, 2, " 5");
+  line.replace(28, 3, mode);
+  std::string text(description);
+  text.resize(25, ' ');
+  line.replace(33, 25, text);
+  line.replace(64, 8, "06/14/91");
+  return line + "\r\n";
+}
+
+std::string Report(int entries) {
+  std::string report = kHeader;
+  for (int i = 0; i < entries; ++i) {
+    report += ReportLine(std::to_string(100 + i) + ".50000", "NFM",
+                         "CHANNEL " + std::to_string(i + 1));
+  }
+  return report;
+}
+
+struct Outcome {
+  int status;
+  std::string transcript;
+};
+
+Outcome Run(const std::string& input) {
+  common::ScriptedConsole scripted(input);
+  common::Console& console = scripted.console();
+  const int status = common::RunProgram(kModuleName, console, false,
+                                        [&console] { RunChanload(console); });
+  return {status, scripted.Transcript()};
+}
+
+std::string Record(const std::string& bytes, int record) {
+  return bytes.substr(static_cast<std::size_t>(record - 1) * 40, 40);
+}
+
+const std::string kEmptyChannel = std::string(4, '\0') + std::string(36, ' ');
+
+TEST(ModeTextTest, TurnsNamesBackIntoLetters) {
+  struct Case {
+    const char* text;
+    const char* letter;
+  };
+  const Case cases[] = {{"NFM", "N"}, {"AM ", "A"}, {" AM", "A"}, {" CW", "C"},
+                        {"CW ", "C"}, {"WFM", "W"}, {"LSB", "L"}, {"USB", "U"},
+                        {"FM ", "F"}, {" am", " "}, {"am ", "a"}, {"", " "},
+                        {"nfm", "n"}};
+  for (const Case& c : cases) EXPECT_EQ(ModeTextToLetter(c.text), c.letter);
+}
+
+TEST(ReportNameTest, CompletesWithLowerCaseOut) {
+  struct Case {
+    const char* answer;
+    const char* name;
+  };
+  const Case cases[] = {{"report", "REPORT.out"},
+                        {"report.out", "REPORT.OUT"},
+                        {"xout", "XOUT"},
+                        {"a.txt", "A.TXT.out"},
+                        {"", ".out"},
+                        {"ou", "OU.out"}};
+  for (const Case& c : cases) EXPECT_EQ(ReportFileName(c.answer), c.name);
+}
+
+TEST(BankAnswerTest, JudgesEveryKindOfAnswer) {
+  using Action = BankAnswer::Action;
+  struct Case {
+    const char* answer;
+    Action action;
+    int bank;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"q", Action::kQuit, 0, ""},
+      {"quit", Action::kQuit, 0, ""},
+      {"Q7", Action::kQuit, 0, ""},
+      {"", Action::kAskAgain, 0, ""},
+      {"17", Action::kAskAgain, 0, "You can only use banks 1 - 16"},
+      {"0", Action::kAskAgain, 0, "Illegal bank"},
+      {"-3", Action::kAskAgain, 0, "Illegal bank"},
+      {"abc", Action::kAskAgain, 0, "Illegal bank"},
+      {"2.5", Action::kAskAgain, 0, "Illegal bank"},
+      {"16.5", Action::kAskAgain, 0, "You can only use banks 1 - 16"},
+      {"3X", Action::kBank, 3, ""},
+      {"1 6", Action::kBank, 16, ""},
+      {"2.0", Action::kBank, 2, ""},
+      {"1", Action::kBank, 1, ""},
+  };
+  for (const Case& c : cases) {
+    const BankAnswer judged = JudgeBankAnswer(c.answer);
+    EXPECT_EQ(judged.action, c.action) << c.answer;
+    EXPECT_EQ(judged.bank, c.bank) << c.answer;
+    EXPECT_EQ(judged.message, c.message) << c.answer;
+  }
+}
+
+TEST(ChanloadRunTest, QuitLeavesTheBankFileAsItWas) {
+  ScopedTempDir dir;
+  for (const char* input : {"q\n", "Quit\n"}) {
+    const Outcome outcome = Run(input);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(fs::exists(kBankFileName));
+    EXPECT_EQ(fs::file_size(kBankFileName), 0u);
+  }
+  ScopedTempDir::WriteFile(kBankFileName, std::string(64000, 'x'));
+  Run("q\n");
+  EXPECT_EQ(ScopedTempDir::ReadFile(kBankFileName), std::string(64000, 'x'));
+}
+
+TEST(ChanloadRunTest, FillsTheBankAndTheRestWithEmptyChannels) {
+  struct Case {
+    int entries;
+    int filled;
+    bool full;
+  };
+  const Case cases[] = {
+      {0, 0, false}, {37, 37, false}, {100, 100, true}, {150, 100, true}};
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    ScopedTempDir::WriteFile("LOG.OUT", Report(c.entries));
+    const Outcome outcome = Run("\n17\n3\nlog\n");
+    EXPECT_EQ(outcome.status, 0) << outcome.transcript;
+    EXPECT_EQ(outcome.transcript.find("Bank full, exiting program") !=
+                  std::string::npos,
+              c.full)
+        << c.entries;
+    const std::string bytes = ScopedTempDir::ReadFile(kBankFileName);
+    ASSERT_EQ(bytes.size(), 12000u) << c.entries;
+    EXPECT_EQ(bytes.substr(0, 8000), std::string(8000, '\0'));
+    for (int channel = 1; channel <= 100; ++channel) {
+      const std::string record = Record(bytes, 200 + channel);
+      if (channel <= c.filled) {
+        const int32_t stored =
+            EncodeFrequency(std::to_string(100 + channel - 1) + ".50000");
+        std::string expected(reinterpret_cast<const char*>(&stored), 4);
+        std::string description = " CHANNEL " + std::to_string(channel);
+        description.resize(25, ' ');
+        expected += "NNN" + std::string(8, '\0') + description;
+        ASSERT_EQ(record, expected) << c.entries << " channel " << channel;
+      } else {
+        ASSERT_EQ(record, kEmptyChannel) << c.entries << " channel " << channel;
+      }
+    }
+  }
+}
+
+TEST(ChanloadRunTest, WritesOnlyTheChosenBank) {
+  ScopedTempDir dir;
+  std::string full(64000, '\x55');
+  ScopedTempDir::WriteFile(kBankFileName, full);
+  ScopedTempDir::WriteFile("LOG.OUT", Report(1));
+  EXPECT_EQ(Run("2\nlog.out\n").status, 0);
+  const std::string bytes = ScopedTempDir::ReadFile(kBankFileName);
+  ASSERT_EQ(bytes.size(), 64000u);
+  EXPECT_EQ(bytes.substr(0, 4000), full.substr(0, 4000));
+  EXPECT_EQ(bytes.substr(8000), full.substr(8000));
+  EXPECT_EQ(Record(bytes, 101).substr(4, 11),
+            std::string("NNN") + std::string(8, '\0'));
+  EXPECT_EQ(Record(bytes, 200), kEmptyChannel);
+}
+
+TEST(ChanloadRunTest, SkipsLinesWithoutAPointInColumnFive) {
+  ScopedTempDir dir;
+  std::string report = kHeader;
+  report += ReportLine("27.18500", " AM", "POINT IN COLUMN 4");
+  report += ReportLine("1240.5000", "USB", "POINT IN COLUMN 6");
+  report += "1234.\r\n";  // five characters, the fifth a point
+  report += "abcd.efghij                 NFM DESC\r\n";
+  ScopedTempDir::WriteFile("LOG.OUT", report);
+  EXPECT_EQ(Run("1\nlog\n").status, 0);
+  const std::string bytes = ScopedTempDir::ReadFile(kBankFileName);
+  const int32_t stored = 123400000;
+  EXPECT_EQ(Record(bytes, 1),
+            std::string(reinterpret_cast<const char*>(&stored), 4) + " NN" +
+                std::string(8, '\0') + std::string(25, ' '));
+  EXPECT_EQ(Record(bytes, 2), std::string(4, '\0') + "NNN" +
+                                  std::string(8, '\0') + "DESC" +
+                                  std::string(21, ' '));
+  EXPECT_EQ(Record(bytes, 3), kEmptyChannel);
+}
+
+TEST(ChanloadRunTest, MissingReportEndsInTheErrorReport) {
+  ScopedTempDir dir;
+  const Outcome outcome = Run("5\nnosuch\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.transcript.find("File not found in module chanload at "
+                                    "address "),
+            std::string::npos);
+  EXPECT_EQ(fs::file_size(kBankFileName), 0u);
+}
+
+TEST(ChanloadRunTest, MessagesAndTheDirectoryListing) {
+  ScopedTempDir dir;
+  ScopedTempDir::WriteFile("log.out", Report(2));
+  const Outcome outcome = Run("17\n0\n16\n@\nLOG\n");
+  EXPECT_EQ(outcome.status, 0) << outcome.transcript;
+  const std::string& t = outcome.transcript;
+  EXPECT_NE(t.find("AR3000 *.OUT file to bank file processor. V1.0"),
+            std::string::npos);
+  EXPECT_NE(t.find("Bank # to save to: (1 - 16, Q to quit)? 17\n"
+                   "You can only use banks 1 - 16\n"
+                   "Bank # to save to: (1 - 16, Q to quit)? 0\n"
+                   "Illegal bank\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("log     .out      "), std::string::npos) << t;
+  EXPECT_NE(t.find("Filename to store (*.OUT  use @ for directory) ? LOG\n"),
+            std::string::npos);
+  EXPECT_EQ(fs::file_size(kBankFileName), 64000u);
+}
+
+}  // namespace
+}  // namespace chanload

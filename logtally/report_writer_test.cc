@@ -1,0 +1,203 @@
+#include "logtally/report_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/scoped_temp_dir.h"
+#include "logtally/test_listing.h"
+
+namespace logtally {
+namespace {
+
+using common::ScopedTempDir;
+
+constexpr char kHeader[] =
+    "Frequency      Hits  Sql    Mode          Description             "
+    "Date\r\n";
+
+class ReportWriterTest : public ::testing::Test {
+ protected:
+  // Writes the report of the table and returns the file's bytes.
+  std::string Report(const ReportFilter& filter) {
+    auto report =
+        common::TextFile::Open("REP.OUT", common::TextFile::Mode::kWrite);
+    line_count_ = WriteReport(*report, table_, filter, exclusions_);
+    return ScopedTempDir::ReadFile("REP.OUT");
+  }
+  void Merge(const std::string& line) {
+    table_.MergeLine(line, SearchMode::kMapped);
+  }
+  // A new entry, then its hit count set directly.
+  void Entry(std::string_view frequency, int16_t hits,
+             std::string_view squelch = " 5",
+             std::string_view description = "DESC", char mode = 'N') {
+    Merge(ListingLine(frequency, description, mode, squelch));
+    table_.ReadRecord(table_.record_count());
+    table_.StoreHitRecord(table_.record_count(), table_.Frequency(),
+                          table_.Squelch(), hits, table_.Description(),
+                          table_.Mode(), table_.Date());
+  }
+
+  ScopedTempDir dir_;
+  HitTable table_ = HitTable::OpenWorkFile();
+  ExclusionList exclusions_;
+  int16_t line_count_ = -1;
+};
+
+TEST_F(ReportWriterTest, TableWithoutEntriesGivesTheHeaderAlone) {
+  EXPECT_EQ(Report({}), kHeader);
+  EXPECT_EQ(std::string(kHeader).size(), 72u);
+  EXPECT_EQ(line_count_, 0);
+}
+
+TEST_F(ReportWriterTest, DataLinesSitInTheirColumns) {
+  Entry("145.50000", 7, " 5", "POLICE DISPATCH", 'N');
+  Entry("1240.50000", 1234, "12", "REPEATER", 'U');
+  Entry("27.185000", 32767, "  ", "CB", 'A');
+  Entry("151.62500", -3, "99", "", 'x');
+  const std::string expected =
+      std::string(kHeader) +
+      " 145.50000       7     5    NFM  POLICE DISPATCH                "
+      "06/14/91\r\n"
+      "1240.50000      1234  12    USB  REPEATER                       "
+      "06/14/91\r\n"
+      " 27.185000      32767        AM  CB                             "
+      "06/14/91\r\n"
+      " 151.62500      -3    99    x    "
+      "                               06/14/91\r\n";
+  EXPECT_EQ(Report({}), expected);
+  EXPECT_EQ(line_count_, 4);
+}
+
+TEST_F(ReportWriterTest, ControlByteInAFieldShiftsTheRestOfTheLine) {
+  Entry("145.50000", 1, " 5", "A\tB", 'N');
+  const std::string report = Report({});
+  const std::string line = report.substr(std::string(kHeader).size());
+  EXPECT_EQ(line.size(), 75u);
+  EXPECT_EQ(line.substr(33, 3), "A\tB");
+  EXPECT_EQ(line.substr(65, 10), "06/14/91\r\n");
+}
+
+TEST_F(ReportWriterTest, FieldsThatCanNeverBeEntriesArePassedOver) {
+  Merge(ListingLine(""));          // record 2: ten blanks
+  Merge(ListingLine("145.5"));     // five characters: three blanks in a row
+  Merge(ListingLine("NONE"));      // never written: zero bytes
+  Merge(ListingLine("146.525"));   // seven characters
+  Merge(ListingLine("146.5250"));  // eight: reported
+  exclusions_.AddThrownAwayFrequency("999.99900 ");
+  const std::string report = Report({.min_hits = 5, .add_thrown_away = true});
+  EXPECT_EQ(report, kHeader);
+  // Only the eight-character text was judged and thrown away.
+  EXPECT_EQ(exclusions_.entries(),
+            (std::vector<std::string>{"999.999", "146.525"}));
+}
+
+TEST_F(ReportWriterTest, VerdictsFollowTheMinimumsAndTheList) {
+  struct Case {
+    const char* name;
+    int16_t hits;
+    const char* squelch;
+    ReportFilter filter;
+    bool listed;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"no filter", 1, " 5", {}, false, Verdict::kReport},
+      {"hits equal to minimum",
+       3,
+       " 5",
+       {.min_hits = 3},
+       false,
+       Verdict::kReport},
+      {"one hit less", 2, " 5", {.min_hits = 3}, false, Verdict::kThrownAway},
+      {"minimum of 0 or less is off",
+       1,
+       " 5",
+       {.min_hits = -4},
+       false,
+       Verdict::kReport},
+      {"squelch equal", 1, " 5", {.min_squelch = 5}, false, Verdict::kReport},
+      {"squelch below",
+       1,
+       " 4",
+       {.min_squelch = 5},
+       false,
+       Verdict::kThrownAway},
+      {"blank squelch reads 0",
+       1,
+       "  ",
+       {.min_squelch = 1},
+       false,
+       Verdict::kThrownAway},
+      {"negative squelch minimum is off",
+       1,
+       "  ",
+       {.min_squelch = -5},
+       false,
+       Verdict::kReport},
+      {"listed, list in use",
+       9,
+       "12",
+       {.use_exclusions = true},
+       true,
+       Verdict::kExcluded},
+      {"listed, list not in use", 9, "12", {}, true, Verdict::kReport},
+      {"thrown away beats excluded",
+       1,
+       "12",
+       {.use_exclusions = true, .min_hits = 2},
+       true,
+       Verdict::kThrownAway},
+      {"negative hits below minimum",
+       -1,
+       "12",
+       {.min_hits = 1},
+       false,
+       Verdict::kThrownAway},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    HitTable table = HitTable::OpenWorkFile();
+    table.MergeLine(ListingLine("145.50000", "D", 'N', c.squelch),
+                    SearchMode::kMapped);
+    table.ReadRecord(2);
+    table.StoreHitRecord(2, table.Frequency(), table.Squelch(), c.hits,
+                         table.Description(), table.Mode(), table.Date());
+    ExclusionList list;
+    if (c.listed) list.AddThrownAwayFrequency("145.50000 ");
+    EXPECT_EQ(JudgeEntry(table, c.filter, list), c.verdict) << c.name;
+  }
+}
+
+TEST_F(ReportWriterTest, ThrownAwayEntriesGrowTheListDuringThePass) {
+  Entry("145.50000", 1);  // thrown away: adds 145.5
+  Entry("145.52500", 9);  // now excluded by 145.5
+  Entry("146.52500", 9);  // reported
+  const std::string report =
+      Report({.use_exclusions = true, .min_hits = 2, .add_thrown_away = true});
+  EXPECT_EQ(line_count_, 1);
+  EXPECT_NE(report.find("146.52500"), std::string::npos);
+  EXPECT_EQ(report.find("145.52500"), std::string::npos);
+  EXPECT_EQ(exclusions_.entries(), (std::vector<std::string>{"145.5"}));
+}
+
+TEST_F(ReportWriterTest, NothingIsAddedUnlessAsked) {
+  Entry("145.50000", 1);
+  Report({.min_hits = 2});
+  EXPECT_TRUE(exclusions_.entries().empty());
+}
+
+TEST(ModeNameTest, NamesTheKnownLettersAndKeepsOthersInPlace) {
+  struct Case {
+    const char* letter;
+    const char* name;
+  };
+  const Case cases[] = {{"N", "NFM"}, {"A", " AM"}, {"W", "WFM"},
+                        {"C", " CW"}, {"L", "LSB"}, {"U", "USB"},
+                        {"n", "n  "}, {" ", "   "}, {"\t", "   "}};
+  for (const Case& c : cases) EXPECT_EQ(ModeName(c.letter), c.name);
+}
+
+}  // namespace
+}  // namespace logtally
