@@ -48,6 +48,8 @@ class Screen {
   // Blanks rows 1 to 24, cursor to row 1, column 1.
   void Clear();
   // Moves the cursor; the caller has checked the range (row 1-25, col 1-80).
+  // Column 81 puts the cursor into the pending wrap behind column 80 (the
+  // answer-line echo uses it to stand behind a text that fills its row).
   void Place(int row, int column);
   // Writes one byte at the cursor and advances it.
   void Put(uint8_t byte);
