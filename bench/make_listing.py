@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Writes an export listing for timing logtally.
+
+Usage: make_listing.py typical|worst OUTPUT
+
+typical: a night's log, 5,000 lines over 300 frequencies, a few of them
+         busy (most hits on few channels, as scanning gives).
+worst:   32,767 lines; the first 32,766 each bring a new frequency, the
+         last repeats the newest.  Every text fills the 10-byte frequency
+         field, so no text lies inside another's field and every line
+         but the last is compared with every entry before it.
+
+Lines are fixed columns with CR LF ends: frequency text in columns 7-16,
+mode letter in 18, description 22-46, date 48-55, squelch setting as the
+last three bytes.
+"""
+
+import random
+import sys
+
+MODES = b"NAWCLU"
+DESCRIPTIONS = [b"POLICE DISPATCH", b"FIRE GROUND", b"AIRPORT TOWER",
+                b"APPROACH CONTROL", b"MARINE CH 16", b"HAM REPEATER",
+                b"TAXI", b"RAILWAY YARD", b"DATA BURST", b"SECURITY", b""]
+TYPICAL_LINES = 5000
+TYPICAL_FREQUENCIES = 300
+WORST_LINES = 32767  # the most the 16-bit line counter holds
+
+
+def line(number, frequency, mode, description, date, squelch):
+    return (b"%5d " % (number % 100000) + frequency.ljust(10)[:10] + b" " +
+            mode + b"   " + description.ljust(25)[:25] + b" " + date +
+            b" %02d:%02d:%02d " % (number // 3600 % 24, number // 60 % 60,
+                                   number % 60) + squelch.rjust(3)[:3])
+
+
+def typical():
+    rng = random.Random(1991)
+    frequencies = set()
+    while len(frequencies) < TYPICAL_FREQUENCIES:
+        mhz = rng.choice([rng.randint(118, 174), rng.randint(406, 470)])
+        frequencies.add(b"%d.%05d" % (mhz, rng.randrange(0, 100000, 125)))
+    frequencies = sorted(frequencies)
+    rng.shuffle(frequencies)
+    weights = [1.0 / (rank + 1) for rank in range(len(frequencies))]
+    # Every frequency at least once, the rest by weight, in random order.
+    picks = frequencies + rng.choices(frequencies, weights,
+                                      k=TYPICAL_LINES - len(frequencies))
+    rng.shuffle(picks)
+    for number, frequency in enumerate(picks, start=1):
+        yield line(number, frequency,
+                   bytes([rng.choice(MODES)]), rng.choice(DESCRIPTIONS),
+                   b"06/14/91", b"%d" % rng.randint(0, 15))
+
+
+def worst():
+    def frequency(i):
+        units = 100000000 + i * 125  # 1000.00000 MHz up, 1.25 kHz apart
+        return b"%d.%05d" % (units // 100000, units % 100000)
+
+    for i in range(WORST_LINES - 1):
+        yield line(i + 1, frequency(i), b"N", b"SWEEP", b"06/14/91", b"5")
+    yield line(WORST_LINES, frequency(WORST_LINES - 2), b"N", b"SWEEP",
+               b"06/15/91", b"5")
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in ("typical", "worst"):
+        sys.exit("usage: make_listing.py typical|worst OUTPUT")
+    lines = typical() if sys.argv[1] == "typical" else worst()
+    with open(sys.argv[2], "wb") as out:
+        for text in lines:
+            out.write(text + b"\r\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Times logtally on a typical night's listing and on the worst case.
+#
+# Builds a Release logtally (in $BUILD_DIR, default build-bench) unless one
+# is there, writes both listings into a temporary work folder (without an
+# exclude.aor, so there is no exclusion question) and runs logtally on each
+# through pipes: listing name, report name, empty answers for the minimum
+# squelch and hits.  Beside it, awk counts the distinct texts of the same
+# frequency column (columns 7-16) in one pass.  Prints the wall-clock
+# times, their ratio and logtally's peak resident memory.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+source_dir="$(dirname "$here")"
+build_dir="${BUILD_DIR:-$source_dir/build-bench}"
+logtally="$build_dir/logtally"
+
+if [[ ! -x "$logtally" ]]; then
+  cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$build_dir" --target logtally
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+now_ns() { date +%s%N; }
+
+# run_measured OUTPUT_PREFIX INPUT COMMAND...: runs COMMAND in the work
+# folder with INPUT on standard input; leaves the seconds in PREFIX.time
+# and the peak resident set in kilobytes in PREFIX.rss.
+run_measured() {
+  local prefix="$1" input="$2"
+  shift 2
+  local start end
+  if [[ -x /usr/bin/time ]]; then
+    start=$(now_ns)
+    (cd "$work" && /usr/bin/time -v -o "$prefix.usage" "$@" <"$input" \
+      >"$prefix.out")
+    end=$(now_ns)
+    sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' \
+      "$prefix.usage" >"$prefix.rss"
+  else
+    start=$(now_ns)
+    (cd "$work" && python3 -c '
+import resource, subprocess, sys
+with open(sys.argv[1], "rb") as answers, open(sys.argv[2], "wb") as out:
+    status = subprocess.run(sys.argv[4:], stdin=answers, stdout=out).returncode
+with open(sys.argv[3], "w") as rss:
+    print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, file=rss)
+sys.exit(status)
+' "$input" "$prefix.out" "$prefix.rss" "$@")
+    end=$(now_ns)
+  fi
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }' \
+    >"$prefix.time"
+}
+
+printf '%-8s %7s %9s %9s %7s %12s\n' listing lines logtally awk ratio \
+  "peak memory"
+for kind in typical worst; do
+  listing="$kind.prn"
+  python3 "$here/make_listing.py" "$kind" "$work/$listing"
+  printf '%s\n%s\n\n\n' "$kind" "$kind" >"$work/$kind.answers"
+
+  run_measured "$work/$kind.logtally" "$work/$kind.answers" "$logtally"
+  if [[ ! -s "$work/${kind^^}.OUT" ]]; then
+    echo "logtally wrote no report for $listing:" >&2
+    tail -c 500 "$work/$kind.logtally.out" >&2
+    exit 1
+  fi
+  run_measured "$work/$kind.awk" /dev/null awk \
+    '{ seen[substr($0, 7, 10)]++ } END { n = 0; for (f in seen) n++; print n }' \
+    "$listing"
+
+  lines=$(wc -l <"$work/$listing")
+  t_logtally=$(cat "$work/$kind.logtally.time")
+  t_awk=$(cat "$work/$kind.awk.time")
+  ratio=$(awk -v a="$t_logtally" -v b="$t_awk" \
+    'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }')
+  printf '%-8s %7d %8ss %8ss %6sx %9s kB\n' "$kind" "$lines" "$t_logtally" \
+    "$t_awk" "$ratio" "$(cat "$work/$kind.logtally.rss")"
+done

@@ -1,0 +1,411 @@
+#!/usr/bin/env python3
+"""logtally and chanload as processes, answers through a pipe.
+
+Usage: test_pipes.py LOGTALLY CHANLOAD
+
+Each case runs in a fresh temporary folder.  The expected report and bank
+file are computed here, independently of the programs, from the rules of
+the formats: the hit table merge, the report's header and data columns,
+and the 40-byte channel records.
+"""
+
+import os
+import random
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+LOGTALLY = ""
+CHANLOAD = ""
+TIMEOUT = 60  # seconds for one program run
+
+CRLF = b"\r\n"
+LISTING = "NIGHT.PRN"
+SANITIZER_MARKS = (b"Sanitizer", b"runtime error:")
+
+# --------------------------------------------------------------------------
+# A night's export listing.
+
+MODES = b"NAWCLU"
+DESCRIPTIONS = [
+    b"POLICE DISPATCH",
+    b"FIRE GROUND 2",
+    b"AIRPORT TOWER",
+    b"APPROACH CONTROL EAST SEC",  # exactly 25 characters
+    b"MARINE CH 16",
+    b"HAM REPEATER W1XYZ",
+    b"TAXI",
+    b"RAILWAY YARD OPERATIONS 3",  # exactly 25 characters
+    b"UNKNOWN DATA BURST",
+    b"SECURITY MALL",
+    b"",
+]
+
+
+def listing_line(number, freq_field, mode, description, date, squelch):
+    """One fixed-column export line (without its line end)."""
+    assert len(freq_field) == 10 and len(squelch) == 3
+    return (b"%5d " % number + freq_field + b" " + mode + b"   " +
+            description.ljust(25)[:25] + b" " + date + b" 23:%02d:%02d " %
+            (number % 60, number * 7 % 60) + squelch)
+
+
+def make_listing():
+    """About 400 lines: ordinary receptions plus the awkward ones."""
+    rng = random.Random(19910614)
+    texts = []
+    for _ in range(30):  # 9 characters: left-justified in the field
+        mhz = rng.choice([rng.randint(118, 174), rng.randint(406, 470)])
+        texts.append(b"%d.%05d" % (mhz, rng.randrange(0, 100000, 125)))
+    texts += [b"1240.50000", b"1296.12500", b"1090.00000"]  # fill the field
+    texts += [b"146.5200", b"155.7750"]  # 8 characters
+    weights = [1 + (i % 7) * 3 for i in range(len(texts))]
+    weights[0] = 150  # a busy channel: a hit count of three digits
+    lines = [
+        # Column headings: "FREQUENCY" holds an N, so it is never stored.
+        b"Line  FREQUENCY  M   DESCRIPTION               DATE     TIME     SQL"
+    ]
+    while len(lines) < 380:
+        number = len(lines)
+        text = rng.choices(texts, weights)[0]
+        align = rng.random()
+        if len(text) == 8 and align < 0.3:
+            field = b"  " + text  # right-justified: no trailing blanks
+        elif align < 0.1:
+            field = (b" " + text).ljust(10)[:10]  # a leading blank
+        else:
+            field = text.ljust(10)
+        lines.append(
+            listing_line(number, field, bytes([rng.choice(MODES)]),
+                         rng.choice(DESCRIPTIONS),
+                         b"06/%02d/91" % rng.randint(14, 15),
+                         rng.choice([b"  5", b" 12", b"  0", b"  9", b"123",
+                                     b"   ", b" 3 "])))
+    n = len(lines)
+    lines += [
+        b"",  # blank line: merges into the never-reported record 1
+        b"   12",  # short line
+        listing_line(n + 2, b"27.1850   ", b"A", b"CB CHANNEL", b"06/15/91",
+                     b" 12"),  # 7 characters: never reported
+        listing_line(n + 3, b"   146.520", b"N", b"SHORT TEXT", b"06/15/91",
+                     b"  7"),  # inside another entry's field: merges
+        listing_line(n + 4, b"  146.5200", b"U", b"RIGHT ALIGNED", b"06/15/91",
+                     b" 14"),
+        listing_line(n + 5, b"NOISE     ", b"W", b"HAS AN N", b"06/15/91",
+                     b"  8"),  # never stored, but takes a record number
+        listing_line(n + 6, b"162.47500 ", b"C", b"AFTER THE GAP", b"06/15/91",
+                     b" 11"),
+        listing_line(n + 7, b"460.02500 ", b"L", b"NEAR THE END", b"06/15/91",
+                     b"  6"),
+        listing_line(n + 8, b"869.03750 ", b"W", b"LAST ENTRY", b"06/15/91",
+                     b" 15"),
+    ]
+    return lines
+
+
+# --------------------------------------------------------------------------
+# The hit table and the report, computed from the rules.
+
+
+def trim_left(text):
+    i = 0
+    while i < len(text) and text[i] <= 32:
+        i += 1
+    return text[i:]
+
+
+def trim_both(text):
+    text = trim_left(text)
+    while text and text[-1] <= 32:
+        text = text[:-1]
+    return text
+
+
+def wrap16(value):
+    return (value + 32768) % 65536 - 32768
+
+
+def number_text(value):
+    return (b" " if value >= 0 else b"-") + str(abs(value)).encode()
+
+
+def parse_number(text):
+    """The leading number of a text (blanks ignored); 0 when there is none."""
+    text = bytes(b for b in text if b not in b" \t\n\r")
+    match = re.match(rb"[+-]?(\d+\.?\d*|\.\d+)([ED][+-]?\d+)?", text,
+                     re.IGNORECASE)
+    if not match:
+        return 0.0
+    return float(match.group(0).upper().replace(b"D", b"E"))
+
+
+ZERO_RECORD = {"freq": bytes(10), "squelch": bytes(2), "hits": 0,
+               "desc": bytes(25), "mode": bytes(1), "date": bytes(8)}
+
+
+def tally(lines):
+    """The hit table: record number -> fields, and the last record number."""
+    records = {}
+    record_count = 1
+
+    def store(k, freq, squelch, hits, desc, mode, date):
+        if b"N" in freq:
+            return
+        records[k] = {
+            "freq": freq.ljust(10)[:10],
+            "squelch": squelch.rjust(2)[:2],
+            "hits": hits,
+            "desc": desc.ljust(25)[:25],
+            "mode": mode.ljust(1)[:1],
+            "date": date.ljust(8)[:8],
+        }
+
+    for line in lines:
+        text = trim_left(line[6:16])
+        fields = (trim_left(line[-3:]),)
+        rest = (line[21:46], line[17:18], line[47:55])
+        match = None
+        if record_count > 1:
+            for k in range(1, record_count + 1):
+                if text in records.get(k, ZERO_RECORD)["freq"]:
+                    match = k
+                    break
+        if match is not None:
+            old = records.get(match, ZERO_RECORD)
+            store(match, old["freq"], *fields, wrap16(old["hits"] + 1), *rest)
+        else:
+            record_count += 1
+            store(record_count, text, *fields, 1, *rest)
+    return records, record_count
+
+
+HEADER = (b"Frequency" + b" " * 5 + b" Hits " + b" Sql" + b" " * 4 +
+          b"Mode          Description             Date" + CRLF)
+MODE_NAMES = {b"N": b"NFM", b"A": b" AM", b"W": b"WFM", b"C": b" CW",
+              b"L": b"LSB", b"U": b"USB"}
+
+
+def data_line(record):
+    line = b" " if record["freq"][-1:] == b" " else b""
+    line += record["freq"]
+    line = line.ljust(15) + number_text(record["hits"]).rjust(3)
+    line = line.ljust(22) + record["squelch"]
+    line = line.ljust(28) + MODE_NAMES[record["mode"]]
+    line = line.ljust(33) + record["desc"]
+    line = line.ljust(64) + record["date"]
+    return line + CRLF
+
+
+def report(records, record_count, min_squelch=0, min_hits=0):
+    """The report file's bytes and its number of data lines."""
+    out = [HEADER]
+    for r in range(2, record_count + 1):
+        record = records.get(r, ZERO_RECORD)
+        freq = record["freq"]
+        if b"N" in freq or b"   " in freq or b"\0" in freq:
+            continue
+        if min_hits > 0 and record["hits"] < min_hits:
+            continue
+        if (min_squelch > 0 and
+                parse_number(trim_both(record["squelch"])) < min_squelch):
+            continue
+        out.append(data_line(record))
+    return b"".join(out), len(out) - 1
+
+
+# --------------------------------------------------------------------------
+# The bank file, computed from the rules.
+
+RECORD_SIZE = 40
+MODE_LETTERS = [(b"NFM", b"N"), (b"AM ", b"A"), (b" AM", b"A"),
+                (b" CW", b"C"), (b"WFM", b"W"), (b"CW ", b"C"),
+                (b"LSB", b"L"), (b"USB", b"U")]
+EMPTY_CHANNEL = bytes(4) + b" " * 11 + b" " * 25
+
+
+def frequency_units(text):
+    """MHz text -> units of 10 Hz, through single precision."""
+    single = struct.unpack("<f", struct.pack("<f", parse_number(text)))[0]
+    return round(single * 100000)  # halves to the even neighbour
+
+
+def mode_letter(text):
+    for name, letter in MODE_LETTERS:
+        if text == name:
+            return letter
+    return text[:1] or b" "
+
+
+def channel_record(report_line):
+    return (struct.pack("<i", frequency_units(report_line[0:10])) +
+            mode_letter(report_line[28:31]) + b"NN" + bytes(8) +
+            report_line[32:57].ljust(25))
+
+
+def bank_bytes(report_bytes):
+    """The 100 records of one bank loaded from a report."""
+    channels = [channel_record(line) for line in report_bytes.split(CRLF)
+                if line[4:5] == b"."][:100]
+    return b"".join(channels) + EMPTY_CHANNEL * (100 - len(channels))
+
+
+def bank_offset(bank):
+    return (bank - 1) * 100 * RECORD_SIZE
+
+
+# --------------------------------------------------------------------------
+# Running the programs.
+
+
+def run(program, folder, answers):
+    """Runs a program in `folder` with `answers` on standard input."""
+    return subprocess.run([program], cwd=folder, input=answers,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=TIMEOUT, check=False)
+
+
+def first_difference(expected, got):
+    """A readable account of where two files part."""
+    want_lines = expected.split(CRLF)
+    got_lines = got.split(CRLF)
+    for i, (want, have) in enumerate(zip(want_lines, got_lines), start=1):
+        if want != have:
+            return "line %d differs:\n  expected %r\n  got      %r" % (
+                i, want, have)
+    return "expected %d lines, got %d (sizes %d and %d)" % (
+        len(want_lines), len(got_lines), len(expected), len(got))
+
+
+class ProgramCase(unittest.TestCase):
+
+    def setUp(self):
+        self._folder = tempfile.TemporaryDirectory(prefix="scanlog-")
+        self.folder = self._folder.name
+        self.addCleanup(self._folder.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def run_ok(self, program, answers, status=0):
+        result = run(program, self.folder, answers)
+        where = "%s with answers %r\nstdout: %r\nstderr: %r" % (
+            os.path.basename(program), answers, result.stdout[-2000:],
+            result.stderr[-2000:])
+        for mark in SANITIZER_MARKS:
+            self.assertNotIn(mark, result.stderr, where)
+        self.assertEqual(result.returncode, status, where)
+        return result
+
+    def assert_same_file(self, expected, got, what):
+        if expected != got:
+            self.fail("%s: %s" % (what, first_difference(expected, got)))
+
+
+class LogtallyTest(ProgramCase):
+
+    def setUp(self):
+        super().setUp()
+        self.lines = make_listing()
+        self.write(LISTING, CRLF.join(self.lines) + CRLF)
+
+    def test_report_matches_the_hit_table(self):
+        records, record_count = tally(self.lines)
+        cases = [  # answers, report name, minimum squelch, minimum hits
+            (b"night\nrep\n\n\n", "REP.OUT", 0, 0),
+            (b"Night.prn\nfiltered.out\n5\n3\nn", "FILTERED.OUT", 5, 3),
+        ]
+        for answers, name, min_squelch, min_hits in cases:
+            with self.subTest(report=name):
+                expected, count = report(records, record_count, min_squelch,
+                                         min_hits)
+                self.assertGreater(count, 10)
+                result = self.run_ok(LOGTALLY, answers)
+                self.assert_same_file(expected, self.read(name), name)
+                summary = b" %d input lines, %d output lines in file %s" % (
+                    len(self.lines), count, name.encode())
+                self.assertIn(summary, result.stdout)
+                self.assertFalse(os.path.exists(self.path("temp$$$.aor")))
+        self.assertFalse(os.path.exists(self.path("exclude.aor")))
+
+    def test_empty_name_ends_without_writing(self):
+        for answers in (b"\n", b"   \n", b"night\n\n"):
+            with self.subTest(answers=answers):
+                self.run_ok(LOGTALLY, answers)
+                self.assertEqual(os.listdir(self.folder), [LISTING])
+
+    def test_report_name_of_a_directory_is_an_error(self):
+        os.mkdir(self.path("BAD.OUT"))
+        result = self.run_ok(LOGTALLY, b"night\nbad\n\n\n", status=1)
+        self.assertRegex(
+            result.stdout,
+            rb"Path/File access error in module logtally at address "
+            rb"[0-9A-F]{4}:[0-9A-F]{4}\r?\n")
+        self.assertNotIn(b"Hit any key", result.stdout)
+
+
+class ChanloadTest(ProgramCase):
+
+    def test_report_into_bank_2_of_a_full_file(self):
+        lines = make_listing()
+        self.write(LISTING, CRLF.join(lines) + CRLF)
+        self.run_ok(LOGTALLY, b"night\nrep\n\n\n")
+        report_bytes = self.read("REP.OUT")
+        before = bytes(i * 7 % 251 for i in range(16 * 100 * RECORD_SIZE))
+        self.write("ar3000.frr", before)
+
+        self.run_ok(CHANLOAD, b"2\nrep\n")
+
+        after = self.read("ar3000.frr")
+        self.assertEqual(len(after), len(before))
+        start, end = bank_offset(2), bank_offset(3)
+        self.assertEqual(after[:start], before[:start], "bank 1 changed")
+        self.assertEqual(after[end:], before[end:], "banks 3-16 changed")
+        expected = bank_bytes(report_bytes)
+        for channel in range(100):
+            at = channel * RECORD_SIZE
+            self.assertEqual(after[start + at:start + at + RECORD_SIZE],
+                             expected[at:at + RECORD_SIZE],
+                             "bank 2, channel %d" % (channel + 1))
+
+    def test_bank_full_stops_after_100_channels(self):
+        records = {}
+        for i in range(150):
+            records[i + 2] = {
+                "freq": b"%d.%05d " % (150 + i // 40, i * 2500 % 100000),
+                "squelch": b" 5", "hits": i + 1,
+                "desc": b"CHANNEL %03d" % i + b" " * 14,
+                "mode": MODES[i % 6:i % 6 + 1], "date": b"06/14/91"}
+        report_bytes, count = report(records, 151)
+        self.assertEqual(count, 150)
+        self.write("BIG.OUT", report_bytes)
+
+        result = self.run_ok(CHANLOAD, b"16\nbig.out\n")
+
+        self.assertIn(b"Bank full, exiting program", result.stdout)
+        after = self.read("ar3000.frr")
+        self.assertEqual(len(after), bank_offset(17))
+        self.assert_same_file(bank_bytes(report_bytes), after[bank_offset(16):],
+                              "bank 16")
+
+    def test_quit_leaves_an_empty_bank_file(self):
+        self.run_ok(CHANLOAD, b"q\n")
+        self.assertEqual(self.read("ar3000.frr"), b"")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit("usage: test_pipes.py LOGTALLY CHANLOAD")
+    LOGTALLY = os.path.abspath(sys.argv[1])
+    CHANLOAD = os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
