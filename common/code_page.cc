@@ -1,0 +1,149 @@
+#include "common/code_page.h"
+
+#include <iconv.h>
+
+#include <array>
+
+namespace common {
+namespace {
+
+constexpr uint8_t kFirstPrintable = 0x20;
+constexpr uint8_t kDelete = 0x7F;
+
+// The glyphs of the control bytes 00h to 1Fh on the PC screen.
+constexpr std::array<char32_t, kFirstPrintable> kControlGlyphs = {
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660',
+    U'\u2022', U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A',
+    U'\u266B', U'\u263C', U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6',
+    U'\u00A7', U'\u25AC', U'\u21A8', U'\u2191', U'\u2193', U'\u2192', U'\u2190',
+    U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
+constexpr char32_t kDeleteGlyph = U'\u2302';
+
+bool IsControl(uint8_t byte) {
+  return byte < kFirstPrintable || byte == kDelete;
+}
+
+// One converter per direction, opened on first use and kept for the run.
+iconv_t ToUnicode() {
+  static const iconv_t converter = iconv_open("UTF-32LE", "CP437");
+  return converter;
+}
+
+iconv_t FromUtf8() {
+  static const iconv_t converter = iconv_open("CP437", "UTF-8");
+  return converter;
+}
+
+// iconv_open's answer when it cannot convert.
+bool Failed(iconv_t converter) {
+  return converter == reinterpret_cast<iconv_t>(-1);
+}
+
+// The character of a printable byte by the code page.
+char32_t ConvertByte(uint8_t byte) {
+  iconv_t converter = ToUnicode();
+  if (Failed(converter)) return byte < 0x80 ? byte : U'\uFFFD';
+  char in[1] = {static_cast<char>(byte)};
+  unsigned char out[4] = {};
+  char* in_pointer = in;
+  char* out_pointer = reinterpret_cast<char*>(out);
+  std::size_t in_left = sizeof in;
+  std::size_t out_left = sizeof out;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left) ==
+      static_cast<std::size_t>(-1)) {
+    return U'\uFFFD';
+  }
+  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |
+                               static_cast<uint32_t>(out[3]) << 24);
+}
+
+struct Glyphs {
+  std::array<char32_t, 256> unicode;
+  std::array<std::string, 256> utf8;
+};
+
+const Glyphs& GlyphTable() {
+  static const Glyphs table = [] {
+    Glyphs glyphs;
+    for (int byte = 0; byte < 256; ++byte) {
+      const auto b = static_cast<uint8_t>(byte);
+      char32_t character;
+      if (b < kFirstPrintable) {
+        character = kControlGlyphs[b];
+      } else if (b == kDelete) {
+        character = kDeleteGlyph;
+      } else {
+        character = ConvertByte(b);
+      }
+      glyphs.unicode[b] = character;
+      glyphs.utf8[b] = EncodeUtf8(character);
+    }
+    return glyphs;
+  }();
+  return table;
+}
+
+}  // namespace
+
+char32_t Cp437ToUnicode(uint8_t byte) { return GlyphTable().unicode[byte]; }
+
+std::string_view Cp437ToUtf8(uint8_t byte) { return GlyphTable().utf8[byte]; }
+
+void AppendCp437AsUtf8(std::string_view text, std::string& out) {
+  const Glyphs& glyphs = GlyphTable();
+  for (char byte : text) out += glyphs.utf8[static_cast<uint8_t>(byte)];
+}
+
+std::optional<uint8_t> Cp437FromUtf8(std::string_view utf8_character) {
+  iconv_t converter = FromUtf8();
+  if (Failed(converter) || utf8_character.empty()) return {};
+  std::string in(utf8_character);
+  char out[4] = {};
+  char* in_pointer = in.data();
+  char* out_pointer = out;
+  std::size_t in_left = in.size();
+  std::size_t out_left = sizeof out;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  const std::size_t result =
+      iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left);
+  if (result == static_cast<std::size_t>(-1) || in_left != 0 ||
+      out_pointer != out + 1) {
+    return {};
+  }
+  const auto byte = static_cast<uint8_t>(out[0]);
+  if (IsControl(byte)) return {};
+  return byte;
+}
+
+std::string EncodeUtf8(char32_t character) {
+  std::string out;
+  const auto c = static_cast<uint32_t>(character);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+int Utf8SequenceLength(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 0;
+}
+
+}  // namespace common

@@ -1,0 +1,44 @@
+// Code page 437, the PC character set of the programs' texts, and Unicode.
+//
+// Every byte 00h to FFh has a glyph: 20h to 7Eh and 80h to FFh are the
+// characters of the code page, and the control bytes 01h to 1Fh and 7Fh are
+// shown as the graphic symbols the PC screen shows for them (01h a smiling
+// face, 0Dh a note, 7Fh a house, ...); 00h is shown as a blank.  So no
+// control byte of a text ever reaches a terminal as a control.
+//
+// Typed characters map back to a byte only within 20h to 7Eh and 80h to FFh:
+// a typed symbol of a control byte is "not representable" like any other
+// character outside the code page.
+#ifndef COMMON_CODE_PAGE_H_
+#define COMMON_CODE_PAGE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// The Unicode character shown for a byte.
+char32_t Cp437ToUnicode(uint8_t byte);
+
+// The UTF-8 form of the character shown for a byte (1 to 3 bytes).
+std::string_view Cp437ToUtf8(uint8_t byte);
+
+// Appends the UTF-8 form of every byte of `text` to `out`.
+void AppendCp437AsUtf8(std::string_view text, std::string& out);
+
+// The byte of a typed character given as one UTF-8 sequence; nothing when
+// the character is not representable in the code page.
+std::optional<uint8_t> Cp437FromUtf8(std::string_view utf8_character);
+
+// The UTF-8 form of a Unicode character.
+std::string EncodeUtf8(char32_t character);
+
+// The length of the UTF-8 sequence that `lead` starts (1 to 4), or 0 when
+// `lead` cannot start one (a continuation byte, C0h, C1h, F5h to FFh).
+int Utf8SequenceLength(uint8_t lead);
+
+}  // namespace common
+
+#endif  // COMMON_CODE_PAGE_H_

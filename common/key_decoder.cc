@@ -1,0 +1,300 @@
+#include "common/key_decoder.h"
+
+#include <optional>
+#include <vector>
+
+#include "common/code_page.h"
+
+namespace common {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kTabByte = 0x09;
+constexpr uint8_t kBackspaceByte = 0x08;
+constexpr uint8_t kDeleteByte = 0x7F;
+constexpr uint8_t kCtrlCByte = 0x03;
+// An escape sequence that runs longer without its final byte is garbage.
+constexpr std::size_t kLongestSequence = 64;
+
+// ECMA-48 byte classes of a control sequence.
+bool IsParameterByte(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool IsIntermediateByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
+bool IsFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+uint8_t ByteAt(std::string_view bytes, std::size_t index) {
+  return static_cast<uint8_t>(bytes[index]);
+}
+
+DecodedKey Complete(Key key, std::size_t length) {
+  return DecodedKey{.complete = true, .key = key, .length = length};
+}
+
+DecodedKey Simple(KeyCode code, std::size_t length) {
+  return Complete(Key{.code = code}, length);
+}
+
+DecodedKey Incomplete() { return DecodedKey{}; }
+
+// The key of a final byte that names a key by itself (CSI and SS3 alike).
+std::optional<Key> KeyOfFinal(uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return Key{.code = KeyCode::kUp};
+    case 'B':
+      return Key{.code = KeyCode::kDown};
+    case 'C':
+      return Key{.code = KeyCode::kRight};
+    case 'D':
+      return Key{.code = KeyCode::kLeft};
+    case 'H':
+      return Key{.code = KeyCode::kHome};
+    case 'F':
+      return Key{.code = KeyCode::kEnd};
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return Key{.code = KeyCode::kFunction, .function = final_byte - 'P' + 1};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The key of "ESC [ number ~" (VT220 editing and function keys).
+std::optional<Key> KeyOfTildeNumber(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return Key{.code = KeyCode::kHome};
+    case 2:
+      return Key{.code = KeyCode::kInsert};
+    case 3:
+      return Key{.code = KeyCode::kDelete};
+    case 4:
+    case 8:
+      return Key{.code = KeyCode::kEnd};
+    case 5:
+      return Key{.code = KeyCode::kPageUp};
+    case 6:
+      return Key{.code = KeyCode::kPageDown};
+    default:
+      break;
+  }
+  // F1-F5 are 11-15, F6-F10 17-21, F11 and F12 23 and 24.
+  if (number >= 11 && number <= 15) {
+    return Key{.code = KeyCode::kFunction, .function = number - 10};
+  }
+  if (number >= 17 && number <= 21) {
+    return Key{.code = KeyCode::kFunction, .function = number - 11};
+  }
+  if (number == 23 || number == 24) {
+    return Key{.code = KeyCode::kFunction, .function = number - 12};
+  }
+  return std::nullopt;
+}
+
+// Numbers of a parameter string "1;5"; nothing when it holds other bytes
+// (private markers such as "?" or "<").  An empty field is 0.
+std::optional<std::vector<int>> Parameters(std::string_view text) {
+  std::vector<int> numbers(1, 0);
+  for (char c : text) {
+    if (c == ';') {
+      numbers.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      if (numbers.back() > 9999) return std::nullopt;
+      numbers.back() = numbers.back() * 10 + (c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  return numbers;
+}
+
+// The xterm modifier parameter is 1 + the modifier bits.
+int ModifiersOf(int parameter) { return parameter >= 2 ? parameter - 1 : 0; }
+
+DecodedKey Unknown(std::size_t length) {
+  return Simple(KeyCode::kUnknown, length);
+}
+
+// `bytes` starts with ESC [.
+DecodedKey DecodeCsi(std::string_view bytes, bool more_may_follow) {
+  const std::size_t size = bytes.size();
+  // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
+  if (size >= 3 && bytes[2] == '[') {
+    if (size < 4) return more_may_follow ? Incomplete() : Unknown(size);
+    const uint8_t letter = ByteAt(bytes, 3);
+    if (letter >= 'A' && letter <= 'E') {
+      return Complete(
+          Key{.code = KeyCode::kFunction, .function = letter - 'A' + 1}, 4);
+    }
+    return Unknown(IsFinalByte(letter) ? 4 : 3);
+  }
+  std::size_t index = 2;
+  while (index < size && IsParameterByte(ByteAt(bytes, index))) ++index;
+  const std::size_t parameters_end = index;
+  while (index < size && IsIntermediateByte(ByteAt(bytes, index))) ++index;
+  if (index == size) {
+    if (more_may_follow && size < kLongestSequence) return Incomplete();
+    return Unknown(size);
+  }
+  const uint8_t final_byte = ByteAt(bytes, index);
+  // A byte that cannot belong to the sequence ends it; the byte itself is
+  // left to be read as a key of its own.
+  if (!IsFinalByte(final_byte)) return Unknown(index);
+  const std::size_t length = index + 1;
+  if (parameters_end != index) return Unknown(length);  // intermediates
+  const auto numbers = Parameters(bytes.substr(2, parameters_end - 2));
+  if (!numbers || numbers->size() > 2) return Unknown(length);
+  const int modifiers = numbers->size() == 2 ? ModifiersOf((*numbers)[1]) : 0;
+  std::optional<Key> key;
+  if (final_byte == '~') {
+    key = KeyOfTildeNumber((*numbers)[0]);
+  } else if ((*numbers)[0] <= 1) {
+    key = KeyOfFinal(final_byte);
+  }
+  if (!key) return Unknown(length);
+  key->modifiers = modifiers;
+  return Complete(*key, length);
+}
+
+// `bytes` starts with ESC O.
+DecodedKey DecodeSs3(std::string_view bytes, bool more_may_follow) {
+  const std::size_t size = bytes.size();
+  std::size_t index = 2;
+  // Some terminals put a modifier digit between O and the final byte.
+  int modifier = 0;
+  while (index < size && ByteAt(bytes, index) >= '0' &&
+         ByteAt(bytes, index) <= '9' && index < 4) {
+    modifier = modifier * 10 + (bytes[index] - '0');
+    ++index;
+  }
+  if (index == size) {
+    // "ESC O" and nothing more is Alt-O.
+    return more_may_follow ? Incomplete() : Unknown(size);
+  }
+  const uint8_t final_byte = ByteAt(bytes, index);
+  if (!IsFinalByte(final_byte)) return Unknown(index);
+  const std::size_t length = index + 1;
+  if (final_byte == 'M') return Simple(KeyCode::kEnter, length);  // keypad
+  std::optional<Key> key = KeyOfFinal(final_byte);
+  if (!key) return Unknown(length);
+  key->modifiers = ModifiersOf(modifier);
+  return Complete(*key, length);
+}
+
+DecodedKey DecodeEscape(std::string_view bytes, bool more_may_follow) {
+  if (bytes.size() == 1) {
+    return more_may_follow ? Incomplete() : Simple(KeyCode::kEscape, 1);
+  }
+  if (bytes[1] == '[') return DecodeCsi(bytes, more_may_follow);
+  if (bytes[1] == 'O') return DecodeSs3(bytes, more_may_follow);
+  // ESC and a key: Alt with that key.
+  const DecodedKey inner = DecodeKey(bytes.substr(1), more_may_follow);
+  if (!inner.complete) return inner;
+  return Unknown(1 + inner.length);
+}
+
+DecodedKey DecodeUtf8(std::string_view bytes, bool more_may_follow) {
+  const int length = Utf8SequenceLength(ByteAt(bytes, 0));
+  if (length == 0) return Simple(KeyCode::kUnrepresentable, 1);
+  const auto wanted = static_cast<std::size_t>(length);
+  for (std::size_t index = 1; index < wanted && index < bytes.size(); ++index) {
+    if ((ByteAt(bytes, index) & 0xC0) != 0x80) {
+      return Simple(KeyCode::kUnrepresentable, index);
+    }
+  }
+  if (bytes.size() < wanted) {
+    return more_may_follow ? Incomplete()
+                           : Simple(KeyCode::kUnrepresentable, bytes.size());
+  }
+  const std::optional<uint8_t> byte = Cp437FromUtf8(bytes.substr(0, wanted));
+  if (!byte) return Simple(KeyCode::kUnrepresentable, wanted);
+  return Complete(Key{.code = KeyCode::kCharacter, .byte = *byte}, wanted);
+}
+
+}  // namespace
+
+DecodedKey DecodeKey(std::string_view bytes, bool more_may_follow) {
+  if (bytes.empty()) return Incomplete();
+  const uint8_t first = ByteAt(bytes, 0);
+  switch (first) {
+    case kEsc:
+      return DecodeEscape(bytes, more_may_follow);
+    case kCr:
+    case kLf:
+      return Simple(KeyCode::kEnter, 1);
+    case kDeleteByte:
+    case kBackspaceByte:
+      return Simple(KeyCode::kBackspace, 1);
+    case kTabByte:
+      return Simple(KeyCode::kTab, 1);
+    case kCtrlCByte:
+      return Simple(KeyCode::kCtrlC, 1);
+    default:
+      break;
+  }
+  if (first < 0x20) {
+    return Complete(Key{.code = KeyCode::kControl, .byte = first}, 1);
+  }
+  if (first < 0x80) {
+    return Complete(Key{.code = KeyCode::kCharacter, .byte = first}, 1);
+  }
+  return DecodeUtf8(bytes, more_may_follow);
+}
+
+std::string PcKeyBytes(const Key& key) {
+  auto two = [](uint8_t code) {
+    return std::string{'\0', static_cast<char>(code)};
+  };
+  switch (key.code) {
+    case KeyCode::kCharacter:
+    case KeyCode::kControl:
+      return std::string(1, static_cast<char>(key.byte));
+    case KeyCode::kEnter:
+      return std::string(1, static_cast<char>(kCr));
+    case KeyCode::kBackspace:
+      return std::string(1, static_cast<char>(kBackspaceByte));
+    case KeyCode::kTab:
+      return std::string(1, static_cast<char>(kTabByte));
+    case KeyCode::kEscape:
+      return std::string(1, static_cast<char>(kEsc));
+    case KeyCode::kCtrlC:
+      return std::string(1, static_cast<char>(kCtrlCByte));
+    case KeyCode::kUp:
+      return two(0x48);
+    case KeyCode::kDown:
+      return two(0x50);
+    case KeyCode::kLeft:
+      return two(0x4B);
+    case KeyCode::kRight:
+      return two(0x4D);
+    case KeyCode::kHome:
+      return two(0x47);
+    case KeyCode::kEnd:
+      return two(0x4F);
+    case KeyCode::kPageUp:
+      return two(0x49);
+    case KeyCode::kPageDown:
+      return two(0x51);
+    case KeyCode::kInsert:
+      return two(0x52);
+    case KeyCode::kDelete:
+      return two(0x53);
+    case KeyCode::kFunction:
+      if (key.function >= 1 && key.function <= 10) {
+        return two(static_cast<uint8_t>(0x3B + key.function - 1));
+      }
+      if (key.function == 11) return two(0x85);
+      if (key.function == 12) return two(0x86);
+      return {};
+    case KeyCode::kUnrepresentable:
+    case KeyCode::kUnknown:
+      return {};
+  }
+  return {};
+}
+
+}  // namespace common

@@ -1,0 +1,112 @@
+// Where answers and keys come from.
+//
+// The stream keyboard reads standard input when it is not a terminal (and
+// a string in tests): an answer is the bytes up to the next LF (the LF is
+// consumed, a CR right before it dropped, at most 255 bytes kept), echoed
+// to the screen as if typed; a last line without LF is an answer too.  A
+// key is exactly one byte and shows nothing.  Input that ends before an
+// answer or a key could be read is the RunError "Input past end of file".
+//
+// The terminal keyboard reads a terminal in raw mode, for the time of one
+// read only.  Keys are decoded (key_decoder.h) and an answer is edited
+// (line_editor.h) with its echo drawn into the screen model at the place
+// where the answer started, following the text when the window scrolls.
+// Bytes read ahead (the rest of a quick burst of keys) are kept for the
+// next read, so an escape sequence is never split into characters.  A lone
+// ESC is taken as Esc when no byte follows within kEscapeWaitMs.
+//
+// Both report Ctrl-C (and a SIGINT that arrives while they wait) as a
+// break; the console then shows "*Break*".  SIGTERM and SIGHUP while they
+// wait throw Interrupted.
+#ifndef COMMON_KEYBOARD_H_
+#define COMMON_KEYBOARD_H_
+
+#include <cstdint>
+#include <string>
+
+#include "common/display.h"
+#include "common/key_decoder.h"
+#include "common/screen.h"
+
+namespace common {
+
+inline constexpr int kEscapeWaitMs = 50;
+// The pause of WaitForAnyKey before keys typed ahead are discarded.
+inline constexpr int kAnyKeyPauseMs = 300;
+
+struct AnswerRead {
+  std::string text;
+  // Ctrl-C ended the answer; the cursor stands behind the answer text.
+  bool broken = false;
+};
+
+struct KeyRead {
+  // One byte, or two for a key the PC keyboard gives as 0 and a code.
+  std::string bytes;
+  bool broken = false;
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // An answer line read at the screen's cursor, its echo drawn into
+  // `screen`; `display` is flushed while the operator types.
+  virtual AnswerRead ReadAnswer(Screen& screen, Display& display) = 0;
+  // One key, not shown.
+  virtual KeyRead ReadKey(Display& display) = 0;
+  // A short pause, keys typed ahead discarded, then one key.  Never
+  // throws; returns early when input ends or a signal arrives.
+  virtual void WaitForAnyKey() = 0;
+};
+
+class StreamKeyboard : public Keyboard {
+ public:
+  // Reads the file descriptor `fd`.
+  explicit StreamKeyboard(int fd);
+  // Reads the bytes of `input`.
+  explicit StreamKeyboard(std::string input);
+
+  AnswerRead ReadAnswer(Screen& screen, Display& display) override;
+  KeyRead ReadKey(Display& display) override;
+  void WaitForAnyKey() override;
+
+  // Input read from the source but not yet used (for a string: the rest).
+  std::string RemainingInput() const { return buffer_.substr(position_); }
+
+ private:
+  enum class Next { kByte, kEnd, kBreak };
+  // The next input byte.  With `signals_throw` false a signal ends the
+  // input instead of throwing.
+  Next NextByte(uint8_t& byte, bool signals_throw = true);
+
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t position_ = 0;
+};
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  explicit TerminalKeyboard(int fd, int escape_wait_ms = kEscapeWaitMs);
+
+  AnswerRead ReadAnswer(Screen& screen, Display& display) override;
+  KeyRead ReadKey(Display& display) override;
+  void WaitForAnyKey() override;
+
+ private:
+  // The next key; Ctrl-C also for a SIGINT noticed while waiting.
+  Key NextKey();
+  // Waits up to `timeout_ms` (negative: without end) for input; false on
+  // timeout.  A SIGINT returns true with `broken` set.
+  bool WaitForInput(int timeout_ms, bool& broken);
+  // Appends what the terminal has to the bytes read ahead.
+  void ReadAvailable();
+
+  int fd_;
+  int escape_wait_ms_;
+  // Bytes read but not yet decoded.
+  std::string pending_;
+};
+
+}  // namespace common
+
+#endif  // COMMON_KEYBOARD_H_

@@ -1,0 +1,70 @@
+#include "common/output_target.h"
+
+#include <string>
+
+#include "common/number_text.h"
+
+namespace common {
+namespace {
+
+void WriteBlanks(OutputTarget& target, int count) {
+  if (count > 0) target.WriteBytes(std::string(count, ' '));
+}
+
+// The screen's fit test: an item longer than the rest of the line starts
+// a new line, unless the cursor already stands in column 1.
+void FitItem(OutputTarget& target, std::size_t length) {
+  const int width = target.LineWidth();
+  if (width == 0) return;
+  const int column = target.PrintColumn();
+  if (column > 0 && static_cast<std::size_t>(width - column) < length) {
+    target.WriteLineEnd();
+  }
+}
+
+void NextZone(OutputTarget& target) {
+  const int column = target.PrintColumn();
+  const int distance = kZoneWidth - column % kZoneWidth;
+  const int width = target.LineWidth();
+  if (width != 0 && width - column < distance + kZoneWidth) {
+    target.WriteLineEnd();
+  } else {
+    WriteBlanks(target, distance);
+  }
+}
+
+}  // namespace
+
+void PrintText(OutputTarget& target, std::string_view text, AfterItem after) {
+  FitItem(target, text.size());
+  target.WriteBytes(text);
+  switch (after) {
+    case AfterItem::kStay:
+      break;
+    case AfterItem::kNextZone:
+      NextZone(target);
+      break;
+    case AfterItem::kEndLine:
+      target.WriteLineEnd();
+      break;
+  }
+}
+
+void PrintNumber(OutputTarget& target, int64_t value, AfterItem after) {
+  PrintText(target, NumberText(value) + " ", after);
+}
+
+void MoveToColumn(OutputTarget& target, int column) {
+  int goal = column > 0 ? column - 1 : 0;
+  const int width = target.LineWidth();
+  if (width != 0) goal %= width;
+  const int now = target.PrintColumn();
+  if (now <= goal) {
+    WriteBlanks(target, goal - now);
+  } else {
+    target.WriteLineEnd();
+    WriteBlanks(target, goal);
+  }
+}
+
+}  // namespace common

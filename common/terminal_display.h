@@ -1,0 +1,62 @@
+// The display for a terminal: redraws the screen model with ECMA-48
+// control sequences.
+//
+// A redraw compares the model with what was drawn last and writes, in one
+// write, a cursor placement and the characters of each changed stretch of a
+// row, then places the terminal's cursor where the model's is (in column 80
+// during a pending wrap).  The first redraw clears the terminal first.
+// Characters are written as UTF-8 of their code page 437 glyphs, so a
+// control byte of a text never acts on the terminal.  The terminal's own
+// screen is used (no alternate screen), so the output stays in view when
+// the program ends.
+#ifndef COMMON_TERMINAL_DISPLAY_H_
+#define COMMON_TERMINAL_DISPLAY_H_
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/display.h"
+
+namespace common {
+
+class TerminalDisplay : public Display {
+ public:
+  explicit TerminalDisplay(std::unique_ptr<ByteSink> sink);
+
+  // ScreenObserver: the model is compared at the next redraw.
+  void OnPut(uint8_t) override {}
+  void OnNewRow() override {}
+  void OnClear() override {}
+  void OnPlace(int, int, int) override {}
+
+  // Display
+  void Flush(const Screen& screen) override;
+  void MaybeFlush(const Screen& screen) override;
+  void Bell() override;
+  // A last redraw, then CR LF when the cursor is not in column 1, so that
+  // the shell's prompt starts on a line of its own.
+  void Finish(const Screen& screen) override;
+
+  // The bytes of a redraw from what was drawn last to `screen`; empty when
+  // nothing changed.  Records `screen` as drawn.
+  std::string Redraw(const Screen& screen);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  std::unique_ptr<ByteSink> sink_;
+  std::array<std::array<uint8_t, Screen::kColumns>, Screen::kRows> drawn_{};
+  bool drawn_once_ = false;
+  int drawn_row_ = 0;
+  int drawn_column_ = 0;
+  uint64_t drawn_version_ = 0;
+  Clock::time_point last_redraw_{};
+  bool finished_ = false;
+};
+
+}  // namespace common
+
+#endif  // COMMON_TERMINAL_DISPLAY_H_
