@@ -92,8 +92,9 @@ std::string ReportFileName(std::string_view answer) {
 
 BankAnswer JudgeBankAnswer(std::string_view answer) {
   const std::string upper = common::UpperCase(answer);
-  if (!upper.empty() && upper[0] == 'Q') return {BankAnswer::Action::kQuit};
-  if (upper.empty()) return {BankAnswer::Action::kAskAgain};
+  if (!upper.empty() && upper[0] == 'Q')
+    return {BankAnswer::Action::kQuit, 0, ""};
+  if (upper.empty()) return {BankAnswer::Action::kAskAgain, 0, ""};
   const double number = common::ParseNumber(upper);
   if (number > kBanks) {
     return {BankAnswer::Action::kAskAgain, 0, "You can only use banks 1 - 16"};
@@ -102,7 +103,7 @@ BankAnswer JudgeBankAnswer(std::string_view answer) {
   if (number < 1 || number != std::floor(number)) {
     return {BankAnswer::Action::kAskAgain, 0, "Illegal bank"};
   }
-  return {BankAnswer::Action::kBank, static_cast<int>(number)};
+  return {BankAnswer::Action::kBank, static_cast<int>(number), ""};
 }
 
 void RunChanload(common::Console& console) {
