@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,9 @@ struct NumberScan {
 // Reads a number from the start of `text` by the rules above; never throws.
 NumberScan ScanNumber(std::string_view text);
 
-// ScanNumber, raising RunError "Overflow" or "Type mismatch".
-double ParseNumber(std::string_view text);
+// ScanNumber, raising RunError "Overflow" or "Type mismatch" at `where`.
+double ParseNumber(std::string_view text, const std::source_location& where =
+                                              std::source_location::current());
 
 // Nearest whole number, halves to the even neighbour (0.5 -> 0, 1.5 -> 2,
 // -2.5 -> -2).

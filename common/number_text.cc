@@ -1,0 +1,233 @@
+#include "common/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "common/run_error.h"
+
+namespace common {
+namespace {
+
+// More digits than this are read but do not change the value.
+constexpr std::size_t kSignificantDigits = 18;
+// An exponent beyond this is far outside the range of a double either way;
+// it is held there so that the arithmetic cannot overflow.
+constexpr int64_t kExponentLimit = 100000;
+constexpr uint64_t kLargestRadixValue = 0xFFFFFFFFu;
+constexpr uint64_t kLargestShortRadixValue = 0xFFFFu;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of `c` as a digit of `base` (8 or 16), or -1.
+int RadixDigit(char c, int base) {
+  int digit = -1;
+  if (c >= '0' && c <= '9') {
+    digit = c - '0';
+  } else if (c >= 'A' && c <= 'F') {
+    digit = c - 'A' + 10;
+  } else if (c >= 'a' && c <= 'f') {
+    digit = c - 'a' + 10;
+  }
+  return digit < base ? digit : -1;
+}
+
+bool InInt16Range(double value) { return value >= -32768 && value <= 32767; }
+
+// Takes a type mark directly behind the number (at scan.end).
+// `has_point_or_exponent` tells how the number was written.
+void TakeTypeMark(std::string_view text, bool has_point_or_exponent,
+                  NumberScan& scan) {
+  if (!scan.has_digits || scan.end >= text.size()) return;
+  bool mismatch = false;
+  switch (text[scan.end]) {
+    case '%':
+      mismatch = has_point_or_exponent || !InInt16Range(scan.value);
+      break;
+    case '&':
+      mismatch = has_point_or_exponent;
+      break;
+    case '!':
+    case '#':
+      break;
+    default:
+      return;
+  }
+  ++scan.end;
+  if (mismatch && scan.status == NumberScan::Status::kOk) {
+    scan.status = NumberScan::Status::kTypeMismatch;
+  }
+}
+
+// "&H1F", "&O17", "&17": whole numbers without blanks.
+NumberScan ScanRadix(std::string_view text, std::size_t start) {
+  NumberScan scan;
+  std::size_t p = start + 1;
+  int base = 8;
+  if (p < text.size() && (text[p] == 'H' || text[p] == 'h')) {
+    base = 16;
+    ++p;
+  } else if (p < text.size() && (text[p] == 'O' || text[p] == 'o')) {
+    ++p;
+  }
+  uint64_t value = 0;
+  bool too_large = false;
+  while (p < text.size()) {
+    const int digit = RadixDigit(text[p], base);
+    if (digit < 0) break;
+    scan.has_digits = true;
+    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    if (value > kLargestRadixValue) {
+      too_large = true;
+      value &= kLargestRadixValue;
+    }
+    ++p;
+  }
+  scan.end = p;
+  if (too_large) {
+    scan.status = NumberScan::Status::kOverflow;
+  } else if (value <= kLargestShortRadixValue) {
+    scan.value = static_cast<int16_t>(static_cast<uint16_t>(value));
+  } else {
+    scan.value = static_cast<int32_t>(static_cast<uint32_t>(value));
+  }
+  TakeTypeMark(text, false, scan);
+  return scan;
+}
+
+// Decimal numbers; blanks inside are passed over.
+NumberScan ScanDecimal(std::string_view text, std::size_t start) {
+  NumberScan scan;
+  std::size_t p = start;
+  // The position of the next byte that is not a blank.
+  auto next = [&text](std::size_t from) {
+    while (from < text.size() && IsBlank(text[from])) ++from;
+    return from;
+  };
+  auto at = [&text](std::size_t q) { return q < text.size() ? text[q] : '\0'; };
+
+  bool negative = false;
+  std::size_t q = next(p);
+  if (at(q) == '+' || at(q) == '-') {
+    negative = at(q) == '-';
+    p = scan.end = q + 1;
+  }
+
+  std::string digits;  // significant digits, leading zeros left out
+  int64_t scale = 0;   // value = digits * 10^scale
+  bool has_point = false;
+  for (;;) {
+    q = next(p);
+    const char c = at(q);
+    if (IsDigit(c)) {
+      scan.has_digits = true;
+      if (digits.empty() && c == '0') {
+        // A leading zero is not significant.
+      } else if (digits.size() < kSignificantDigits) {
+        digits.push_back(c);
+      } else {
+        ++scale;  // a digit beyond those used still counts in the magnitude
+      }
+      if (has_point) --scale;
+    } else if (c == '.' && !has_point) {
+      has_point = true;
+    } else {
+      break;
+    }
+    p = scan.end = q + 1;
+  }
+
+  bool has_exponent = false;
+  q = next(p);
+  if (scan.has_digits &&
+      (at(q) == 'E' || at(q) == 'e' || at(q) == 'D' || at(q) == 'd')) {
+    has_exponent = true;
+    p = scan.end = q + 1;
+    bool exponent_negative = false;
+    q = next(p);
+    if (at(q) == '+' || at(q) == '-') {
+      exponent_negative = at(q) == '-';
+      p = scan.end = q + 1;
+    }
+    int64_t exponent = 0;
+    for (q = next(p); IsDigit(at(q)); q = next(p)) {
+      exponent = std::min(exponent * 10 + (at(q) - '0'), kExponentLimit);
+      p = scan.end = q + 1;
+    }
+    scale += exponent_negative ? -exponent : exponent;
+  }
+
+  if (!digits.empty()) {
+    scale = std::clamp(scale, -kExponentLimit, kExponentLimit);
+    // strtod rounds the decimal text correctly to the nearest double.
+    const std::string normalised = digits + "e" + std::to_string(scale);
+    const double magnitude = std::strtod(normalised.c_str(), nullptr);
+    if (std::isinf(magnitude)) {
+      scan.status = NumberScan::Status::kOverflow;
+    } else {
+      scan.value = negative ? -magnitude : magnitude;
+    }
+  }
+  TakeTypeMark(text, has_point || has_exponent, scan);
+  return scan;
+}
+
+}  // namespace
+
+std::string NumberText(int64_t value) {
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value)
+                                       : static_cast<uint64_t>(value);
+  return (value < 0 ? "-" : " ") + std::to_string(magnitude);
+}
+
+NumberScan ScanNumber(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  if (start < text.size() && text[start] == '&') {
+    return ScanRadix(text, start);
+  }
+  return ScanDecimal(text, start);
+}
+
+double ParseNumber(std::string_view text, const std::source_location& where) {
+  const NumberScan scan = ScanNumber(text);
+  switch (scan.status) {
+    case NumberScan::Status::kOk:
+      break;
+    case NumberScan::Status::kOverflow:
+      throw RunError(ErrorKind::kOverflow, where);
+    case NumberScan::Status::kTypeMismatch:
+      throw RunError(ErrorKind::kTypeMismatch, where);
+  }
+  return scan.value;
+}
+
+double RoundHalfEven(double value) {
+  const double whole = std::trunc(value);
+  if (std::fabs(value - whole) == 0.5) return 2.0 * std::round(value / 2.0);
+  return std::round(value);
+}
+
+std::optional<int16_t> ToInt16(double value) {
+  const double rounded = RoundHalfEven(value);
+  if (!(rounded >= std::numeric_limits<int16_t>::min() &&
+        rounded <= std::numeric_limits<int16_t>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<int16_t>(rounded);
+}
+
+std::optional<int32_t> ToInt32(double value) {
+  const double rounded = RoundHalfEven(value);
+  if (!(rounded >= std::numeric_limits<int32_t>::min() &&
+        rounded <= std::numeric_limits<int32_t>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(rounded);
+}
+
+}  // namespace common
