@@ -47,9 +47,13 @@ TEST(LocationCodeTest, FixedPerCallSiteAndWellFormed) {
   for (int i = 0; i < 3; ++i) one_site.insert(LocationCode(Here()));
   EXPECT_EQ(one_site.size(), 1u) << "the same site gives the same code";
 
-  const std::string codes[] = {
-      *one_site.begin(), LocationCode(Here()), LocationCode(Here()),
-      LocationCode(RunError(ErrorKind::kDiskFull).where())};
+  // One call site per line: the code tells lines apart.
+  const std::string second_line = LocationCode(Here());
+  const std::string third_line = LocationCode(Here());
+  const std::string elsewhere =
+      LocationCode(RunError(ErrorKind::kDiskFull).where());
+  const std::string codes[] = {*one_site.begin(), second_line, third_line,
+                               elsewhere};
   EXPECT_EQ(std::set<std::string>(std::begin(codes), std::end(codes)).size(),
             4u)
       << "other lines give other codes";
