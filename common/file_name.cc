@@ -1,0 +1,146 @@
+#include "common/file_name.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <string_view>
+
+namespace common {
+namespace {
+
+constexpr std::string_view kForbiddenBytes = "\"+,:;<=>[]|";
+
+char FoldCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+// The entry of `directory` that equals `name` ignoring case, the first in
+// byte order when several do; empty when none does.
+std::string FindIgnoringCase(const std::string& directory,
+                             std::string_view name) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()),
+                                                   closedir);
+  std::string best;
+  if (!stream) return best;
+  while (const dirent* entry = readdir(stream.get())) {
+    const std::string_view candidate = entry->d_name;
+    if (SameIgnoringCase(candidate, name) &&
+        (best.empty() || candidate < best)) {
+      best = candidate;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool IsBadFileName(std::string_view name) {
+  if (name.empty() || name.size() >= PATH_MAX) return true;
+  std::size_t component = 0;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < ' ' ||
+        kForbiddenBytes.find(c) != std::string_view::npos) {
+      return true;
+    }
+    component = c == '/' ? 0 : component + 1;
+    if (component > NAME_MAX) return true;
+  }
+  return false;
+}
+
+void CheckFileName(std::string_view name, const std::source_location& where) {
+  if (IsBadFileName(name)) throw RunError(ErrorKind::kBadFileName, where);
+}
+
+std::string ResolveName(std::string_view name) {
+  const std::string exact(name);
+  if (exact.empty() || Exists(exact)) return exact;
+  std::string resolved;
+  std::size_t pos = 0;
+  if (exact.front() == '/') {
+    resolved = "/";
+    pos = 1;
+  }
+  while (pos < exact.size()) {
+    const std::size_t slash = exact.find('/', pos);
+    const std::size_t end = slash == std::string::npos ? exact.size() : slash;
+    const std::string_view part =
+        std::string_view(exact).substr(pos, end - pos);
+    if (!part.empty() && part != "." && part != ".." &&
+        !Exists(resolved + std::string(part))) {
+      const std::string found =
+          FindIgnoringCase(resolved.empty() ? "." : resolved, part);
+      if (found.empty()) {
+        // Nothing matches: the rest stays as it was built.
+        return resolved + exact.substr(pos);
+      }
+      resolved += found;
+    } else {
+      resolved += part;
+    }
+    if (slash == std::string::npos) break;
+    resolved += '/';
+    pos = slash + 1;
+  }
+  return resolved;
+}
+
+ErrorKind OpenErrorKind(int error_number, const std::string& path) {
+  if (error_number == ENOENT) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos) {
+      const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+      struct stat status {};
+      if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return ErrorKind::kPathNotFound;
+      }
+    }
+  }
+  return ErrorKindFromErrno(error_number);
+}
+
+// Names are code page bytes, not text of the locale, so the match is done
+// here rather than by the C library's locale-aware pattern matching.
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  // Where the last "*" stood and the name position it was tried at.
+  std::size_t star = std::string_view::npos;
+  std::size_t star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_name = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' ||
+                FoldCase(pattern[p]) == FoldCase(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace common

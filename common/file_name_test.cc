@@ -1,0 +1,113 @@
+#include "common/file_name.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "common/scoped_temp_dir.h"
+
+namespace common {
+namespace {
+
+TEST(IsBadFileNameTest, ForbiddenBytesAndLengths) {
+  for (const char* good :
+       {"LOG.PRN", "temp$$$.aor", "a b", "dir/sub/x.out", "/tmp", "\xe9t\xe9",
+        "a-b_c~!@#$%^&()'{}.x", "*.PRN", "?.OUT"}) {
+    EXPECT_FALSE(IsBadFileName(good)) << good;
+  }
+  for (const char* bad :
+       {"", "a\"b", "a+b", "a,b", "C:X", "a;b", "a<b", "a=b", "a>b", "a[b",
+        "a]b", "a|b", "a\tb", "a\x1f", "a\nb"}) {
+    EXPECT_TRUE(IsBadFileName(bad)) << bad;
+  }
+  EXPECT_TRUE(IsBadFileName(std::string("a\0b", 3)));
+  EXPECT_FALSE(IsBadFileName(std::string(NAME_MAX, 'x')));
+  EXPECT_TRUE(IsBadFileName(std::string(NAME_MAX + 1, 'x')));
+  EXPECT_FALSE(IsBadFileName("d/" + std::string(NAME_MAX, 'x')));
+  std::string long_path;
+  while (long_path.size() < PATH_MAX) long_path += "abcdefg/";
+  EXPECT_TRUE(IsBadFileName(long_path));
+  try {
+    CheckFileName("a+b", std::source_location::current());
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::kBadFileName);
+  }
+  CheckFileName("ok.txt", std::source_location::current());
+}
+
+TEST(ResolveNameTest, ExactMatchElseFirstCaseInsensitiveMatch) {
+  ScopedTempDir dir;
+  ScopedTempDir::WriteFile("night.prn", "");
+  ScopedTempDir::WriteFile("Both.txt", "");
+  ScopedTempDir::WriteFile("bOTH.txt", "");
+  ScopedTempDir::WriteFile("BOTH.TXT", "");
+  ASSERT_EQ(mkdir("Logs", 0777), 0);
+  ScopedTempDir::WriteFile("Logs/Day.Out", "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"NIGHT.PRN", "night.prn"},
+      {"night.prn", "night.prn"},
+      {"bOTH.txt", "bOTH.txt"},  // exact wins
+      {"both.txt", "BOTH.TXT"},  // else the first in byte order
+      {"LOGS/DAY.OUT", "Logs/Day.Out"},
+      {"./logs/day.out", "./Logs/Day.Out"},
+      {"logs/NEW.OUT", "Logs/NEW.OUT"},  // a new file keeps its built name
+      {"NEW/DAY.OUT", "NEW/DAY.OUT"},
+      {"logs/", "Logs/"},
+      {"logs//day.out", "Logs//Day.Out"},
+      {"NIGHT.PRN.OUT", "NIGHT.PRN.OUT"},
+      {"", ""},
+  };
+  for (const auto& [name, resolved] : cases) {
+    EXPECT_EQ(ResolveName(name), resolved) << name;
+  }
+  const std::string absolute = (dir.path() / "LOGS/DAY.OUT").string();
+  EXPECT_EQ(ResolveName(absolute), (dir.path() / "Logs/Day.Out").string());
+}
+
+TEST(OpenErrorKindTest, MissingDirectoryIsPathNotFound) {
+  ScopedTempDir dir;
+  ASSERT_EQ(mkdir("sub", 0777), 0);
+  ScopedTempDir::WriteFile("file", "");
+  EXPECT_EQ(OpenErrorKind(ENOENT, "missing"), ErrorKind::kFileNotFound);
+  EXPECT_EQ(OpenErrorKind(ENOENT, "sub/missing"), ErrorKind::kFileNotFound);
+  EXPECT_EQ(OpenErrorKind(ENOENT, "nodir/missing"), ErrorKind::kPathNotFound);
+  EXPECT_EQ(OpenErrorKind(ENOENT, "file/missing"), ErrorKind::kPathNotFound);
+  EXPECT_EQ(OpenErrorKind(ENOENT, "/missing"), ErrorKind::kFileNotFound);
+  EXPECT_EQ(OpenErrorKind(ENOTDIR, "file/x"), ErrorKind::kPathNotFound);
+  EXPECT_EQ(OpenErrorKind(EISDIR, "sub"), ErrorKind::kPathFileAccessError);
+  EXPECT_EQ(OpenErrorKind(EMFILE, "x"), ErrorKind::kTooManyFiles);
+}
+
+TEST(MatchesPatternTest, WildcardsIgnoringCase) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"*.prn", "NIGHT.PRN", true},
+      {"*.PRN", "night.prn", true},
+      {"*.PRN", "night.prnx", false},
+      {"*.PRN", "PRN", false},
+      {"*", "anything.at.all", true},
+      {"*", "", true},
+      {"", "", true},
+      {"", "a", false},
+      {"?.OUT", "A.OUT", true},
+      {"?.OUT", "AB.OUT", false},
+      {"a*b*c", "aXXbYYbZc", true},
+      {"a*b*c", "aXXbYYbZ", false},
+      {"**a", "xa", true},
+      {"N?GHT*", "night.prn", true},
+      {"\xe9*", "\xe9t\xe9", true},
+      {"\xc9*", "\xe9t\xe9", false},  // letters a-z only
+      {"[a]", "[A]", true},           // no bracket classes
+      {"a\\*", "a\\bc", true},        // no escapes
+      {"*.*", "README", false},
+  };
+  for (const auto& [pattern, name, matches] : cases) {
+    EXPECT_EQ(MatchesPattern(pattern, name), matches) << pattern << " " << name;
+  }
+}
+
+}  // namespace
+}  // namespace common
