@@ -1,0 +1,173 @@
+#include "common/keyboard.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/console.h"
+#include "common/plain_display.h"
+#include "common/run_error.h"
+
+namespace common {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Blanks(int count) { return std::string(count, ' '); }
+std::string Row(std::string_view text) {
+  return std::string(text) + Blanks(80 - static_cast<int>(text.size()));
+}
+
+// A console whose keyboard is the slave side of a pseudo-terminal; the
+// test types on the master side.
+class TerminalKeyboardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    keyboard_ = std::make_unique<TerminalKeyboard>(slave_);
+    display_ = std::make_unique<PlainDisplay>(std::make_unique<StringSink>());
+    console_ = std::make_unique<Console>(*display_, *keyboard_);
+  }
+
+  void TearDown() override {
+    if (typist_.joinable()) typist_.join();
+    console_.reset();
+    close(master_);
+    close(slave_);
+  }
+
+  // Types `keys` in one burst as soon as the keyboard has switched the
+  // terminal to raw mode (a terminal in its usual mode would edit them).
+  void TypeWhenRaw(std::string keys) {
+    typist_ = std::thread([this, keys] {
+      const auto deadline = std::chrono::steady_clock::now() + 10s;
+      termios now{};
+      while (std::chrono::steady_clock::now() < deadline &&
+             !(tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON) == 0)) {
+        std::this_thread::sleep_for(1ms);
+      }
+      ASSERT_EQ(write(master_, keys.data(), keys.size()),
+                static_cast<ssize_t>(keys.size()));
+    });
+  }
+
+  void ExpectSettingsRestored() {
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    EXPECT_EQ(after.c_cc[VMIN], before_.c_cc[VMIN]);
+    EXPECT_EQ(after.c_cc[VTIME], before_.c_cc[VTIME]);
+  }
+
+  Console& console() { return *console_; }
+  Screen& screen() { return console_->screen(); }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios before_{};
+  std::unique_ptr<TerminalKeyboard> keyboard_;
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<Console> console_;
+  std::thread typist_;
+};
+
+TEST_F(TerminalKeyboardTest, EditingKeysAndArrows) {
+  TypeWhenRaw(
+      "abd"
+      "\x1b[D"  // Left
+      "c"
+      "\x1bOF"  // End
+      "e"
+      "\x1b[H"        // Home
+      "\x1b[3~"       // Delete: "bcde"
+      "\x1b[2~"       // Insert: overwrite mode
+      "X"             // "Xcde"
+      "\x1b[A"        // Up: ignored
+      "\x1b[15~"      // F5: ignored
+      "\x1b[Z"        // unknown: ignored
+      "\u00e9"        // overwrites c with the byte 82h
+      "\x7f"          // Backspace: "Xde"
+      "\xe2\x82\xac"  // a character outside the code page: the bell
+      "\r");
+  EXPECT_EQ(console().AskText("Name"), "Xde");
+  EXPECT_EQ(screen().RowText(1), Row("Name? Xde"));
+  EXPECT_EQ(screen().row(), 2);
+  EXPECT_EQ(screen().column(), 1);
+  ExpectSettingsRestored();
+}
+
+TEST_F(TerminalKeyboardTest, CtrlCShowsBreakBehindTheAnswer) {
+  TypeWhenRaw("night\x1b[D\x1b[D\x03");
+  try {
+    console().AskText("Name");
+    FAIL() << "no break";
+  } catch (const Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal_number(), SIGINT);
+  }
+  EXPECT_EQ(screen().RowText(1), Row("Name? night*Break*"));
+  ExpectSettingsRestored();
+}
+
+TEST_F(TerminalKeyboardTest, ReadKeyGivesPcCodesAndALoneEsc) {
+  TypeWhenRaw(
+      "\x1b[B"  // Down: 0, 50h
+      "\x1b[Z"  // unknown: no key
+      "y"
+      "\x1bOP"  // F1: 0, 3Bh
+      "\r"
+      "\x1b");  // nothing follows: Esc
+  EXPECT_EQ(console().ReadKey(), std::string(1, '\0'));
+  EXPECT_EQ(console().ReadKey(), "P");
+  EXPECT_EQ(console().ReadKey(), "y");
+  EXPECT_EQ(console().ReadKey(), std::string(1, '\0'));
+  EXPECT_EQ(console().ReadKey(), ";");
+  EXPECT_EQ(console().ReadKey(), "\r");
+  EXPECT_EQ(console().ReadKey(), "\x1b");
+  EXPECT_EQ(screen().column(), 1) << "keys are not shown";
+  ExpectSettingsRestored();
+}
+
+TEST_F(TerminalKeyboardTest, TypeaheadStaysWholeForTheNextRead) {
+  TypeWhenRaw("one\r\x1b[Atwo\r\x1b[1;5Cz");
+  EXPECT_EQ(console().AskText("First"), "one");
+  EXPECT_EQ(console().AskText("Second"), "two");
+  EXPECT_EQ(console().ReadKey(), std::string(1, '\0'));
+  EXPECT_EQ(console().ReadKey(), "M");
+  EXPECT_EQ(console().ReadKey(), "z");
+  EXPECT_EQ(screen().RowText(2), Row("Second? two"));
+}
+
+TEST_F(TerminalKeyboardTest, EchoFollowsTheTextWhenTheWindowScrolls) {
+  // 100 characters behind a prompt on row 24 scroll once; going back to
+  // the start and inserting redraws the answer where it now stands.
+  TypeWhenRaw(std::string(100, 'a') + "\x1b[HX\r");
+  console().PlaceCursor(24, 1);
+  EXPECT_EQ(console().AskText("Name"), "X" + std::string(100, 'a'));
+  // Enter scrolled once more.
+  EXPECT_EQ(screen().RowText(22), "Name? X" + std::string(73, 'a'));
+  EXPECT_EQ(screen().RowText(23), Row(std::string(27, 'a')));
+  EXPECT_EQ(screen().RowText(24), Blanks(80));
+  EXPECT_EQ(screen().scroll_count(), 2u);
+}
+
+TEST_F(TerminalKeyboardTest, AnswerBehindAPromptThatFillsTheRow) {
+  // The prompt ends in column 80; typing wraps, and deleting it all
+  // leaves the cursor where the typed text began.
+  TypeWhenRaw("ab\x7f\x7f\x1b[Dc\r");
+  EXPECT_EQ(console().AskText(std::string(78, 'p')), "c");
+  EXPECT_EQ(screen().RowText(2), Row("c"));
+  EXPECT_EQ(screen().row(), 3);
+}
+
+}  // namespace
+}  // namespace common
