@@ -1,0 +1,225 @@
+#include "common/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/file_name.h"
+#include "common/run_error.h"
+#include "common/terminal.h"
+
+namespace common {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;
+constexpr int kCarriageReturn = '\r';
+constexpr int kLineFeed = '\n';
+constexpr int kEndOfFile = static_cast<unsigned char>(kEndOfFileByte);
+
+// Writes all of `size` bytes; 0 or the errno of the failure (ENOSPC when
+// the system takes no byte at all).
+int WriteAll(int fd, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return ENOSPC;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<TextFile> TextFile::Open(std::string_view name, Mode mode,
+                                         const std::source_location& where) {
+  CheckFileName(name, where);
+  std::string path = ResolveName(name);
+  const int flags =
+      mode == Mode::kRead ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+  int fd;
+  while ((fd = open(path.c_str(), flags | O_CLOEXEC, kNewFileMode)) < 0 &&
+         errno == EINTR) {
+    ThrowIfInterrupted();
+  }
+  if (fd < 0) throw RunError(OpenErrorKind(errno, path), where);
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(fd);
+    throw RunError(ErrorKind::kPathFileAccessError, where);
+  }
+  return std::unique_ptr<TextFile>(new TextFile(fd, std::move(path), mode));
+}
+
+TextFile::TextFile(int fd, std::string path, Mode mode)
+    : fd_(fd), path_(std::move(path)), mode_(mode) {
+  RegisterOpenFile(this);
+}
+
+TextFile::~TextFile() { CloseQuietly(); }
+
+int TextFile::PeekByte(const std::source_location& where) {
+  if (buffer_pos_ < buffer_end_) {
+    return static_cast<unsigned char>(buffer_[buffer_pos_]);
+  }
+  if (mode_ != Mode::kRead || fd_ < 0) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  if (physical_end_) return -1;
+  for (;;) {
+    const ssize_t got = read(fd_, buffer_, kTextBufferSize);
+    if (got > 0) {
+      buffer_pos_ = 0;
+      buffer_end_ = static_cast<std::size_t>(got);
+      return static_cast<unsigned char>(buffer_[0]);
+    }
+    if (got == 0) {
+      physical_end_ = true;
+      return -1;
+    }
+    if (errno != EINTR) throw RunError(ErrorKindFromErrno(errno), where);
+    ThrowIfInterrupted();
+  }
+}
+
+bool TextFile::AtEnd(const std::source_location& where) {
+  const int next = PeekByte(where);
+  return next < 0 || next == kEndOfFile;
+}
+
+void TextFile::SkipSpaces(const std::source_location& where) {
+  while (PeekByte(where) == ' ') ++buffer_pos_;
+}
+
+std::string TextFile::ReadLine(const std::source_location& where) {
+  ThrowIfInterrupted();
+  if (AtEnd(where)) throw RunError(ErrorKind::kInputPastEndOfFile, where);
+  std::string line;
+  for (;;) {
+    const int next = PeekByte(where);
+    if (next < 0 || next == kEndOfFile) break;
+    // The plain bytes up to the next one that needs a look.
+    const char* begin = buffer_ + buffer_pos_;
+    const char* end = buffer_ + buffer_end_;
+    const char* stop = begin;
+    while (stop < end && *stop != '\r' && *stop != '\0' &&
+           *stop != kEndOfFileByte) {
+      ++stop;
+    }
+    line.append(begin, stop);
+    buffer_pos_ += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;
+    if (*stop == kEndOfFileByte) break;
+    ++buffer_pos_;
+    if (*stop == '\0') continue;  // zero bytes are dropped
+    if (PeekByte(where) == kLineFeed) ++buffer_pos_;
+    break;
+  }
+  return line;
+}
+
+std::string TextFile::ReadItem(const std::source_location& where) {
+  ThrowIfInterrupted();
+  SkipSpaces(where);
+  if (AtEnd(where)) throw RunError(ErrorKind::kInputPastEndOfFile, where);
+  std::string item;
+  if (PeekByte(where) == '"') {
+    ++buffer_pos_;
+    for (int next = PeekByte(where); next >= 0 && next != kEndOfFile;
+         next = PeekByte(where)) {
+      ++buffer_pos_;
+      if (next == '"') break;
+      item.push_back(static_cast<char>(next));
+    }
+    SkipSpaces(where);
+    const int next = PeekByte(where);
+    if (next == ',') {
+      ++buffer_pos_;
+    } else if (next == kCarriageReturn) {
+      ++buffer_pos_;
+      if (PeekByte(where) == kLineFeed) ++buffer_pos_;
+    }
+    return item;
+  }
+  for (int next = PeekByte(where); next >= 0 && next != kEndOfFile;
+       next = PeekByte(where)) {
+    ++buffer_pos_;
+    if (next == ',') break;
+    if (next == kCarriageReturn) {
+      if (PeekByte(where) == kLineFeed) ++buffer_pos_;
+      break;
+    }
+    if (next == kLineFeed || next == '\0') continue;
+    item.push_back(static_cast<char>(next));
+  }
+  const std::size_t first = item.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const std::size_t last = item.find_last_not_of(' ');
+  return item.substr(first, last - first + 1);
+}
+
+void TextFile::WriteBytes(std::string_view bytes) {
+  const std::source_location where = std::source_location::current();
+  if (mode_ != Mode::kWrite || fd_ < 0) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  for (const char c : bytes) {
+    if (c == '\r') {
+      print_column_ = 0;
+    } else if (static_cast<unsigned char>(c) >= ' ') {
+      ++print_column_;
+    }
+  }
+  while (!bytes.empty()) {
+    const std::size_t room = kTextBufferSize - buffer_used_;
+    const std::size_t take = std::min(room, bytes.size());
+    std::memcpy(buffer_ + buffer_used_, bytes.data(), take);
+    buffer_used_ += take;
+    bytes.remove_prefix(take);
+    if (buffer_used_ == kTextBufferSize) FlushBuffer(where);
+  }
+}
+
+void TextFile::WriteLineEnd() { WriteBytes("\r\n"); }
+
+void TextFile::FlushBuffer(const std::source_location& where) {
+  const std::size_t used = buffer_used_;
+  buffer_used_ = 0;
+  if (used == 0) return;
+  const int error = WriteAll(fd_, buffer_, used);
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+}
+
+void TextFile::Close(const std::source_location& where) {
+  if (fd_ < 0) return;
+  int error = 0;
+  if (mode_ == Mode::kWrite && buffer_used_ > 0) {
+    error = WriteAll(fd_, buffer_, buffer_used_);
+    buffer_used_ = 0;
+  }
+  if (close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+  fd_ = -1;
+  buffer_pos_ = buffer_end_ = 0;
+  UnregisterOpenFile(this);
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+}
+
+void TextFile::CloseQuietly() noexcept {
+  if (fd_ < 0) return;
+  if (mode_ == Mode::kWrite && buffer_used_ > 0) {
+    WriteAll(fd_, buffer_, buffer_used_);
+    buffer_used_ = 0;
+  }
+  close(fd_);
+  fd_ = -1;
+  buffer_pos_ = buffer_end_ = 0;
+  UnregisterOpenFile(this);
+}
+
+}  // namespace common

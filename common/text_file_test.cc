@@ -1,0 +1,292 @@
+#include "common/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "common/output_target.h"
+#include "common/run_error.h"
+#include "common/scoped_temp_dir.h"
+#include "common/terminal.h"
+
+namespace common {
+namespace {
+
+using Mode = TextFile::Mode;
+
+ErrorKind KindOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.kind();
+  }
+  ADD_FAILURE() << "no error raised";
+  return ErrorKind::kDeviceIoError;
+}
+
+// Reads with `read` until it raises "Input past end of file"; the texts
+// read.  The end then stays.
+std::vector<std::string> ReadAll(
+    const std::string& bytes,
+    std::string (TextFile::*read)(const std::source_location&)) {
+  ScopedTempDir::WriteFile("fixture.txt", bytes);
+  auto file = TextFile::Open("fixture.txt", Mode::kRead);
+  std::vector<std::string> texts;
+  try {
+    while (texts.size() < 100) {
+      texts.push_back(((*file).*read)(std::source_location::current()));
+    }
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::kInputPastEndOfFile);
+  }
+  EXPECT_TRUE(file->AtEnd());
+  EXPECT_EQ(KindOf([&] { ((*file).*read)(std::source_location::current()); }),
+            ErrorKind::kInputPastEndOfFile);
+  return texts;
+}
+
+using Texts = std::vector<std::string>;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  ScopedTempDir dir_;
+};
+
+TEST_F(TextFileTest, ReadLineFixtures) {
+  const std::string long_line(1000, 'x');
+  const std::pair<std::string, Texts> cases[] = {
+      {"", {}},
+      {"abc\r\ndef", {"abc", "def"}},  // the last line has no CR LF
+      {"abc\r\n", {"abc"}},
+      {"abc\ndef\r\n", {"abc\ndef"}},  // a lone LF stays in the line
+      {"a\rb", {"a", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\r\n\r\n", {"", ""}},
+      {"\n", {"\n"}},
+      {"ab\x1a"
+       "cd\r\nef\r\n",
+       {"ab"}},
+      {"ab\r\n\x1a", {"ab"}},
+      {"\x1a"
+       "abc",
+       {}},
+      {std::string("a\0b\0\r\n\0", 7), {"ab", ""}},
+      {"\xe9t\xe9\r\n", {"\xe9t\xe9"}},
+      {long_line + "\r\n" + long_line, {long_line, long_line}},
+      // CR as the last byte of the first buffer, its LF in the next.
+      {std::string(511, 'y') + "\r\nz", {std::string(511, 'y'), "z"}},
+      {std::string(512, 'y') + "\x1a\r\nz", {std::string(512, 'y')}},
+  };
+  for (const auto& [bytes, lines] : cases) {
+    EXPECT_EQ(ReadAll(bytes, &TextFile::ReadLine), lines)
+        << '"' << bytes.substr(0, 40) << '"';
+  }
+}
+
+TEST_F(TextFileTest, TheEndOfFileByteIsNeverConsumed) {
+  ScopedTempDir::WriteFile("f.txt",
+                           "ab\x1a"
+                           "cd");
+  auto file = TextFile::Open("f.txt", Mode::kRead);
+  EXPECT_EQ(file->ReadLine(), "ab");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(file->AtEnd());
+    EXPECT_EQ(KindOf([&] { file->ReadItem(); }),
+              ErrorKind::kInputPastEndOfFile);
+    EXPECT_EQ(KindOf([&] { file->ReadLine(); }),
+              ErrorKind::kInputPastEndOfFile);
+  }
+}
+
+TEST_F(TextFileTest, ReadItemFixtures) {
+  const std::pair<std::string, Texts> cases[] = {
+      {"a, b\r\n", {"a", "b"}},
+      {"0145.2500\r\n", {"0145.2500"}},
+      {"\r\n", {""}},
+      {"\r\n\r\nx", {"", "", "x"}},
+      {"\"x, y\" , z\r\n", {"x, y", "z"}},
+      {"\"a\r\nb\"\r\nc", {"a\r\nb", "c"}},  // CR LF inside quotes
+      {"  \t a b  ,c", {"a b", "c"}},
+      {"a\nb\r\n", {"ab"}},  // LF inside an item is dropped
+      {"\n\ta\r\n", {"a"}},
+      {std::string("a\0b", 3), {"ab"}},
+      {"146.,147.\r\n148.", {"146.", "147.", "148."}},
+      {"\"unterminated", {"unterminated"}},
+      {"\"q\"x,y", {"q", "x", "y"}},
+      {"\"q\"  \r\nx", {"q", "x"}},
+      {"a,,b", {"a", "", "b"}},
+      {"a,   ", {"a"}},  // only spaces left: the end
+      {"   ", {}},
+      {"a,\x1a"
+       "b",
+       {"a"}},
+      {"ab\x1a"
+       ",c",
+       {"ab"}},
+  };
+  for (const auto& [bytes, items] : cases) {
+    EXPECT_EQ(ReadAll(bytes, &TextFile::ReadItem), items)
+        << '"' << bytes << '"';
+  }
+}
+
+TEST_F(TextFileTest, SkipSpacesStopsAtOtherBytes) {
+  ScopedTempDir::WriteFile("f.txt", "   \tx  ");
+  auto file = TextFile::Open("f.txt", Mode::kRead);
+  file->SkipSpaces();
+  EXPECT_EQ(file->ReadLine(), "\tx  ");
+  file->SkipSpaces();
+  EXPECT_TRUE(file->AtEnd());
+}
+
+TEST_F(TextFileTest, OpenForReadingFailures) {
+  ASSERT_EQ(mkdir("sub", 0777), 0);
+  EXPECT_EQ(KindOf([] { TextFile::Open("missing.txt", Mode::kRead); }),
+            ErrorKind::kFileNotFound);
+  EXPECT_EQ(KindOf([] { TextFile::Open("nodir/x.txt", Mode::kRead); }),
+            ErrorKind::kPathNotFound);
+  EXPECT_EQ(KindOf([] { TextFile::Open("sub", Mode::kRead); }),
+            ErrorKind::kPathFileAccessError);
+  EXPECT_EQ(KindOf([] { TextFile::Open("sub", Mode::kWrite); }),
+            ErrorKind::kPathFileAccessError);
+  EXPECT_EQ(KindOf([] { TextFile::Open("nodir/x.txt", Mode::kWrite); }),
+            ErrorKind::kPathNotFound);
+  EXPECT_EQ(KindOf([] { TextFile::Open("a+b", Mode::kWrite); }),
+            ErrorKind::kBadFileName);
+  EXPECT_FALSE(std::filesystem::exists("a+b"));
+}
+
+TEST_F(TextFileTest, RefusedAccessIsPermissionDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root is never refused";
+  ScopedTempDir::WriteFile("locked.txt", "x");
+  ASSERT_EQ(chmod("locked.txt", 0), 0);
+  EXPECT_EQ(KindOf([] { TextFile::Open("locked.txt", Mode::kRead); }),
+            ErrorKind::kPermissionDenied);
+  EXPECT_EQ(KindOf([] { TextFile::Open("locked.txt", Mode::kWrite); }),
+            ErrorKind::kPermissionDenied);
+}
+
+TEST_F(TextFileTest, NamesAreMatchedWithoutRegardToCase) {
+  ScopedTempDir::WriteFile("night.prn", "line\r\n");
+  auto file = TextFile::Open("NIGHT.PRN", Mode::kRead);
+  EXPECT_EQ(file->path(), "night.prn");
+  EXPECT_EQ(file->ReadLine(), "line");
+  auto report = TextFile::Open("NIGHT.OUT", Mode::kWrite);
+  EXPECT_EQ(report->path(), "NIGHT.OUT");
+}
+
+TEST_F(TextFileTest, WritingGivesExactlyWhatWasPrinted) {
+  ScopedTempDir::WriteFile("out.txt", "old contents that must go");
+  auto file = TextFile::Open("out.txt", Mode::kWrite);
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "") << "cut at open";
+  PrintText(*file, "Frequency", AfterItem::kNextZone);
+  EXPECT_EQ(file->PrintColumn(), 14);
+  PrintText(*file, " Hits ", AfterItem::kStay);
+  PrintText(*file, " Sql", AfterItem::kNextZone);
+  EXPECT_EQ(file->PrintColumn(), 28);
+  PrintText(*file, "last", AfterItem::kEndLine);
+  EXPECT_EQ(file->PrintColumn(), 0);
+  PrintNumber(*file, -12, AfterItem::kEndLine);
+  file->Close();
+  file->Close();  // a closed file ignores the call
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"),
+            "Frequency     "
+            " Hits "
+            " Sql    "
+            "last\r\n-12 \r\n");
+}
+
+TEST_F(TextFileTest, PrintColumnCountsPrintableBytesSinceTheLastCr) {
+  auto file = TextFile::Open("out.txt", Mode::kWrite);
+  const std::pair<const char*, int> steps[] = {
+      {"ab", 2},   {"\n", 2}, {"\x01\t", 2}, {"\xe9\x7f", 4},
+      {"x\ry", 1}, {"\r", 0}, {" ", 1},
+  };
+  for (const auto& [bytes, column] : steps) {
+    file->WriteBytes(bytes);
+    EXPECT_EQ(file->PrintColumn(), column) << bytes;
+  }
+}
+
+TEST_F(TextFileTest, BytesReachTheDiskWhenTheBufferIsFull) {
+  auto file = TextFile::Open("out.txt", Mode::kWrite);
+  file->WriteBytes(std::string(kTextBufferSize - 1, 'a'));
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt").size(), 0u);
+  file->WriteBytes("b");
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt").size(), kTextBufferSize);
+  file->WriteBytes(std::string(kTextBufferSize * 2 + 3, 'c'));
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt").size(), kTextBufferSize * 3);
+  file.reset();  // closing writes the rest, and nothing more
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt").size(), kTextBufferSize * 3 + 3);
+}
+
+TEST_F(TextFileTest, AFullDeviceIsDiskFull) {
+  auto file = TextFile::Open("/dev/full", Mode::kWrite);
+  file->WriteBytes("fits in the buffer");
+  EXPECT_EQ(KindOf([&] { file->Close(); }), ErrorKind::kDiskFull);
+  EXPECT_FALSE(IsFileOpen("/dev/full")) << "closed before the error";
+
+  auto again = TextFile::Open("/dev/full", Mode::kWrite);
+  EXPECT_EQ(KindOf([&] { again->WriteBytes(std::string(600, 'x')); }),
+            ErrorKind::kDiskFull);
+}
+
+// In a child process whose files may not grow beyond `limit` bytes: writes
+// `size` bytes and closes.  The exit status tells what was raised: 0 none,
+// 1 "Disk full", 2 something else.
+int WriteWithSizeLimit(std::size_t limit, std::size_t size) {
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit rl{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    int status = 0;
+    try {
+      auto file = TextFile::Open("limited.txt", Mode::kWrite);
+      file->WriteBytes(std::string(size, 'x'));
+      file->Close();
+    } catch (const RunError& error) {
+      status = error.kind() == ErrorKind::kDiskFull ? 1 : 2;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(TextFileTest, AShortWriteIsDiskFullAndKeepsWhatWasWritten) {
+  // Fails while the buffer is flushed on the way.
+  EXPECT_EQ(WriteWithSizeLimit(1000, 2000), 1);
+  EXPECT_EQ(ScopedTempDir::ReadFile("limited.txt"), std::string(1000, 'x'));
+  // Fails at the close.
+  EXPECT_EQ(WriteWithSizeLimit(1000, 1001), 1);
+  EXPECT_EQ(ScopedTempDir::ReadFile("limited.txt"), std::string(1000, 'x'));
+  EXPECT_EQ(WriteWithSizeLimit(1000, 1000), 0);
+}
+
+TEST_F(TextFileTest, ReadingNoticesASignal) {
+  ScopedTempDir::WriteFile("f.txt", "a\r\nb\r\n");
+  auto file = TextFile::Open("f.txt", Mode::kRead);
+  InstallSignalHandlers();
+  raise(SIGTERM);
+  try {
+    file->ReadLine();
+    ADD_FAILURE() << "not interrupted";
+  } catch (const Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal_number(), SIGTERM);
+  }
+  EXPECT_EQ(file->ReadLine(), "a");
+  raise(SIGHUP);
+  EXPECT_THROW(file->ReadItem(), Interrupted);
+  EXPECT_EQ(file->ReadItem(), "b");
+}
+
+}  // namespace
+}  // namespace common
