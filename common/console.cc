@@ -54,7 +54,7 @@ std::string Console::ReadAnswer() {
   if (answer.broken) {
     screen_.Write(kBreak);
     display_.Flush(screen_);
-    throw Interrupted(SIGINT);
+    throw Interrupted(SIGINT, /*at_keyboard=*/true);
   }
   screen_.LineEnd();
   display_.MaybeFlush(screen_);
@@ -110,7 +110,7 @@ std::string Console::ReadKey() {
   if (key.broken) {
     screen_.Write(kBreak);
     display_.Flush(screen_);
-    throw Interrupted(SIGINT);
+    throw Interrupted(SIGINT, /*at_keyboard=*/true);
   }
   if (key.bytes.size() == 2) {
     pending_key_byte_ = static_cast<uint8_t>(key.bytes[1]);

@@ -183,16 +183,19 @@ TEST(ConsoleTest, PendingSignalStopsTheNextOperation) {
     FAIL() << "not interrupted";
   } catch (const Interrupted& interrupted) {
     EXPECT_EQ(interrupted.signal_number(), SIGTERM);
+    EXPECT_FALSE(interrupted.at_keyboard());
   }
   EXPECT_EQ(PendingSignal(), 0);
-  // A SIGINT while an answer is awaited is a break, as Ctrl-C is.
+  // A signal noted before a prompt stops it before anything is read.
   std::raise(SIGINT);
   try {
     console.AskText("Name");
     FAIL() << "not interrupted";
   } catch (const Interrupted& interrupted) {
     EXPECT_EQ(interrupted.signal_number(), SIGINT);
+    EXPECT_FALSE(interrupted.at_keyboard());
   }
+  EXPECT_EQ(scripted.RemainingInput(), "abc\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "common/console.h"
 #include "common/plain_display.h"
 #include "common/run_error.h"
+#include "common/terminal.h"
 
 namespace common {
 namespace {
@@ -23,6 +24,59 @@ using namespace std::chrono_literals;
 std::string Blanks(int count) { return std::string(count, ' '); }
 std::string Row(std::string_view text) {
   return std::string(text) + Blanks(80 - static_cast<int>(text.size()));
+}
+
+// Standard input that is a pipe.
+class StreamKeyboardTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(pipe(fds_), 0); }
+  void TearDown() override {
+    close(fds_[0]);
+    if (fds_[1] >= 0) close(fds_[1]);
+  }
+  void Send(std::string_view bytes) {
+    ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  void EndInput() {
+    close(fds_[1]);
+    fds_[1] = -1;
+  }
+  int fds_[2] = {-1, -1};
+  Screen screen_;
+  PlainDisplay display_{std::make_unique<StringSink>()};
+};
+
+TEST_F(StreamKeyboardTest, LinesKeysAndTheEnd) {
+  StreamKeyboard keyboard(fds_[0]);
+  Send("first\r\nky");
+  Send("last");
+  EndInput();
+  EXPECT_EQ(keyboard.ReadAnswer(screen_, display_).text, "first");
+  EXPECT_EQ(keyboard.ReadKey(display_).bytes, "k");
+  EXPECT_EQ(keyboard.ReadAnswer(screen_, display_).text, "ylast");
+  EXPECT_EQ(screen_.RowText(1), Row("firstylast"));
+  try {
+    keyboard.ReadKey(display_);
+    FAIL() << "read past the end";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::kInputPastEndOfFile);
+  }
+  keyboard.WaitForAnyKey();  // returns at the end, never throws
+}
+
+TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
+  InstallSignalHandlers();
+  StreamKeyboard keyboard(fds_[0]);
+  // SIGINT while waiting for an answer is a break, as Ctrl-C is.
+  std::raise(SIGINT);
+  EXPECT_TRUE(keyboard.ReadAnswer(screen_, display_).broken);
+  EXPECT_EQ(PendingSignal(), 0);
+  std::raise(SIGTERM);
+  EXPECT_THROW(keyboard.ReadKey(display_), Interrupted);
+  std::raise(SIGHUP);
+  keyboard.WaitForAnyKey();  // returns, never throws
+  ClearPendingSignal();
 }
 
 // A console whose keyboard is the slave side of a pseudo-terminal; the
@@ -113,6 +167,7 @@ TEST_F(TerminalKeyboardTest, CtrlCShowsBreakBehindTheAnswer) {
     FAIL() << "no break";
   } catch (const Interrupted& interrupted) {
     EXPECT_EQ(interrupted.signal_number(), SIGINT);
+    EXPECT_TRUE(interrupted.at_keyboard());
   }
   EXPECT_EQ(screen().RowText(1), Row("Name? night*Break*"));
   ExpectSettingsRestored();
