@@ -1,0 +1,228 @@
+#include "common/record_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/file_name.h"
+#include "common/run_error.h"
+#include "common/terminal.h"
+
+namespace common {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;
+// The mapping reserves room for the file to grow, so that it rarely has to
+// be moved; it starts at this size and doubles.
+constexpr std::size_t kMinimumMapLength = std::size_t{1} << 20;
+
+bool IsRefusal(int error_number) {
+  return error_number == EACCES || error_number == EPERM ||
+         error_number == EROFS || error_number == ETXTBSY;
+}
+
+// A read or write that the access mode of the file does not allow fails
+// with EBADF: the system refused it.
+ErrorKind TransferErrorKind(int error_number) {
+  return error_number == EBADF ? ErrorKind::kPermissionDenied
+                               : ErrorKindFromErrno(error_number);
+}
+
+int OpenRetrying(const std::string& path, int flags) {
+  int fd;
+  while ((fd = open(path.c_str(), flags | O_CLOEXEC, kNewFileMode)) < 0 &&
+         errno == EINTR) {
+    ThrowIfInterrupted();
+  }
+  return fd;
+}
+
+}  // namespace
+
+void SetLeft(const RecordField& field, std::string_view text) {
+  const std::span<uint8_t> bytes = field.bytes();
+  const std::size_t take = std::min(text.size(), bytes.size());
+  std::memcpy(bytes.data(), text.data(), take);
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(take), bytes.end(),
+            uint8_t{' '});
+}
+
+void SetRight(const RecordField& field, std::string_view text) {
+  const std::span<uint8_t> bytes = field.bytes();
+  if (text.size() >= bytes.size()) {
+    std::memcpy(bytes.data(), text.data(), bytes.size());
+    return;
+  }
+  const std::size_t blanks = bytes.size() - text.size();
+  std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(blanks),
+            uint8_t{' '});
+  std::memcpy(bytes.data() + blanks, text.data(), text.size());
+}
+
+std::string Int16Bytes(int16_t value) {
+  const auto bits = static_cast<uint16_t>(value);
+  return {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+}
+
+std::string Int32Bytes(int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  return {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
+          static_cast<char>((bits >> 16) & 0xFF),
+          static_cast<char>(bits >> 24)};
+}
+
+int16_t BytesInt16(std::string_view text, const std::source_location& where) {
+  if (text.size() < 2) throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  const auto low = static_cast<uint8_t>(text[0]);
+  const auto high = static_cast<uint8_t>(text[1]);
+  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+}
+
+std::unique_ptr<RecordFile> RecordFile::Open(
+    std::string_view name, int record_length,
+    const std::source_location& where) {
+  if (record_length < 1 || record_length > kMaxRecordLength) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  CheckFileName(name, where);
+  std::string path = ResolveName(name);
+  bool readable = true;
+  int fd = OpenRetrying(path, O_RDWR | O_CREAT);
+  const int first_error = errno;
+  if (fd < 0 && IsRefusal(first_error)) {
+    fd = OpenRetrying(path, O_WRONLY);
+    readable = false;
+    if (fd < 0) {
+      fd = OpenRetrying(path, O_RDONLY);
+      readable = true;
+    }
+  }
+  if (fd < 0) throw RunError(OpenErrorKind(first_error, path), where);
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    close(fd);
+    throw RunError(ErrorKind::kPathFileAccessError, where);
+  }
+  std::unique_ptr<RecordFile> file(
+      new RecordFile(fd, std::move(path), record_length, readable));
+  file->size_ = status.st_size;
+  return file;
+}
+
+RecordFile::RecordFile(int fd, std::string path, int record_length,
+                       bool readable)
+    : fd_(fd),
+      path_(std::move(path)),
+      record_length_(record_length),
+      readable_(readable),
+      buffer_(static_cast<std::size_t>(record_length), 0) {
+  RegisterOpenFile(this);
+}
+
+RecordFile::~RecordFile() { CloseQuietly(); }
+
+std::vector<RecordField> RecordFile::DefineFields(
+    std::initializer_list<int> widths) {
+  std::vector<RecordField> fields;
+  std::size_t offset = 0;
+  for (const int width : widths) {
+    if (width < 0 ||
+        offset + static_cast<std::size_t>(width) > buffer_.size()) {
+      throw RunError(ErrorKind::kIllegalFunctionCall);
+    }
+    fields.emplace_back(buffer_.data() + offset,
+                        static_cast<std::size_t>(width));
+    offset += static_cast<std::size_t>(width);
+  }
+  return fields;
+}
+
+void RecordFile::ReadRecord(int32_t number, const std::source_location& where) {
+  ThrowIfInterrupted();
+  if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, where);
+  if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  const off_t offset = static_cast<off_t>(number - 1) * record_length_;
+  std::size_t got = 0;
+  while (got < buffer_.size()) {
+    const ssize_t n = pread(fd_, buffer_.data() + got, buffer_.size() - got,
+                            offset + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno != EINTR) throw RunError(TransferErrorKind(errno), where);
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  // Past the end of the file a record reads as zeros.
+  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(),
+            uint8_t{0});
+}
+
+void RecordFile::WriteRecord(int32_t number,
+                             const std::source_location& where) {
+  ThrowIfInterrupted();
+  if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, where);
+  if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  const off_t offset = static_cast<off_t>(number - 1) * record_length_;
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
+                             offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno != EINTR) throw RunError(TransferErrorKind(errno), where);
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (n == 0) throw RunError(ErrorKind::kDiskFull, where);
+    done += static_cast<std::size_t>(n);
+    size_ = std::max<int64_t>(size_, offset + static_cast<off_t>(done));
+  }
+}
+
+std::optional<std::span<const uint8_t>> RecordFile::MappedContents() {
+  if (!readable_ || fd_ < 0) return std::nullopt;
+  const auto size = static_cast<std::size_t>(size_);
+  if (map_ == nullptr || map_length_ < size) {
+    std::size_t length = std::max(kMinimumMapLength, map_length_);
+    while (length < size) length *= 2;
+    void* map = map_ == nullptr
+                    ? mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0)
+                    : mremap(map_, map_length_, length, MREMAP_MAYMOVE);
+    if (map == MAP_FAILED) return std::nullopt;
+    map_ = map;
+    map_length_ = length;
+  }
+  return std::span<const uint8_t>(static_cast<const uint8_t*>(map_), size);
+}
+
+void RecordFile::CloseQuietly() noexcept {
+  if (fd_ < 0) return;
+  if (map_ != nullptr) munmap(map_, map_length_);
+  map_ = nullptr;
+  map_length_ = 0;
+  close(fd_);
+  fd_ = -1;
+  UnregisterOpenFile(this);
+}
+
+void RecordFile::Close(const std::source_location& where) {
+  if (fd_ < 0) return;
+  if (map_ != nullptr) munmap(map_, map_length_);
+  map_ = nullptr;
+  map_length_ = 0;
+  const int result = close(fd_);
+  const int error = errno;
+  fd_ = -1;
+  UnregisterOpenFile(this);
+  if (result != 0 && error != EINTR) {
+    throw RunError(ErrorKindFromErrno(error), where);
+  }
+}
+
+}  // namespace common
