@@ -50,7 +50,7 @@ struct Outcome {
   std::string transcript;
 };
 
-Outcome Run(const std::string& input) {
+Outcome RunChanloadWith(const std::string& input) {
   common::ScriptedConsole scripted(input);
   common::Console& console = scripted.console();
   const int status = common::RunProgram(kModuleName, console, false,
@@ -125,13 +125,13 @@ TEST(BankAnswerTest, JudgesEveryKindOfAnswer) {
 TEST(ChanloadRunTest, QuitLeavesTheBankFileAsItWas) {
   ScopedTempDir dir;
   for (const char* input : {"q\n", "Quit\n"}) {
-    const Outcome outcome = Run(input);
+    const Outcome outcome = RunChanloadWith(input);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(fs::exists(kBankFileName));
     EXPECT_EQ(fs::file_size(kBankFileName), 0u);
   }
   ScopedTempDir::WriteFile(kBankFileName, std::string(64000, 'x'));
-  Run("q\n");
+  RunChanloadWith("q\n");
   EXPECT_EQ(ScopedTempDir::ReadFile(kBankFileName), std::string(64000, 'x'));
 }
 
@@ -146,7 +146,7 @@ TEST(ChanloadRunTest, FillsTheBankAndTheRestWithEmptyChannels) {
   for (const Case& c : cases) {
     ScopedTempDir dir;
     ScopedTempDir::WriteFile("LOG.OUT", Report(c.entries));
-    const Outcome outcome = Run("\n17\n3\nlog\n");
+    const Outcome outcome = RunChanloadWith("\n17\n3\nlog\n");
     EXPECT_EQ(outcome.status, 0) << outcome.transcript;
     EXPECT_EQ(outcome.transcript.find("Bank full, exiting program") !=
                   std::string::npos,
@@ -177,7 +177,7 @@ TEST(ChanloadRunTest, WritesOnlyTheChosenBank) {
   std::string full(64000, '\x55');
   ScopedTempDir::WriteFile(kBankFileName, full);
   ScopedTempDir::WriteFile("LOG.OUT", Report(1));
-  EXPECT_EQ(Run("2\nlog.out\n").status, 0);
+  EXPECT_EQ(RunChanloadWith("2\nlog.out\n").status, 0);
   const std::string bytes = ScopedTempDir::ReadFile(kBankFileName);
   ASSERT_EQ(bytes.size(), 64000u);
   EXPECT_EQ(bytes.substr(0, 4000), full.substr(0, 4000));
@@ -195,7 +195,7 @@ TEST(ChanloadRunTest, SkipsLinesWithoutAPointInColumnFive) {
   report += "1234.\r\n";  // five characters, the fifth a point
   report += "abcd.efghij                 NFM DESC\r\n";
   ScopedTempDir::WriteFile("LOG.OUT", report);
-  EXPECT_EQ(Run("1\nlog\n").status, 0);
+  EXPECT_EQ(RunChanloadWith("1\nlog\n").status, 0);
   const std::string bytes = ScopedTempDir::ReadFile(kBankFileName);
   const int32_t stored = 123400000;
   EXPECT_EQ(Record(bytes, 1),
@@ -209,7 +209,7 @@ TEST(ChanloadRunTest, SkipsLinesWithoutAPointInColumnFive) {
 
 TEST(ChanloadRunTest, MissingReportEndsInTheErrorReport) {
   ScopedTempDir dir;
-  const Outcome outcome = Run("5\nnosuch\n");
+  const Outcome outcome = RunChanloadWith("5\nnosuch\n");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.transcript.find("File not found in module chanload at "
                                     "address "),
@@ -220,7 +220,7 @@ TEST(ChanloadRunTest, MissingReportEndsInTheErrorReport) {
 TEST(ChanloadRunTest, MessagesAndTheDirectoryListing) {
   ScopedTempDir dir;
   ScopedTempDir::WriteFile("log.out", Report(2));
-  const Outcome outcome = Run("17\n0\n16\n@\nLOG\n");
+  const Outcome outcome = RunChanloadWith("17\n0\n16\n@\nLOG\n");
   EXPECT_EQ(outcome.status, 0) << outcome.transcript;
   const std::string& t = outcome.transcript;
   EXPECT_NE(t.find("AR3000 *.OUT file to bank file processor. V1.0"),

@@ -89,7 +89,7 @@ TEST(ExclusionListTest, AnEntryExcludesEveryFieldThatContainsIt) {
 
 TEST(ExclusionListTest, TrailingBlanksOfTheFieldCount) {
   ScopedTempDir dir;
-  ScopedTempDir::WriteFile(kExclusionFileName, "\"5000 \"\r\n12345678901\r\n");
+  ScopedTempDir::WriteFile(kExclusionFileName, "\"0000 \"\r\n12345678901\r\n");
   ExclusionList list;
   list.Load();
   EXPECT_TRUE(list.IsExcluded("145.50000 "));

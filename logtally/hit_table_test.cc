@@ -45,7 +45,9 @@ TEST_P(HitTableTest, MergesByContainmentInTheStoredField) {
   HitTable table = HitTable::OpenWorkFile();
   // 146.52 lies inside the stored 146.5200 and merges; 146.5200 is not
   // inside a stored 146.52 and starts an entry of its own.
-  for (const char* text : {"146.5200", "146.52", "147.52", "147.5200"}) {
+  // Right-aligned in the columns, so the texts carry no trailing blanks.
+  for (const char* text :
+       {"  146.5200", "    146.52", "    147.52", "  147.5200"}) {
     table.MergeLine(ListingLine(text), GetParam());
   }
   ASSERT_EQ(table.record_count(), 4);

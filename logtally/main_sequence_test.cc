@@ -7,6 +7,7 @@
 
 #include "common/error_report.h"
 #include "common/scoped_temp_dir.h"
+#include "logtally/center_text.h"
 #include "logtally/test_listing.h"
 
 namespace logtally {
@@ -113,7 +114,8 @@ TEST_F(LogtallyRunTest, DirectoryListingThenThePromptOnTheSameLine) {
   EXPECT_EQ(outcome.status, 0);
   const std::string after_key = std::string(30, ' ') +
                                 "Any key to continue"
-                                "File to sort (@ for directory, blank to";
+                                "File to sort (@ for directory, \n"
+                                "blank to end) ? log\n";
   EXPECT_NE(outcome.transcript.find(after_key), std::string::npos)
       << outcome.transcript;
   EXPECT_NE(outcome.transcript.find("LOG     .PRN      "), std::string::npos);
