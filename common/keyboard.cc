@@ -51,8 +51,10 @@ class Echo {
                         shown_cursor_ == shown_.size() && cursor == text.size();
     if (append) {
       screen_.Write(std::string_view(text).substr(shown_.size()));
+    } else if (text == shown_) {
+      PlaceCursor(cursor, text.size());
     } else {
-      if (!text.empty() || !shown_.empty()) PlaceAtCell(0);
+      PlaceAtCell(0);
       screen_.Write(text);
       if (shown_.size() > text.size()) {
         screen_.Write(std::string(shown_.size() - text.size(), ' '));
