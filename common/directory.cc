@@ -1,0 +1,199 @@
+#include "common/directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/file_name.h"
+#include "common/open_files.h"
+#include "common/output_target.h"
+#include "common/run_error.h"
+
+namespace common {
+namespace {
+
+constexpr std::size_t kNameWidth = 8;
+constexpr std::size_t kExtensionWidth = 4;
+constexpr std::string_view kDirectoryMark = "<DIR> ";
+constexpr std::string_view kFileMark = "      ";
+
+struct Entry {
+  std::string name;
+  bool is_directory;
+};
+
+// A pattern split into the directory it searches and the name pattern.
+struct SplitPattern {
+  std::string directory;  // "." for the current directory
+  std::string prefix;     // what goes before an entry's name: "" or "dir/"
+  std::string name;
+};
+
+SplitPattern Split(std::string_view pattern) {
+  SplitPattern split;
+  const std::size_t slash = pattern.find_last_of('/');
+  if (slash == std::string_view::npos) {
+    split.directory = ".";
+    split.name = pattern;
+  } else {
+    split.prefix = ResolveName(pattern.substr(0, slash + 1));
+    split.directory = split.prefix;
+    split.name = pattern.substr(slash + 1);
+  }
+  // A pattern that names only a directory lists all of it.
+  if (split.name.empty()) split.name = "*";
+  return split;
+}
+
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+// The matching regular files and subdirectories of the pattern's directory
+// in name order, dot entries left out unless the pattern asks for them.
+// Returns 0, or the errno when the directory cannot be read.
+int MatchingEntries(const SplitPattern& split, std::vector<Entry>& entries) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> stream(
+      opendir(split.directory.c_str()), closedir);
+  if (!stream) return errno;
+  const bool dot_entries = split.name.front() == '.';
+  while (const dirent* entry = readdir(stream.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (name.front() == '.' && !dot_entries) continue;
+    if (!MatchesPattern(split.name, name)) continue;
+    struct stat status {};
+    if (stat((split.prefix + std::string(name)).c_str(), &status) != 0) {
+      continue;
+    }
+    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
+      entries.push_back({std::string(name), S_ISDIR(status.st_mode)});
+    }
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return 0;
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+  std::string padded(text);
+  if (padded.size() < width) padded.append(width - padded.size(), ' ');
+  return padded;
+}
+
+// The 18 characters of a listing entry (more for a long name).
+std::string EntryText(const Entry& entry) {
+  const std::string_view name = entry.name;
+  const std::size_t dot = name.find_last_of('.');
+  const std::string_view stem =
+      dot == std::string_view::npos ? name : name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+  return Padded(stem, kNameWidth) + Padded(extension, kExtensionWidth) +
+         std::string(entry.is_directory ? kDirectoryMark : kFileMark);
+}
+
+std::string CurrentDirectory(const std::source_location& where) {
+  std::string path(PATH_MAX, '\0');
+  while (getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) throw RunError(ErrorKindFromErrno(errno), where);
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return path;
+}
+
+int64_t FreeBytes(const std::string& directory,
+                  const std::source_location& where) {
+  struct statvfs info {};
+  if (statvfs(directory.c_str(), &info) != 0) {
+    throw RunError(ErrorKindFromErrno(errno), where);
+  }
+  uint64_t bytes = 0;
+  if (__builtin_mul_overflow(uint64_t{info.f_bavail}, uint64_t{info.f_frsize},
+                             &bytes) ||
+      bytes > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  return static_cast<int64_t>(bytes);
+}
+
+}  // namespace
+
+void ShowDirectory(Console& console, std::string_view pattern,
+                   const std::source_location& where) {
+  PrintText(console, CurrentDirectory(where), AfterItem::kEndLine);
+  const SplitPattern split = Split(pattern);
+  std::vector<Entry> entries;
+  MatchingEntries(split, entries);
+  if (entries.empty()) throw RunError(ErrorKind::kFileNotFound, where);
+  for (const Entry& entry : entries) {
+    PrintText(console, EntryText(entry), AfterItem::kStay);
+    if (console.PrintColumn() + kDirectoryEntryWidth >= console.LineWidth()) {
+      console.WriteLineEnd();
+    }
+  }
+  console.WriteLineEnd();
+  PrintNumber(console, FreeBytes(split.directory, where), AfterItem::kStay);
+  PrintText(console, "Bytes free", AfterItem::kEndLine);
+}
+
+bool FileExists(std::string_view name) {
+  if (IsBadFileName(name)) return false;
+  const std::string path = ResolveName(name);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat status {};
+  const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  close(fd);
+  return regular;
+}
+
+void DeleteFiles(std::string_view pattern, const std::source_location& where) {
+  CheckFileName(pattern, where);
+  const SplitPattern split = Split(pattern);
+  std::vector<std::string> paths;
+  if (HasWildcard(split.name)) {
+    std::vector<Entry> entries;
+    const int error = MatchingEntries(split, entries);
+    if (error == ENOENT || error == ENOTDIR) {
+      throw RunError(ErrorKind::kPathNotFound, where);
+    }
+    for (const Entry& entry : entries) {
+      if (!entry.is_directory) paths.push_back(split.prefix + entry.name);
+    }
+  } else {
+    const std::string path = ResolveName(pattern);
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) {
+      if (S_ISREG(status.st_mode)) paths.push_back(path);
+    } else if (OpenErrorKind(errno, path) == ErrorKind::kPathNotFound) {
+      throw RunError(ErrorKind::kPathNotFound, where);
+    }
+  }
+  if (paths.empty()) throw RunError(ErrorKind::kFileNotFound, where);
+  for (const std::string& path : paths) {
+    if (IsFileOpen(path)) throw RunError(ErrorKind::kFileAlreadyOpen, where);
+  }
+  for (const std::string& path : paths) {
+    if (unlink(path.c_str()) != 0) {
+      const ErrorKind kind = errno == EACCES || errno == EPERM
+                                 ? ErrorKind::kPathFileAccessError
+                                 : ErrorKindFromErrno(errno);
+      throw RunError(kind, where);
+    }
+  }
+}
+
+}  // namespace common
