@@ -41,16 +41,21 @@ run_measured() {
     sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' \
       "$prefix.usage" >"$prefix.rss"
   else
-    start=$(now_ns)
+    # Without GNU time: the peak of the child as the kernel counts it, which
+    # includes the launcher's memory from before the child's exec.
     (cd "$work" && python3 -c '
-import resource, subprocess, sys
+import resource, subprocess, sys, time
 with open(sys.argv[1], "rb") as answers, open(sys.argv[2], "wb") as out:
+    start = time.perf_counter_ns()
     status = subprocess.run(sys.argv[4:], stdin=answers, stdout=out).returncode
+    elapsed = time.perf_counter_ns() - start
 with open(sys.argv[3], "w") as rss:
     print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, file=rss)
+print(elapsed)
 sys.exit(status)
-' "$input" "$prefix.out" "$prefix.rss" "$@")
-    end=$(now_ns)
+' "$input" "$prefix.out" "$prefix.rss" "$@") >"$prefix.ns"
+    start=0
+    end=$(cat "$prefix.ns")
   fi
   awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }' \
     >"$prefix.time"
@@ -72,6 +77,14 @@ for kind in typical worst; do
   run_measured "$work/$kind.awk" /dev/null awk \
     '{ seen[substr($0, 7, 10)]++ } END { n = 0; for (f in seen) n++; print n }' \
     "$listing"
+
+  # Every distinct frequency text of these listings makes one report line.
+  entries=$(($(wc -l <"$work/${kind^^}.OUT") - 1))
+  distinct=$(cat "$work/$kind.awk.out")
+  if ((entries != distinct)); then
+    echo "$listing: $entries report lines for $distinct frequencies" >&2
+    exit 1
+  fi
 
   lines=$(wc -l <"$work/$listing")
   t_logtally=$(cat "$work/$kind.logtally.time")

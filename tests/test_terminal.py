@@ -68,18 +68,30 @@ class Pane:
     def __init__(self, folder, program):
         self.folder = folder
         self.socket = "scanlog-test-%d-%d" % (os.getpid(), id(self))
+        # Where tmux keeps a -L socket; asked from the server once it runs.
+        self.socket_path = os.path.join(
+            os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(),
+            self.socket)
         self.config = os.path.join(folder, "tmux.conf")
         with open(self.config, "w") as f:
             f.write(TMUX_CONFIG)
         self.env = {k: v for k, v in os.environ.items() if k != "TMUX"}
         self.env.setdefault("TERM", "xterm")
         self.env["LC_ALL"] = "C.UTF-8"
-        script = ("cd %s; trap true INT; stty -g > stty.before; %s 2> stderr.txt;"
-                  " status=$?; stty -g > stty.after; echo $status > status.new;"
-                  " mv status.new status; exec sleep 600") % (
-                      shlex.quote(folder), shlex.quote(program))
-        self.tmux("new-session", "-d", "-s", "test", "-x", str(COLUMNS), "-y",
-                  str(ROWS), "bash --norc --noprofile -c %s" % shlex.quote(script))
+        # bash waits for the program through a Ctrl-C (a trapped signal is
+        # reset to its default in the program).
+        self.script = (
+            "cd %s; trap true INT; stty -g > stty.before; %s 2> stderr.txt;"
+            " status=$?; stty -g > stty.after; echo $status > status.new;"
+            " mv status.new status; exec sleep 600") % (
+                shlex.quote(folder), shlex.quote(program))
+
+    def launch(self):
+        self.tmux("new-session", "-d", "-s", "test", "-x", str(COLUMNS),
+                  "-y", str(ROWS),
+                  "bash --norc --noprofile -c %s" % shlex.quote(self.script))
+        self.socket_path = self.tmux("display-message", "-p",
+                                     "#{socket_path}").strip()
 
     def tmux(self, *args):
         return subprocess.run(
@@ -88,9 +100,14 @@ class Pane:
             timeout=10, check=True, text=True).stdout
 
     def close(self):
+        """Ends the server with every process of its pane, and its socket."""
         subprocess.run(["tmux", "-L", self.socket, "kill-server"],
                        env=self.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=10, check=False)
+        try:
+            os.unlink(self.socket_path)
+        except FileNotFoundError:
+            pass
 
     def type(self, text):
         self.tmux("send-keys", "-t", "test", "-l", text)
@@ -163,6 +180,7 @@ class TerminalCase(unittest.TestCase):
     def start(self, program):
         pane = Pane(self.folder, program)
         self.addCleanup(pane.close)
+        pane.launch()
         return pane
 
     def row_is(self, pane, number, text):
