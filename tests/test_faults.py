@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Failures from outside: a full disk, a directory where a file belongs, a
+listing that cannot be read, a bad file name.
+
+Usage: test_faults.py LOGTALLY CHANLOAD
+
+Every case must end through the error report with its message and exit
+status 1, keep what was written before the failure, and leave no work file
+that the next run does not remove.  A full disk is made with RLIMIT_FSIZE
+(SIGXFSZ ignored, so a write past the limit fails with EFBIG).
+"""
+
+import os
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+LOGTALLY = ""
+CHANLOAD = ""
+TIMEOUT = 60
+WORK_FILE = "temp$$$.aor"
+
+
+def listing(frequencies, repeats=1):
+    """Fixed-column export lines, each frequency `repeats` times."""
+    lines = []
+    for n in range(repeats):
+        for i, text in enumerate(frequencies):
+            lines.append(b"%5d %-10s N   %-25s 06/14/91  23:00:00   7" %
+                         (n * len(frequencies) + i + 1, text, b"DESC"))
+    return b"\r\n".join(lines) + b"\r\n"
+
+
+def distinct(count):
+    return [b"%d.%05d" % (100 + i // 1000, i % 1000 * 25) for i in range(count)]
+
+
+class FaultTest(unittest.TestCase):
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="faults-")
+        self.path = self.dir.name
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def write(self, name, data):
+        with open(os.path.join(self.path, name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(os.path.join(self.path, name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.exists(os.path.join(self.path, name))
+
+    def run_program(self, program, answers, file_size_limit=None):
+        def limit():
+            if file_size_limit is not None:
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE,
+                                   (file_size_limit, file_size_limit))
+        done = subprocess.run([program], input=answers, cwd=self.path,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=TIMEOUT, preexec_fn=limit)
+        self.assertEqual(done.stderr, b"")
+        return done
+
+    def assert_error_report(self, done, message, module=b"logtally"):
+        self.assertEqual(done.returncode, 1, done.stdout.decode("latin-1"))
+        self.assertIn(b"\n" + message + b" in module " + module +
+                      b" at address ", done.stdout)
+
+    def test_full_disk_while_writing_the_report(self):
+        self.write("LOG.PRN", listing(distinct(40)))
+        # The work file (41 records of 48 bytes) fits; the report does not.
+        done = self.run_program(LOGTALLY, b"log\nrep\n\n\n", 2500)
+        self.assert_error_report(done, b"Disk full")
+        report = self.read("REP.OUT")
+        self.assertEqual(len(report), 2500)
+        self.assertTrue(report.startswith(b"Frequency      Hits  Sql"))
+        # The broken run's work file goes at the next start.
+        self.assertTrue(self.exists(WORK_FILE))
+        done = self.run_program(LOGTALLY, b"\n")
+        self.assertEqual(done.returncode, 0)
+        self.assertFalse(self.exists(WORK_FILE))
+
+    def test_full_disk_while_writing_the_work_file(self):
+        self.write("LOG.PRN", listing(distinct(100)))
+        done = self.run_program(LOGTALLY, b"log\nrep\n\n\n", 1000)
+        self.assert_error_report(done, b"Disk full")
+        # The records before the limit stay written; the report was opened
+        # and holds nothing yet.
+        self.assertEqual(len(self.read(WORK_FILE)), 1000)
+        self.assertEqual(self.read("REP.OUT"), b"")
+        self.assertIn(b"Processing line ", done.stdout)
+
+    def test_full_disk_while_saving_the_exclusion_list(self):
+        loaded = b"".join(b"%d.125\r\n" % (1000 + i) for i in range(900))
+        self.write("exclude.aor", loaded)
+        self.write("LOG.PRN", listing([b"145.50000", b"146.50000"]))
+        # Two entries thrown away (fewer than 2 hits), list saved: 900
+        # loaded entries of 10 bytes do not fit in 4000 bytes.
+        done = self.run_program(LOGTALLY, b"log\nrep\nn\n2\ny", 4000)
+        self.assert_error_report(done, b"Disk full")
+        self.assertEqual(self.read("exclude.aor"), loaded[:4000])
+        self.assertEqual(len(self.read("REP.OUT")), 72)
+
+    def test_full_disk_while_writing_the_bank_file(self):
+        self.write("LOG.OUT", b"Frequency      Hits  Sql    Mode"
+                   b"          Description             Date\r\n" +
+                   b" 145.50000       7     5    NFM  POLICE" + b" " * 19 +
+                   b"06/14/91\r\n")
+        done = self.run_program(CHANLOAD, b"3\nlog\n", 8200)
+        self.assert_error_report(done, b"Disk full", b"chanload")
+        bank = self.read("ar3000.frr")
+        # Bank 3 starts at byte 8000: the first five channels fit.
+        self.assertEqual(len(bank), 8200)
+        self.assertEqual(bank[:8000], b"\0" * 8000)
+        self.assertEqual(bank[8004:8015], b"NNN" + b"\0" * 8)
+
+    def test_directory_where_a_file_belongs(self):
+        self.write("LOG.PRN", listing(distinct(3)))
+        os.mkdir(os.path.join(self.path, WORK_FILE))
+        done = self.run_program(LOGTALLY, b"log\nrep\n\n\n")
+        self.assert_error_report(done, b"Path/File access error")
+        # The report was opened before the work file and holds nothing.
+        self.assertEqual(self.read("REP.OUT"), b"")
+        os.remove(os.path.join(self.path, "REP.OUT"))
+        os.rmdir(os.path.join(self.path, WORK_FILE))
+        os.mkdir(os.path.join(self.path, "REP.OUT"))
+        done = self.run_program(LOGTALLY, b"log\nrep\n\n\n")
+        self.assert_error_report(done, b"Path/File access error")
+        os.mkdir(os.path.join(self.path, "ar3000.frr"))
+        done = self.run_program(CHANLOAD, b"1\n")
+        self.assert_error_report(done, b"Path/File access error", b"chanload")
+
+    def test_listing_that_cannot_be_read(self):
+        # Reading this file fails on the device, though it opens.
+        os.symlink("/proc/self/mem", os.path.join(self.path, "MEM.PRN"))
+        done = self.run_program(LOGTALLY, b"mem\nrep\n\n\n")
+        self.assert_error_report(done, b"Device I/O error")
+        self.assertEqual(self.read("REP.OUT"), b"")
+
+    def test_name_with_forbidden_characters(self):
+        self.write("LOG.PRN", listing(distinct(3)))
+        for name in (b"a+b", b"a;b", b"a<b", b"a|b", b"a[1]", b"x:y"):
+            done = self.run_program(LOGTALLY, b"log\n" + name + b"\n\n\n")
+            self.assert_error_report(done, b"Bad file name")
+        done = self.run_program(CHANLOAD, b"1\nx=y\n")
+        self.assert_error_report(done, b"Bad file name", b"chanload")
+        # A listing name that cannot be opened only brings the prompt back.
+        done = self.run_program(LOGTALLY, b"a+b\n\n")
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(done.stdout.count(b"File to sort"), 2)
+
+
+if __name__ == "__main__":
+    LOGTALLY, CHANLOAD = (os.path.abspath(p) for p in sys.argv[1:3])
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
