@@ -1,0 +1,83 @@
+#include "common/error_report.h"
+
+#include <new>
+#include <string>
+
+#include "common/open_files.h"
+#include "common/run_error.h"
+
+namespace common {
+namespace {
+
+constexpr std::size_t kModuleNameWidth = 8;
+constexpr int kSignalExitBase = 128;
+constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
+
+std::string ReportLine(const RunError& error, std::string_view module_name) {
+  std::string module(module_name);
+  if (module.size() < kModuleNameWidth) {
+    module.append(kModuleNameWidth - module.size(), ' ');
+  }
+  return std::string(ErrorMessage(error.kind())) + " in module " + module +
+         " at address " + LocationCode(error.where());
+}
+
+// Runs a step of the way out.  A failure there (the output or input has
+// gone, a signal arrives, Ctrl-C at the wait) cannot be reported any more;
+// the program ends all the same.
+template <typename Step>
+void Guarded(const Step& step) {
+  try {
+    step();
+  } catch (const RunError&) {
+  } catch (const Interrupted&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// At a terminal the operator reads the report before the screen is left.
+void WaitForKey(Console& console) {
+  Guarded([&console] {
+    console.WriteLineEnd();
+    console.WriteBytes(kHitAnyKey);
+    console.WaitForAnyKey();
+    console.WriteLineEnd();
+  });
+}
+
+int ReportError(const RunError& error, std::string_view module_name,
+                Console& console, bool interactive) {
+  Guarded([&] {
+    console.WriteLineEnd();
+    console.WriteBytes(ReportLine(error, module_name));
+    console.WriteLineEnd();
+  });
+  CloseAllFilesQuietly();
+  if (interactive) WaitForKey(console);
+  Guarded([&console] { console.Finish(); });
+  return kExitError;
+}
+
+}  // namespace
+
+int RunProgram(std::string_view module_name, Console& console, bool interactive,
+               const std::function<void()>& main_sequence) {
+  try {
+    main_sequence();
+    CloseAllFiles();
+    console.Finish();
+    return kExitOk;
+  } catch (const RunError& error) {
+    return ReportError(error, module_name, console, interactive);
+  } catch (const std::bad_alloc&) {
+    return ReportError(RunError(ErrorKind::kOutOfMemory), module_name, console,
+                       interactive);
+  } catch (const Interrupted& interrupted) {
+    CloseAllFilesQuietly();
+    if (interactive && interrupted.at_keyboard()) WaitForKey(console);
+    Guarded([&console] { console.Finish(); });
+    return kSignalExitBase + interrupted.signal_number();
+  }
+}
+
+}  // namespace common
