@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <new>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "common/open_files.h"
@@ -33,19 +34,43 @@ Outcome RunReported(const std::function<void(Console&)>& sequence,
   return {status, scripted.Transcript(), scripted.RemainingInput()};
 }
 
+// The transcript with the location code behind " at address " replaced by
+// "hhhh:hhhh" when it is two groups of four upper-case hex digits.
+std::string MaskCode(std::string text) {
+  const std::string marker = " at address ";
+  const std::size_t at = text.find(marker);
+  if (at == std::string::npos) return text;
+  const std::size_t start = at + marker.size();
+  const std::string code = text.substr(start, 9);
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    const bool ok =
+        i == 4 ? c == ':' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (!ok) return text;
+  }
+  if (code.size() != 9) return text;
+  return text.replace(start, 9, "hhhh:hhhh");
+}
+
 class ErrorReportTest : public ::testing::Test {
  protected:
   void TearDown() override { EXPECT_FALSE(IsFileOpen("out.txt")); }
+  // Opens a file that stays open when the main sequence ends, as the
+  // program-wide files do.
+  TextFile& Keep(const char* name) {
+    kept_.push_back(TextFile::Open(name, TextFile::Mode::kWrite));
+    return *kept_.back();
+  }
+
   ScopedTempDir dir_;
+  std::vector<std::unique_ptr<TextFile>> kept_;
 };
 
 TEST_F(ErrorReportTest, ARunErrorIsReportedAndTheFilesAreWrittenOut) {
   std::source_location where;
-  const Outcome outcome = RunReported([&where](Console& console) {
+  const Outcome outcome = RunReported([this, &where](Console& console) {
     PrintText(console, "before", AfterItem::kStay);
-    auto file = TextFile::Open("out.txt", TextFile::Mode::kWrite);
-    file->WriteBytes("kept");
-    file.release();  // left open, as a program does when it fails
+    Keep("out.txt").WriteBytes("kept");
     where = std::source_location::current();
     throw RunError(ErrorKind::kFileNotFound, where);
   });
@@ -60,19 +85,14 @@ TEST_F(ErrorReportTest, ARunErrorIsReportedAndTheFilesAreWrittenOut) {
 TEST_F(ErrorReportTest, TheModuleNameIsPaddedToEight) {
   const Outcome outcome = RunReported(
       [](Console&) { throw RunError(ErrorKind::kBadRecordNumber); }, "chan");
-  EXPECT_TRUE(std::regex_match(
-      outcome.transcript,
-      std::regex("\nBad record number in module chan     at address "
-                 "[0-9A-F]{4}:[0-9A-F]{4}\n")))
-      << outcome.transcript;
+  EXPECT_EQ(MaskCode(outcome.transcript),
+            "\nBad record number in module chan     at address hhhh:hhhh\n");
 }
 
 TEST_F(ErrorReportTest, ANormalEndClosesEveryFile) {
-  const Outcome outcome = RunReported([](Console& console) {
+  const Outcome outcome = RunReported([this](Console& console) {
     PrintText(console, "done", AfterItem::kEndLine);
-    auto file = TextFile::Open("out.txt", TextFile::Mode::kWrite);
-    PrintText(*file, "line", AfterItem::kEndLine);
-    file.release();
+    PrintText(Keep("out.txt"), "line", AfterItem::kEndLine);
   });
   EXPECT_EQ(outcome.status, kExitOk);
   EXPECT_EQ(outcome.transcript, "done\n");
@@ -80,20 +100,13 @@ TEST_F(ErrorReportTest, ANormalEndClosesEveryFile) {
 }
 
 TEST_F(ErrorReportTest, AFailingCloseAtTheEndIsReported) {
-  const Outcome outcome = RunReported([](Console&) {
-    TextFile::Open("/dev/full", TextFile::Mode::kWrite)
-        .release()
-        ->WriteBytes("x");
-    TextFile::Open("out.txt", TextFile::Mode::kWrite)
-        .release()
-        ->WriteBytes("after");
+  const Outcome outcome = RunReported([this](Console&) {
+    Keep("/dev/full").WriteBytes("x");
+    Keep("out.txt").WriteBytes("after");
   });
   EXPECT_EQ(outcome.status, kExitError);
-  EXPECT_TRUE(
-      std::regex_match(outcome.transcript,
-                       std::regex("\nDisk full in module logtally at address "
-                                  "[0-9A-F]{4}:[0-9A-F]{4}\n")))
-      << outcome.transcript;
+  EXPECT_EQ(MaskCode(outcome.transcript),
+            "\nDisk full in module logtally at address hhhh:hhhh\n");
   EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "after")
       << "the files behind the failing one are still written out";
 }
@@ -106,12 +119,9 @@ TEST_F(ErrorReportTest, AtATerminalTheReportWaitsForAKey) {
       },
       "logtally", true, "kz");
   EXPECT_EQ(outcome.status, kExitError);
-  EXPECT_TRUE(std::regex_match(
-      outcome.transcript,
-      std::regex("x\n\nDisk full in module logtally at address "
-                 "[0-9A-F]{4}:[0-9A-F]{4}\n\nHit any key to return to "
-                 "system\n")))
-      << outcome.transcript;
+  EXPECT_EQ(MaskCode(outcome.transcript),
+            "x\n\nDisk full in module logtally at address hhhh:hhhh\n"
+            "\nHit any key to return to system\n");
   EXPECT_EQ(outcome.remaining_input, "z") << "one key taken";
 }
 
@@ -135,10 +145,8 @@ TEST_F(ErrorReportTest, NoMemoryLeftIsReported) {
 TEST_F(ErrorReportTest, ASignalEndsWithItsStatusAndWithoutAReport) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     const Outcome outcome = RunReported(
-        [signal_number](Console&) {
-          TextFile::Open("out.txt", TextFile::Mode::kWrite)
-              .release()
-              ->WriteBytes("partial");
+        [this, signal_number](Console&) {
+          Keep("out.txt").WriteBytes("partial");
           throw Interrupted(signal_number);
         },
         "logtally", true, "k");
@@ -151,10 +159,8 @@ TEST_F(ErrorReportTest, ASignalEndsWithItsStatusAndWithoutAReport) {
 
 // Ctrl-C typed while the console reads: it has shown "*Break*" already.
 TEST_F(ErrorReportTest, CtrlCAtAPromptEndsWith130AfterTheKey) {
-  const auto typed_ctrl_c = [](Console& console) {
-    TextFile::Open("out.txt", TextFile::Mode::kWrite)
-        .release()
-        ->WriteBytes("partial");
+  const auto typed_ctrl_c = [this](Console& console) {
+    Keep("out.txt").WriteBytes("partial");
     PrintText(console, "Name? ab*Break*", AfterItem::kStay);
     throw Interrupted(SIGINT, /*at_keyboard=*/true);
   };

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "common/file_name.h"
 #include "common/run_error.h"
@@ -47,7 +46,7 @@ int OpenRetrying(const std::string& path, int flags) {
 void SetLeft(const RecordField& field, std::string_view text) {
   const std::span<uint8_t> bytes = field.bytes();
   const std::size_t take = std::min(text.size(), bytes.size());
-  std::memcpy(bytes.data(), text.data(), take);
+  std::copy_n(text.begin(), take, bytes.begin());
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(take), bytes.end(),
             uint8_t{' '});
 }
@@ -55,13 +54,14 @@ void SetLeft(const RecordField& field, std::string_view text) {
 void SetRight(const RecordField& field, std::string_view text) {
   const std::span<uint8_t> bytes = field.bytes();
   if (text.size() >= bytes.size()) {
-    std::memcpy(bytes.data(), text.data(), bytes.size());
+    std::copy_n(text.begin(), bytes.size(), bytes.begin());
     return;
   }
   const std::size_t blanks = bytes.size() - text.size();
   std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(blanks),
             uint8_t{' '});
-  std::memcpy(bytes.data() + blanks, text.data(), text.size());
+  std::copy(text.begin(), text.end(),
+            bytes.begin() + static_cast<std::ptrdiff_t>(blanks));
 }
 
 std::string Int16Bytes(int16_t value) {

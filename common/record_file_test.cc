@@ -302,17 +302,19 @@ TEST(StoredFormsTest, SetLeftAndSetRight) {
   uint8_t bytes[10];
   const RecordField field(bytes, 10);
   const RecordField narrow(bytes, 2);
-  const std::tuple<const RecordField*, bool, std::string, std::string> cases[] =
-      {
+  const std::tuple<const RecordField*, bool, std::string_view, std::string>
+      cases[] = {
           {&field, true, "ABC", "ABC       "},
           {&field, true, "123456789012", "1234567890"},
           {&field, true, "", "          "},
-          {&field, true, std::string("a\0b", 3),
+          {&field, true, std::string_view(), "          "},
+          {&field, true, std::string_view("a\0b", 3),
            std::string("a\0b       ", 10)},
           {&narrow, false, "5", " 5"},
           {&narrow, false, "12", "12"},
           {&narrow, false, "123", "12"},
           {&narrow, false, "", "  "},
+          {&narrow, false, std::string_view(), "  "},
           {&field, false, "ABC", "       ABC"},
       };
   for (const auto& [target, left, text, stored] : cases) {

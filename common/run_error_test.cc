@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -58,8 +57,13 @@ TEST(LocationCodeTest, FixedPerCallSiteAndWellFormed) {
             4u)
       << "other lines give other codes";
   for (const std::string& code : codes) {
-    EXPECT_TRUE(std::regex_match(code, std::regex("[0-9A-F]{4}:[0-9A-F]{4}")))
-        << code;
+    ASSERT_EQ(code.size(), 9u) << code;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      const char c = code[i];
+      EXPECT_TRUE(i == 4 ? c == ':'
+                         : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))
+          << code;
+    }
   }
 }
 
