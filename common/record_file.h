@@ -68,9 +68,8 @@ std::string Int16Bytes(int16_t value);
 std::string Int32Bytes(int32_t value);
 // The first two bytes, low byte first; fewer than two: "Illegal function
 // call".
-int16_t BytesInt16(
-    std::string_view text,
-    const std::source_location& where = std::source_location::current());
+int16_t BytesInt16(std::string_view text, const std::source_location& where =
+                                              std::source_location::current());
 
 class RecordFile : public OpenFile {
  public:
@@ -84,12 +83,10 @@ class RecordFile : public OpenFile {
   // Lays fields of the given widths from byte 0 of the buffer.
   std::vector<RecordField> DefineFields(std::initializer_list<int> widths);
 
-  void ReadRecord(
-      int32_t number,
-      const std::source_location& where = std::source_location::current());
-  void WriteRecord(
-      int32_t number,
-      const std::source_location& where = std::source_location::current());
+  void ReadRecord(int32_t number, const std::source_location& where =
+                                      std::source_location::current());
+  void WriteRecord(int32_t number, const std::source_location& where =
+                                       std::source_location::current());
 
   int record_length() const { return record_length_; }
   std::span<uint8_t> buffer() { return buffer_; }
@@ -97,9 +94,12 @@ class RecordFile : public OpenFile {
   // The file's length as this program has made it.
   int64_t size() const { return size_; }
 
-  // The file's bytes 0 to size() - 1 seen through a read-only memory
-  // mapping that follows every write; nothing when the file cannot be
-  // mapped (opened write-only, say).  Valid until the next write or close.
+  // The file's bytes 0 to size() - 1 seen through a read-only shared memory
+  // mapping, so that a search can scan the records without a read per
+  // record.  The mapping reserves room beyond the end and follows every
+  // write at once (writes stay positioned writes, so a full disk is "Disk
+  // full", never a fault); nothing when the file cannot be mapped (opened
+  // write-only, say).  Valid until the next write or close.
   std::optional<std::span<const uint8_t>> MappedContents();
 
   // OpenFile

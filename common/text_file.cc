@@ -135,7 +135,7 @@ std::string TextFile::ReadItem(const std::source_location& where) {
          next = PeekByte(where)) {
       ++buffer_pos_;
       if (next == '"') break;
-      item.push_back(static_cast<char>(next));
+      if (next != '\0') item.push_back(static_cast<char>(next));
     }
     SkipSpaces(where);
     const int next = PeekByte(where);

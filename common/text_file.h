@@ -14,8 +14,9 @@
 // end of file").  A double quote starts an item that runs to the next double
 // quote, CR and LF inside included; after it spaces are skipped and a comma
 // or a CR (with its LF) consumed.  Otherwise the item runs to a comma
-// (consumed) or a CR (consumed with its LF), LF and zero bytes dropped,
-// leading blanks (space, tab, LF) and trailing spaces removed.
+// (consumed) or a CR (consumed with its LF), LF bytes dropped, leading
+// blanks (space, tab, LF) and trailing spaces removed.  Zero bytes are
+// dropped from both kinds of item.
 #ifndef COMMON_TEXT_FILE_H_
 #define COMMON_TEXT_FILE_H_
 

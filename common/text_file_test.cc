@@ -116,6 +116,7 @@ TEST_F(TextFileTest, ReadItemFixtures) {
       {"a\nb\r\n", {"ab"}},  // LF inside an item is dropped
       {"\n\ta\r\n", {"a"}},
       {std::string("a\0b", 3), {"ab"}},
+      {std::string("\"a\0b\"", 5), {"ab"}},
       {"146.,147.\r\n148.", {"146.", "147.", "148."}},
       {"\"unterminated", {"unterminated"}},
       {"\"q\"x,y", {"q", "x", "y"}},
