@@ -36,9 +36,8 @@ bool FileExists(std::string_view name);
 // ("*" and "?", letter case ignored) in its directory.  No match: "File not
 // found"; a match that is open: "File already open"; a refusal:
 // "Path/File access error".
-void DeleteFiles(
-    std::string_view pattern,
-    const std::source_location& where = std::source_location::current());
+void DeleteFiles(std::string_view pattern, const std::source_location& where =
+                                               std::source_location::current());
 
 }  // namespace common
 

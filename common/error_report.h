@@ -26,8 +26,8 @@ namespace common {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1;
 
-int RunProgram(std::string_view module_name, Console& console,
-               bool interactive, const std::function<void()>& main_sequence);
+int RunProgram(std::string_view module_name, Console& console, bool interactive,
+               const std::function<void()>& main_sequence);
 
 }  // namespace common
 

@@ -12,8 +12,8 @@ class OpenFile {
   virtual ~OpenFile() = default;
   // Writes what is buffered and closes; raises "Disk full" and the like
   // after the descriptor is closed.  A closed file ignores the call.
-  virtual void Close(const std::source_location& where =
-                         std::source_location::current()) = 0;
+  virtual void Close(
+      const std::source_location& where = std::source_location::current()) = 0;
   // Close without raising: for the error report and destructors.
   virtual void CloseQuietly() noexcept = 0;
   // The path the file was opened under.
