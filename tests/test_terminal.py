@@ -147,6 +147,15 @@ class Pane:
         raise AssertionError("timed out waiting for %s; screen:\n%s" % (
             what, self.dump()))
 
+    def wait_for_cursor(self, row, column):
+        deadline = time.monotonic() + WAIT
+        while time.monotonic() < deadline:
+            if self.cursor() == (row, column):
+                return
+            time.sleep(0.05)
+        raise AssertionError("cursor at %s, not at %s; screen:\n%s" % (
+            self.cursor(), (row, column), self.dump()))
+
     def wait_for_text(self, text):
         self.wait_for(repr(text), lambda rows: any(text in r for r in rows[1:]))
 
@@ -214,7 +223,7 @@ class LogtallyTerminalTest(TerminalCase):
         self.row_is(pane, 5, "")
         self.row_is(pane, 6, "")
         self.row_is(pane, 7, LISTING_PROMPT)
-        self.assertEqual(pane.cursor(), (7, len(LISTING_PROMPT) + 1))
+        pane.wait_for_cursor(7, len(LISTING_PROMPT) + 1)
 
         # "@": the listing of *.prn, then "Any key to continue" centred.
         pane.type("@")
@@ -225,7 +234,7 @@ class LogtallyTerminalTest(TerminalCase):
         self.assertRegex(pane.rows()[3], r"^ \d+ Bytes free$")
         any_key = " " * 30 + "Any key to continue"
         self.row_is(pane, 4, any_key)
-        self.assertEqual(pane.cursor(), (4, 50))
+        pane.wait_for_cursor(4, 50)
 
         # The prompt goes on behind it from column 50 and wraps at 80.
         pane.type("x")
@@ -233,7 +242,7 @@ class LogtallyTerminalTest(TerminalCase):
         pane.wait_for("the prompt behind the listing",
                       lambda rows: rows[5] == shown[COLUMNS:].rstrip())
         self.row_is(pane, 4, shown[:COLUMNS])
-        self.assertEqual(pane.cursor(), (5, len(shown) - COLUMNS + 1))
+        pane.wait_for_cursor(5, len(shown) - COLUMNS + 1)
 
         pane.type("night")
         pane.key("Enter")
@@ -261,10 +270,10 @@ class LogtallyTerminalTest(TerminalCase):
         self.assert_ended(pane, 0)
         # The screen was cleared before the work: the progress line on row
         # 1 from column 55, the summary centred on row 23, nothing else.
+        summary = center(" 30 input lines, 10 output lines in file REP.OUT")
+        pane.wait_for("the summary", lambda rows: rows[23] == summary)
         rows = pane.rows()
         self.row_is(pane, 1, " " * 54 + "Processing line  30 ")
-        self.row_is(pane, 23,
-                    center(" 30 input lines, 10 output lines in file REP.OUT"))
         for number in range(2, ROWS + 1):
             if number != 23:
                 self.assertEqual(rows[number], "", "row %d:\n%s" % (
