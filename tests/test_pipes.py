@@ -372,6 +372,11 @@ class ChanloadTest(ProgramCase):
         self.assertEqual(after[:start], before[:start], "bank 1 changed")
         self.assertEqual(after[end:], before[end:], "banks 3-16 changed")
         expected = bank_bytes(report_bytes)
+        # Known single-precision results, a few units off the exact value.
+        frequencies = [after[at:at + 4]
+                       for at in range(start, end, RECORD_SIZE)]
+        for units in (16247501, 46002499, 86903748):
+            self.assertIn(struct.pack("<i", units), frequencies)
         for channel in range(100):
             at = channel * RECORD_SIZE
             self.assertEqual(after[start + at:start + at + RECORD_SIZE],
