@@ -88,11 +88,34 @@ const Glyphs& GlyphTable() {
 
 char32_t Cp437ToUnicode(uint8_t byte) { return GlyphTable().unicode[byte]; }
 
-std::string_view Cp437ToUtf8(uint8_t byte) { return GlyphTable().utf8[byte]; }
+// The printable ASCII bytes are the same characters in code page 437 and
+// in UTF-8; answering them without the table spares a run that shows
+// nothing else the loading of the converter.
+constexpr auto kAscii = [] {
+  std::array<char, 128> ascii{};
+  for (int byte = 0; byte < 128; ++byte) ascii[byte] = static_cast<char>(byte);
+  return ascii;
+}();
+
+bool IsPrintableAscii(uint8_t byte) {
+  return byte >= kFirstPrintable && byte < kDelete;
+}
+
+std::string_view Cp437ToUtf8(uint8_t byte) {
+  if (IsPrintableAscii(byte)) return {&kAscii[byte], 1};
+  return GlyphTable().utf8[byte];
+}
 
 void AppendCp437AsUtf8(std::string_view text, std::string& out) {
-  const Glyphs& glyphs = GlyphTable();
-  for (char byte : text) out += glyphs.utf8[static_cast<uint8_t>(byte)];
+  std::size_t ascii = 0;
+  while (ascii < text.size() &&
+         IsPrintableAscii(static_cast<uint8_t>(text[ascii]))) {
+    ++ascii;
+  }
+  out.append(text.substr(0, ascii));
+  for (char byte : text.substr(ascii)) {
+    out += Cp437ToUtf8(static_cast<uint8_t>(byte));
+  }
 }
 
 std::optional<uint8_t> Cp437FromUtf8(std::string_view utf8_character) {

@@ -181,7 +181,9 @@ NumberScan ScanDecimal(std::string_view text, std::size_t start) {
 std::string NumberText(int64_t value) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value)
                                        : static_cast<uint64_t>(value);
-  return (value < 0 ? "-" : " ") + std::to_string(magnitude);
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(magnitude);
+  return text;
 }
 
 NumberScan ScanNumber(std::string_view text) {

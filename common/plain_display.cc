@@ -22,6 +22,11 @@ void PlainDisplay::OnPut(uint8_t byte) {
   line_has_text_ = true;
 }
 
+void PlainDisplay::OnWrite(std::string_view run) {
+  AppendCp437AsUtf8(run, buffer_);
+  line_has_text_ = true;
+}
+
 void PlainDisplay::OnNewRow() {
   buffer_ += '\n';
   line_has_text_ = false;

@@ -29,6 +29,7 @@ class PlainDisplay : public Display {
 
   // ScreenObserver
   void OnPut(uint8_t byte) override;
+  void OnWrite(std::string_view run) override;
   void OnNewRow() override;
   void OnClear() override;
   void OnPlace(int from_row, int row, int column) override;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "common/file_name.h"
 #include "common/run_error.h"
@@ -92,6 +93,7 @@ std::unique_ptr<RecordFile> RecordFile::Open(
   CheckFileName(name, where);
   std::string path = ResolveName(name);
   bool readable = true;
+  bool writable = true;
   int fd = OpenRetrying(path, O_RDWR | O_CREAT);
   const int first_error = errno;
   if (fd < 0 && IsRefusal(first_error)) {
@@ -100,6 +102,7 @@ std::unique_ptr<RecordFile> RecordFile::Open(
     if (fd < 0) {
       fd = OpenRetrying(path, O_RDONLY);
       readable = true;
+      writable = false;
     }
   }
   if (fd < 0) throw RunError(OpenErrorKind(first_error, path), where);
@@ -109,17 +112,20 @@ std::unique_ptr<RecordFile> RecordFile::Open(
     throw RunError(ErrorKind::kPathFileAccessError, where);
   }
   std::unique_ptr<RecordFile> file(
-      new RecordFile(fd, std::move(path), record_length, readable));
+      new RecordFile(fd, std::move(path), record_length, readable, writable));
   file->size_ = status.st_size;
+  // A file that may have holes is not known to be allocated.
+  file->allocated_ = status.st_size == 0;
   return file;
 }
 
 RecordFile::RecordFile(int fd, std::string path, int record_length,
-                       bool readable)
+                       bool readable, bool writable)
     : fd_(fd),
       path_(std::move(path)),
       record_length_(record_length),
       readable_(readable),
+      writable_(writable),
       buffer_(static_cast<std::size_t>(record_length), 0) {
   RegisterOpenFile(this);
 }
@@ -181,8 +187,29 @@ void RecordFile::WriteRecord(int32_t number,
     }
     if (n == 0) throw RunError(ErrorKind::kDiskFull, where);
     done += static_cast<std::size_t>(n);
+    const int64_t old_size = size_;
     size_ = std::max<int64_t>(size_, offset + static_cast<off_t>(done));
+    // A write past the end leaves a stretch that reads as zeros; giving it
+    // its blocks now changes nothing that can be read and lets later
+    // stores into the mapping never meet a hole.
+    if (allocated_ && offset > old_size &&
+        fallocate(fd_, 0, old_size, offset - old_size) != 0) {
+      allocated_ = false;
+    }
   }
+}
+
+void RecordFile::RewriteMappedRecord(int32_t number,
+                                     const std::source_location& where) {
+  const int64_t end = static_cast<int64_t>(number) * record_length_;
+  if (number <= 0 || !allocated_ || !writable_ || map_ == nullptr ||
+      end > size_ || static_cast<std::size_t>(end) > map_length_) {
+    WriteRecord(number, where);
+    return;
+  }
+  ThrowIfInterrupted();
+  std::memcpy(static_cast<uint8_t*>(map_) + (end - record_length_),
+              buffer_.data(), buffer_.size());
 }
 
 std::optional<std::span<const uint8_t>> RecordFile::MappedContents() {
@@ -192,7 +219,9 @@ std::optional<std::span<const uint8_t>> RecordFile::MappedContents() {
     std::size_t length = std::max(kMinimumMapLength, map_length_);
     while (length < size) length *= 2;
     void* map = map_ == nullptr
-                    ? mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_, 0)
+                    ? mmap(nullptr, length,
+                           writable_ ? PROT_READ | PROT_WRITE : PROT_READ,
+                           MAP_SHARED, fd_, 0)
                     : mremap(map_, map_length_, length, MREMAP_MAYMOVE);
     if (map == MAP_FAILED) return std::nullopt;
     map_ = map;

@@ -102,6 +102,15 @@ class RecordFile : public OpenFile {
   // write-only, say).  Valid until the next write or close.
   std::optional<std::span<const uint8_t>> MappedContents();
 
+  // Writes the buffer as record `number`, which lies wholly inside the
+  // file, straight into the mapping of MappedContents: the file holds the
+  // record at once, exactly as after WriteRecord, without a system call.
+  // Where a store into the mapping could fail (the file may have
+  // unallocated stretches, or it is not mapped read-write) it is an
+  // ordinary WriteRecord.
+  void RewriteMappedRecord(int32_t number, const std::source_location& where =
+                                               std::source_location::current());
+
   // OpenFile
   void Close(const std::source_location& where =
                  std::source_location::current()) override;
@@ -109,12 +118,17 @@ class RecordFile : public OpenFile {
   const std::string& path() const override { return path_; }
 
  private:
-  RecordFile(int fd, std::string path, int record_length, bool readable);
+  RecordFile(int fd, std::string path, int record_length, bool readable,
+             bool writable);
 
   int fd_;
   std::string path_;
   int record_length_;
   bool readable_;
+  bool writable_;
+  // Every block of bytes 0 to size() - 1 is allocated on the disk, so a
+  // store into a writable mapping of them cannot fail.
+  bool allocated_ = false;
   int64_t size_ = 0;
   std::vector<uint8_t> buffer_;
   void* map_ = nullptr;

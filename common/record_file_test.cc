@@ -217,6 +217,42 @@ TEST_F(RecordFileTest, RefusedAccessFallsBackToOneDirection) {
             ErrorKind::kPermissionDenied);
 }
 
+TEST_F(RecordFileTest, RewriteThroughTheMappingIsAnOrdinaryWrite) {
+  // A new file with a gap: the rewritten records land where WriteRecord
+  // would put them, and the length and the gap stay as they were.
+  auto file = RecordFile::Open("work.dat", 48);
+  const auto fields = file->DefineFields({10, 38});
+  SetLeft(fields[0], "first");
+  file->WriteRecord(2);
+  SetLeft(fields[0], "third");
+  file->WriteRecord(4);
+  ASSERT_TRUE(file->MappedContents().has_value());
+  SetLeft(fields[0], "second");
+  file->RewriteMappedRecord(2);
+  // Past the end it extends the file like WriteRecord.
+  SetLeft(fields[0], "fifth");
+  file->RewriteMappedRecord(5);
+  EXPECT_EQ(fs::file_size("work.dat"), 240u);
+  const std::string bytes = ScopedTempDir::ReadFile("work.dat");
+  EXPECT_EQ(bytes.substr(0, 48), Zeros(48));
+  EXPECT_EQ(bytes.substr(48, 10), "second    ");
+  EXPECT_EQ(bytes.substr(96, 48), Zeros(48));
+  EXPECT_EQ(bytes.substr(144, 10), "third     ");
+  EXPECT_EQ(bytes.substr(192, 10), "fifth     ");
+  EXPECT_EQ(KindOf([&] { file->RewriteMappedRecord(0); }),
+            ErrorKind::kBadRecordNumber);
+}
+
+TEST_F(RecordFileTest, RewriteOfAnExistingFileFallsBackToWriting) {
+  // An existing file may hold holes; the rewrite is then a plain write.
+  ScopedTempDir::WriteFile("old.dat", std::string(96, 'x'));
+  auto file = RecordFile::Open("old.dat", 48);
+  ASSERT_TRUE(file->MappedContents().has_value());
+  file->RewriteMappedRecord(1);
+  EXPECT_EQ(ScopedTempDir::ReadFile("old.dat"),
+            Zeros(48) + std::string(48, 'x'));
+}
+
 // In a child process whose files may not grow beyond `limit` bytes: writes
 // record `number` of 48 bytes.  Exit status 0: written, 1: "Disk full",
 // 2: another error.

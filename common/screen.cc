@@ -1,6 +1,7 @@
 #include "common/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace common {
 namespace {
@@ -40,8 +41,22 @@ void Screen::Put(uint8_t byte) {
   if (observer_ != nullptr) observer_->OnPut(byte);
 }
 
+// Writes row by row: the bytes that fit before the right edge go in at
+// once, with one event for the run.
 void Screen::Write(std::string_view bytes) {
-  for (char byte : bytes) Put(static_cast<uint8_t>(byte));
+  while (!bytes.empty()) {
+    if (column_ > kColumns) {
+      NextRow();
+      if (observer_ != nullptr) observer_->OnNewRow();
+    }
+    const std::string_view run =
+        bytes.substr(0, static_cast<std::size_t>(kColumns - column_ + 1));
+    std::memcpy(&cells_[row_ - 1][column_ - 1], run.data(), run.size());
+    column_ += static_cast<int>(run.size());
+    ++version_;
+    if (observer_ != nullptr) observer_->OnWrite(run);
+    bytes.remove_prefix(run.size());
+  }
 }
 
 void Screen::LineEnd() {

@@ -28,6 +28,10 @@ class ScreenObserver {
   virtual ~ScreenObserver() = default;
   // `byte` was written at (row, column).
   virtual void OnPut(uint8_t byte) = 0;
+  // The bytes of `run` were written one after another within one row.
+  virtual void OnWrite(std::string_view run) {
+    for (char byte : run) OnPut(static_cast<uint8_t>(byte));
+  }
   // The cursor moved to a new row by a line end or an automatic wrap.
   virtual void OnNewRow() = 0;
   virtual void OnClear() = 0;

@@ -31,12 +31,13 @@ inline constexpr ExportColumns kDescriptionColumns{22, 46};
 inline constexpr ExportColumns kDateColumns{48, 55};
 inline constexpr std::size_t kSquelchBytes = 3;
 
+// The fields as views into the line they were cut from.
 struct ExportLine {
-  std::string frequency;
-  std::string mode;
-  std::string description;
-  std::string date;
-  std::string squelch;
+  std::string_view frequency;
+  std::string_view mode;
+  std::string_view description;
+  std::string_view date;
+  std::string_view squelch;
 };
 
 ExportLine CutExportLine(std::string_view line);

@@ -16,19 +16,43 @@ constexpr int16_t kLastRecordNumber = 32767;
 
 // Does the 10-byte field `field` hold `text` as consecutive bytes?
 bool FieldContains(const uint8_t* field, std::string_view text) {
-  const std::size_t length = text.size();
-  if (length > static_cast<std::size_t>(kFrequencyWidth)) return false;
-  if (length == 0) return true;
-  const auto* wanted = reinterpret_cast<const uint8_t*>(text.data());
-  const uint8_t first = wanted[0];
-  for (std::size_t at = 0; at + length <= kFrequencyWidth; ++at) {
-    if (field[at] == first &&
-        std::memcmp(field + at + 1, wanted + 1, length - 1) == 0) {
-      return true;
-    }
-  }
-  return false;
+  return std::string_view(reinterpret_cast<const char*>(field), kFrequencyWidth)
+             .find(text) != std::string_view::npos;
 }
+
+// The containment test of one text against many fields, done with 8-byte
+// loads: at each of the 11 - m start positions of a text of m bytes the
+// field's next 8 bytes are masked and compared with the text's first ones.
+class FieldMatcher {
+ public:
+  explicit FieldMatcher(std::string_view text)
+      : text_(text),
+        starts_(kFrequencyWidth + 1 - static_cast<int>(text.size())) {
+    const std::size_t head = std::min<std::size_t>(text.size(), 8);
+    if (head > 0) std::memcpy(&head_, text.data(), head);
+    mask_ = head == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * head)) - 1;
+  }
+
+  // `field` must have at least 17 readable bytes (a whole record does).
+  bool Matches(const uint8_t* field) const {
+    for (int at = 0; at < starts_; ++at) {
+      uint64_t window;
+      std::memcpy(&window, field + at, sizeof window);
+      if ((window & mask_) == head_ &&
+          (text_.size() <= 8 || std::memcmp(field + at + 8, text_.data() + 8,
+                                            text_.size() - 8) == 0)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::string_view text_;
+  int starts_;
+  uint64_t head_ = 0;
+  uint64_t mask_ = 0;
+};
 
 }  // namespace
 
@@ -59,6 +83,16 @@ int16_t HitTable::FindPlain(std::string_view text) {
   return 0;
 }
 
+// The examined record goes into the buffer straight from the mapping, as a
+// read would have put it there.
+int16_t HitTable::TakeMappedRecord(int16_t number, const uint8_t* base) {
+  const std::span<uint8_t> buffer = file_->buffer();
+  std::memcpy(buffer.data(),
+              base + static_cast<std::size_t>(number - 1) * kHitRecordLength,
+              buffer.size());
+  return number;
+}
+
 int16_t HitTable::FindMapped(std::string_view text) {
   const auto contents = file_->MappedContents();
   if (!contents) return FindPlain(text);
@@ -66,11 +100,12 @@ int16_t HitTable::FindMapped(std::string_view text) {
   const uint8_t* base = contents->data();
   const std::size_t last_whole =
       std::min<std::size_t>(record_count_, size / kHitRecordLength);
-  for (std::size_t k = 1; k <= last_whole; ++k) {
-    if (FieldContains(base + (k - 1) * kHitRecordLength, text)) {
-      const auto found = static_cast<int16_t>(k);
-      file_->ReadRecord(found);
-      return found;
+  if (text.size() <= static_cast<std::size_t>(kFrequencyWidth)) {
+    const FieldMatcher matcher(text);
+    for (std::size_t k = 1; k <= last_whole; ++k) {
+      if (matcher.Matches(base + (k - 1) * kHitRecordLength)) {
+        return TakeMappedRecord(static_cast<int16_t>(k), base);
+      }
     }
   }
   // Records past the whole ones read as the bytes that are there, then
@@ -97,18 +132,27 @@ int16_t HitTable::FindMapped(std::string_view text) {
   return 0;
 }
 
-void HitTable::StoreHitRecord(int16_t number, std::string_view frequency,
-                              std::string_view squelch, int16_t hits,
-                              std::string_view description,
-                              std::string_view mode, std::string_view date) {
-  if (frequency.find('N') != std::string_view::npos) return;
+bool HitTable::FillHitRecord(std::string_view frequency,
+                             std::string_view squelch, int16_t hits,
+                             std::string_view description,
+                             std::string_view mode, std::string_view date) {
+  if (frequency.find('N') != std::string_view::npos) return false;
   common::SetLeft(fields_[0], frequency);
   common::SetRight(fields_[1], squelch);
   common::SetLeft(fields_[2], common::Int16Bytes(hits));
   common::SetLeft(fields_[3], description);
   common::SetLeft(fields_[4], mode);
   common::SetLeft(fields_[5], date);
-  file_->WriteRecord(number);
+  return true;
+}
+
+void HitTable::StoreHitRecord(int16_t number, std::string_view frequency,
+                              std::string_view squelch, int16_t hits,
+                              std::string_view description,
+                              std::string_view mode, std::string_view date) {
+  if (FillHitRecord(frequency, squelch, hits, description, mode, date)) {
+    file_->WriteRecord(number);
+  }
 }
 
 void HitTable::MergeLine(std::string_view line, SearchMode mode) {
@@ -116,8 +160,14 @@ void HitTable::MergeLine(std::string_view line, SearchMode mode) {
   const int16_t found = FindRecord(cut.frequency, mode);
   if (found != 0) {
     const std::string stored(Frequency());
-    StoreHitRecord(found, stored, cut.squelch, common::Wrap16(Hits() + 1),
-                   cut.description, cut.mode, cut.date);
+    if (mode == SearchMode::kPlain) {
+      StoreHitRecord(found, stored, cut.squelch, common::Wrap16(Hits() + 1),
+                     cut.description, cut.mode, cut.date);
+    } else if (FillHitRecord(stored, cut.squelch, common::Wrap16(Hits() + 1),
+                             cut.description, cut.mode, cut.date)) {
+      // The examined record is written back where the search found it.
+      file_->RewriteMappedRecord(found);
+    }
     return;
   }
   record_count_ = common::Wrap16(record_count_ + 1);

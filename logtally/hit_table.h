@@ -86,6 +86,11 @@ class HitTable {
   explicit HitTable(std::unique_ptr<common::RecordFile> file);
   int16_t FindPlain(std::string_view text);
   int16_t FindMapped(std::string_view text);
+  int16_t TakeMappedRecord(int16_t number, const uint8_t* base);
+  // Fills the six fields; false (nothing filled) for a text with "N".
+  bool FillHitRecord(std::string_view frequency, std::string_view squelch,
+                     int16_t hits, std::string_view description,
+                     std::string_view mode, std::string_view date);
 
   std::unique_ptr<common::RecordFile> file_;
   std::vector<common::RecordField> fields_;
