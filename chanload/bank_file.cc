@@ -26,7 +26,7 @@ int32_t FirstRecordOfBank(int bank) {
 }
 
 int32_t EncodeFrequency(std::string_view text,
-                        const std::source_location& where) {
+                        const common::SourceLocation& where) {
   const double value = common::ParseNumber(text);
   // Far outside the 32-bit range before it is even scaled.
   if (std::fabs(value) > std::numeric_limits<float>::max()) {

@@ -25,11 +25,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string_view>
 #include <vector>
 
 #include "common/record_file.h"
+#include "common/source_location.h"
 
 namespace chanload {
 
@@ -51,7 +51,7 @@ int32_t FirstRecordOfBank(int bank);
 // outside the signed 32-bit range.
 int32_t EncodeFrequency(
     std::string_view text,
-    const std::source_location& where = std::source_location::current());
+    const common::SourceLocation& where = common::SourceLocation::current());
 
 class BankFile {
  public:

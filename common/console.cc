@@ -125,7 +125,7 @@ void Console::ClearScreen() {
 }
 
 void Console::PlaceCursor(int row, int column,
-                          const std::source_location& where) {
+                          const common::SourceLocation& where) {
   ThrowIfInterrupted();
   if (row < 1 || row > Screen::kRows || column < 1 ||
       column > Screen::kColumns) {

@@ -22,12 +22,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "common/output_target.h"
 #include "common/screen.h"
+#include "common/source_location.h"
 
 namespace common {
 
@@ -53,7 +53,7 @@ class Console : public OutputTarget {
   // Row 1 to 25, column 1 to 80; anything else is "Illegal function call".
   void PlaceCursor(
       int row, int column,
-      const std::source_location& where = std::source_location::current());
+      const common::SourceLocation& where = common::SourceLocation::current());
   void Bell();
 
   // Shows the model now (a terminal is otherwise redrawn lazily).

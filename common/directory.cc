@@ -104,7 +104,7 @@ std::string EntryText(const Entry& entry) {
          std::string(entry.is_directory ? kDirectoryMark : kFileMark);
 }
 
-std::string CurrentDirectory(const std::source_location& where) {
+std::string CurrentDirectory(const common::SourceLocation& where) {
   std::string path(PATH_MAX, '\0');
   while (getcwd(path.data(), path.size()) == nullptr) {
     if (errno != ERANGE) throw RunError(ErrorKindFromErrno(errno), where);
@@ -115,7 +115,7 @@ std::string CurrentDirectory(const std::source_location& where) {
 }
 
 int64_t FreeBytes(const std::string& directory,
-                  const std::source_location& where) {
+                  const common::SourceLocation& where) {
   struct statvfs info {};
   if (statvfs(directory.c_str(), &info) != 0) {
     throw RunError(ErrorKindFromErrno(errno), where);
@@ -132,7 +132,7 @@ int64_t FreeBytes(const std::string& directory,
 }  // namespace
 
 void ShowDirectory(Console& console, std::string_view pattern,
-                   const std::source_location& where) {
+                   const common::SourceLocation& where) {
   PrintText(console, CurrentDirectory(where), AfterItem::kEndLine);
   const SplitPattern split = Split(pattern);
   std::vector<Entry> entries;
@@ -160,7 +160,8 @@ bool FileExists(std::string_view name) {
   return regular;
 }
 
-void DeleteFiles(std::string_view pattern, const std::source_location& where) {
+void DeleteFiles(std::string_view pattern,
+                 const common::SourceLocation& where) {
   CheckFileName(pattern, where);
   const SplitPattern split = Split(pattern);
   std::vector<std::string> paths;

@@ -15,10 +15,10 @@
 #ifndef COMMON_DIRECTORY_H_
 #define COMMON_DIRECTORY_H_
 
-#include <source_location>
 #include <string_view>
 
 #include "common/console.h"
+#include "common/source_location.h"
 
 namespace common {
 
@@ -26,7 +26,7 @@ inline constexpr int kDirectoryEntryWidth = 18;
 
 void ShowDirectory(
     Console& console, std::string_view pattern,
-    const std::source_location& where = std::source_location::current());
+    const common::SourceLocation& where = common::SourceLocation::current());
 
 // True when the name (resolved as file_name.h says) opens for reading as a
 // regular file; false for a directory and on any failure.  Never raises.
@@ -36,8 +36,9 @@ bool FileExists(std::string_view name);
 // ("*" and "?", letter case ignored) in its directory.  No match: "File not
 // found"; a match that is open: "File already open"; a refusal:
 // "Path/File access error".
-void DeleteFiles(std::string_view pattern, const std::source_location& where =
-                                               std::source_location::current());
+void DeleteFiles(
+    std::string_view pattern,
+    const common::SourceLocation& where = common::SourceLocation::current());
 
 }  // namespace common
 

@@ -67,11 +67,11 @@ class ErrorReportTest : public ::testing::Test {
 };
 
 TEST_F(ErrorReportTest, ARunErrorIsReportedAndTheFilesAreWrittenOut) {
-  std::source_location where;
+  common::SourceLocation where;
   const Outcome outcome = RunReported([this, &where](Console& console) {
     PrintText(console, "before", AfterItem::kStay);
     Keep("out.txt").WriteBytes("kept");
-    where = std::source_location::current();
+    where = common::SourceLocation::current();
     throw RunError(ErrorKind::kFileNotFound, where);
   });
   EXPECT_EQ(outcome.status, kExitError);

@@ -64,7 +64,7 @@ bool IsBadFileName(std::string_view name) {
   return false;
 }
 
-void CheckFileName(std::string_view name, const std::source_location& where) {
+void CheckFileName(std::string_view name, const common::SourceLocation& where) {
   if (IsBadFileName(name)) throw RunError(ErrorKind::kBadFileName, where);
 }
 

@@ -12,16 +12,16 @@
 #ifndef COMMON_FILE_NAME_H_
 #define COMMON_FILE_NAME_H_
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "common/run_error.h"
+#include "common/source_location.h"
 
 namespace common {
 
 bool IsBadFileName(std::string_view name);
-void CheckFileName(std::string_view name, const std::source_location& where);
+void CheckFileName(std::string_view name, const common::SourceLocation& where);
 
 // The path to open for `name` (relative names stay relative).
 std::string ResolveName(std::string_view name);

@@ -31,12 +31,12 @@ TEST(IsBadFileNameTest, ForbiddenBytesAndLengths) {
   while (long_path.size() < PATH_MAX) long_path += "abcdefg/";
   EXPECT_TRUE(IsBadFileName(long_path));
   try {
-    CheckFileName("a+b", std::source_location::current());
+    CheckFileName("a+b", common::SourceLocation::current());
     ADD_FAILURE() << "no error";
   } catch (const RunError& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kBadFileName);
   }
-  CheckFileName("ok.txt", std::source_location::current());
+  CheckFileName("ok.txt", common::SourceLocation::current());
 }
 
 TEST(ResolveNameTest, ExactMatchElseFirstCaseInsensitiveMatch) {

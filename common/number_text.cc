@@ -195,7 +195,7 @@ NumberScan ScanNumber(std::string_view text) {
   return ScanDecimal(text, start);
 }
 
-double ParseNumber(std::string_view text, const std::source_location& where) {
+double ParseNumber(std::string_view text, const common::SourceLocation& where) {
   const NumberScan scan = ScanNumber(text);
   switch (scan.status) {
     case NumberScan::Status::kOk:

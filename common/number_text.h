@@ -26,9 +26,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "common/source_location.h"
 
 namespace common {
 
@@ -48,8 +49,9 @@ struct NumberScan {
 NumberScan ScanNumber(std::string_view text);
 
 // ScanNumber, raising RunError "Overflow" or "Type mismatch" at `where`.
-double ParseNumber(std::string_view text, const std::source_location& where =
-                                              std::source_location::current());
+double ParseNumber(
+    std::string_view text,
+    const common::SourceLocation& where = common::SourceLocation::current());
 
 // Nearest whole number, halves to the even neighbour (0.5 -> 0, 1.5 -> 2,
 // -2.5 -> -2).

@@ -43,7 +43,7 @@ void UnregisterOpenFile(OpenFile* file) {
   files.erase(std::remove(files.begin(), files.end(), file), files.end());
 }
 
-void CloseAllFiles(const std::source_location& where) {
+void CloseAllFiles(const common::SourceLocation& where) {
   // Each Close unregisters its file; the first failure ends the loop with
   // its RunError, leaving the later files open for the error report.
   while (!Registry().empty()) {

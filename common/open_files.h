@@ -2,8 +2,9 @@
 #ifndef COMMON_OPEN_FILES_H_
 #define COMMON_OPEN_FILES_H_
 
-#include <source_location>
 #include <string>
+
+#include "common/source_location.h"
 
 namespace common {
 
@@ -12,8 +13,8 @@ class OpenFile {
   virtual ~OpenFile() = default;
   // Writes what is buffered and closes; raises "Disk full" and the like
   // after the descriptor is closed.  A closed file ignores the call.
-  virtual void Close(
-      const std::source_location& where = std::source_location::current()) = 0;
+  virtual void Close(const common::SourceLocation& where =
+                         common::SourceLocation::current()) = 0;
   // Close without raising: for the error report and destructors.
   virtual void CloseQuietly() noexcept = 0;
   // The path the file was opened under.
@@ -27,7 +28,7 @@ void UnregisterOpenFile(OpenFile* file);
 // Closes every open file, text and record files alike, in the order they
 // were opened; the first failure raises once the file is closed.
 void CloseAllFiles(
-    const std::source_location& where = std::source_location::current());
+    const common::SourceLocation& where = common::SourceLocation::current());
 void CloseAllFilesQuietly() noexcept;
 
 // True when an open file was opened under a path naming the same file.

@@ -20,7 +20,7 @@ class FakeFile : public OpenFile {
     RegisterOpenFile(this);
   }
   ~FakeFile() override { CloseQuietly(); }
-  void Close(const std::source_location& where) override {
+  void Close(const common::SourceLocation& where) override {
     if (closed_) return;
     closed_ = true;
     UnregisterOpenFile(this);
@@ -46,7 +46,7 @@ class FakeFile : public OpenFile {
 TEST(CloseAllFilesTest, ClosesInOpeningOrder) {
   std::vector<std::string> log;
   FakeFile a("a", log), b("b", log), c("c", log);
-  b.Close(std::source_location::current());
+  b.Close(common::SourceLocation::current());
   CloseAllFiles();
   EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "c"}));
   CloseAllFiles();  // nothing left open
@@ -56,7 +56,7 @@ TEST(CloseAllFilesTest, ClosesInOpeningOrder) {
 TEST(CloseAllFilesTest, FirstFailureRaisesOnceThatFileIsClosed) {
   std::vector<std::string> log;
   FakeFile a("a", log), b("b", log, true), c("c", log, true);
-  const std::source_location here = std::source_location::current();
+  const common::SourceLocation here = common::SourceLocation::current();
   try {
     CloseAllFiles(here);
     ADD_FAILURE() << "no error";

@@ -77,7 +77,7 @@ std::string Int32Bytes(int32_t value) {
           static_cast<char>(bits >> 24)};
 }
 
-int16_t BytesInt16(std::string_view text, const std::source_location& where) {
+int16_t BytesInt16(std::string_view text, const common::SourceLocation& where) {
   if (text.size() < 2) throw RunError(ErrorKind::kIllegalFunctionCall, where);
   const auto low = static_cast<uint8_t>(text[0]);
   const auto high = static_cast<uint8_t>(text[1]);
@@ -86,7 +86,7 @@ int16_t BytesInt16(std::string_view text, const std::source_location& where) {
 
 std::unique_ptr<RecordFile> RecordFile::Open(
     std::string_view name, int record_length,
-    const std::source_location& where) {
+    const common::SourceLocation& where) {
   if (record_length < 1 || record_length > kMaxRecordLength) {
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
@@ -148,7 +148,8 @@ std::vector<RecordField> RecordFile::DefineFields(
   return fields;
 }
 
-void RecordFile::ReadRecord(int32_t number, const std::source_location& where) {
+void RecordFile::ReadRecord(int32_t number,
+                            const common::SourceLocation& where) {
   ThrowIfInterrupted();
   if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, where);
   if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
@@ -171,7 +172,7 @@ void RecordFile::ReadRecord(int32_t number, const std::source_location& where) {
 }
 
 void RecordFile::WriteRecord(int32_t number,
-                             const std::source_location& where) {
+                             const common::SourceLocation& where) {
   ThrowIfInterrupted();
   if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, where);
   if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
@@ -200,7 +201,7 @@ void RecordFile::WriteRecord(int32_t number,
 }
 
 void RecordFile::RewriteMappedRecord(int32_t number,
-                                     const std::source_location& where) {
+                                     const common::SourceLocation& where) {
   const int64_t end = static_cast<int64_t>(number) * record_length_;
   if (number <= 0 || !allocated_ || !writable_ || map_ == nullptr ||
       end > size_ || static_cast<std::size_t>(end) > map_length_) {
@@ -240,7 +241,7 @@ void RecordFile::CloseQuietly() noexcept {
   UnregisterOpenFile(this);
 }
 
-void RecordFile::Close(const std::source_location& where) {
+void RecordFile::Close(const common::SourceLocation& where) {
   if (fd_ < 0) return;
   if (map_ != nullptr) munmap(map_, map_length_);
   map_ = nullptr;

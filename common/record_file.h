@@ -31,13 +31,13 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/open_files.h"
+#include "common/source_location.h"
 
 namespace common {
 
@@ -68,8 +68,9 @@ std::string Int16Bytes(int16_t value);
 std::string Int32Bytes(int32_t value);
 // The first two bytes, low byte first; fewer than two: "Illegal function
 // call".
-int16_t BytesInt16(std::string_view text, const std::source_location& where =
-                                              std::source_location::current());
+int16_t BytesInt16(
+    std::string_view text,
+    const common::SourceLocation& where = common::SourceLocation::current());
 
 class RecordFile : public OpenFile {
  public:
@@ -77,16 +78,16 @@ class RecordFile : public OpenFile {
   // system refuses read-write access, write-only, then read-only.
   static std::unique_ptr<RecordFile> Open(
       std::string_view name, int record_length = kDefaultRecordLength,
-      const std::source_location& where = std::source_location::current());
+      const common::SourceLocation& where = common::SourceLocation::current());
   ~RecordFile() override;
 
   // Lays fields of the given widths from byte 0 of the buffer.
   std::vector<RecordField> DefineFields(std::initializer_list<int> widths);
 
-  void ReadRecord(int32_t number, const std::source_location& where =
-                                      std::source_location::current());
-  void WriteRecord(int32_t number, const std::source_location& where =
-                                       std::source_location::current());
+  void ReadRecord(int32_t number, const common::SourceLocation& where =
+                                      common::SourceLocation::current());
+  void WriteRecord(int32_t number, const common::SourceLocation& where =
+                                       common::SourceLocation::current());
 
   int record_length() const { return record_length_; }
   std::span<uint8_t> buffer() { return buffer_; }
@@ -108,12 +109,13 @@ class RecordFile : public OpenFile {
   // Where a store into the mapping could fail (the file may have
   // unallocated stretches, or it is not mapped read-write) it is an
   // ordinary WriteRecord.
-  void RewriteMappedRecord(int32_t number, const std::source_location& where =
-                                               std::source_location::current());
+  void RewriteMappedRecord(
+      int32_t number,
+      const common::SourceLocation& where = common::SourceLocation::current());
 
   // OpenFile
-  void Close(const std::source_location& where =
-                 std::source_location::current()) override;
+  void Close(const common::SourceLocation& where =
+                 common::SourceLocation::current()) override;
   void CloseQuietly() noexcept override;
   const std::string& path() const override { return path_; }
 

@@ -65,7 +65,7 @@ std::string_view BaseName(std::string_view path) {
 
 std::string_view ErrorMessage(ErrorKind kind) { return MessageText(kind); }
 
-std::string LocationCode(const std::source_location& where) {
+std::string LocationCode(const common::SourceLocation& where) {
   uint32_t hash = Fnv1a(kFnvOffsetBasis, BaseName(where.file_name()));
   hash = Fnv1a(hash, ":" + std::to_string(where.line()));
   char text[10];
@@ -75,7 +75,7 @@ std::string LocationCode(const std::source_location& where) {
   return text;
 }
 
-RunError::RunError(ErrorKind kind, const std::source_location& where)
+RunError::RunError(ErrorKind kind, const common::SourceLocation& where)
     : kind_(kind), where_(where) {}
 
 const char* RunError::what() const noexcept { return MessageText(kind_); }

@@ -13,9 +13,10 @@
 #define COMMON_RUN_ERROR_H_
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "common/source_location.h"
 
 namespace common {
 
@@ -44,20 +45,20 @@ enum class ErrorKind {
 std::string_view ErrorMessage(ErrorKind kind);
 
 // "hhhh:hhhh" for a source location; stable for a given file and line.
-std::string LocationCode(const std::source_location& where);
+std::string LocationCode(const common::SourceLocation& where);
 
 class RunError : public std::exception {
  public:
-  explicit RunError(ErrorKind kind, const std::source_location& where =
-                                        std::source_location::current());
+  explicit RunError(ErrorKind kind, const common::SourceLocation& where =
+                                        common::SourceLocation::current());
 
   ErrorKind kind() const { return kind_; }
-  const std::source_location& where() const { return where_; }
+  const common::SourceLocation& where() const { return where_; }
   const char* what() const noexcept override;
 
  private:
   ErrorKind kind_;
-  std::source_location where_;
+  common::SourceLocation where_;
 };
 
 // The run was stopped from outside: Ctrl-C at a prompt or key (signal

@@ -36,8 +36,8 @@ TEST(ErrorMessageTest, EveryKindHasItsText) {
   }
 }
 
-std::source_location Here(
-    const std::source_location& where = std::source_location::current()) {
+common::SourceLocation Here(
+    const common::SourceLocation& where = common::SourceLocation::current()) {
   return where;
 }
 

@@ -38,7 +38,7 @@ int WriteAll(int fd, const char* data, std::size_t size) noexcept {
 }  // namespace
 
 std::unique_ptr<TextFile> TextFile::Open(std::string_view name, Mode mode,
-                                         const std::source_location& where) {
+                                         const common::SourceLocation& where) {
   CheckFileName(name, where);
   std::string path = ResolveName(name);
   const int flags =
@@ -64,7 +64,7 @@ TextFile::TextFile(int fd, std::string path, Mode mode)
 
 TextFile::~TextFile() { CloseQuietly(); }
 
-int TextFile::PeekByte(const std::source_location& where) {
+int TextFile::PeekByte(const common::SourceLocation& where) {
   if (buffer_pos_ < buffer_end_) {
     return static_cast<unsigned char>(buffer_[buffer_pos_]);
   }
@@ -88,16 +88,16 @@ int TextFile::PeekByte(const std::source_location& where) {
   }
 }
 
-bool TextFile::AtEnd(const std::source_location& where) {
+bool TextFile::AtEnd(const common::SourceLocation& where) {
   const int next = PeekByte(where);
   return next < 0 || next == kEndOfFile;
 }
 
-void TextFile::SkipSpaces(const std::source_location& where) {
+void TextFile::SkipSpaces(const common::SourceLocation& where) {
   while (PeekByte(where) == ' ') ++buffer_pos_;
 }
 
-std::string TextFile::ReadLine(const std::source_location& where) {
+std::string TextFile::ReadLine(const common::SourceLocation& where) {
   ThrowIfInterrupted();
   if (AtEnd(where)) throw RunError(ErrorKind::kInputPastEndOfFile, where);
   std::string line;
@@ -124,7 +124,7 @@ std::string TextFile::ReadLine(const std::source_location& where) {
   return line;
 }
 
-std::string TextFile::ReadItem(const std::source_location& where) {
+std::string TextFile::ReadItem(const common::SourceLocation& where) {
   ThrowIfInterrupted();
   SkipSpaces(where);
   if (AtEnd(where)) throw RunError(ErrorKind::kInputPastEndOfFile, where);
@@ -165,7 +165,7 @@ std::string TextFile::ReadItem(const std::source_location& where) {
 }
 
 void TextFile::WriteBytes(std::string_view bytes) {
-  const std::source_location where = std::source_location::current();
+  const common::SourceLocation where = common::SourceLocation::current();
   if (mode_ != Mode::kWrite || fd_ < 0) {
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
@@ -188,7 +188,7 @@ void TextFile::WriteBytes(std::string_view bytes) {
 
 void TextFile::WriteLineEnd() { WriteBytes("\r\n"); }
 
-void TextFile::FlushBuffer(const std::source_location& where) {
+void TextFile::FlushBuffer(const common::SourceLocation& where) {
   const std::size_t used = buffer_used_;
   buffer_used_ = 0;
   if (used == 0) return;
@@ -196,7 +196,7 @@ void TextFile::FlushBuffer(const std::source_location& where) {
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
 }
 
-void TextFile::Close(const std::source_location& where) {
+void TextFile::Close(const common::SourceLocation& where) {
   if (fd_ < 0) return;
   int error = 0;
   if (mode_ == Mode::kWrite && buffer_used_ > 0) {

@@ -21,12 +21,12 @@
 #define COMMON_TEXT_FILE_H_
 
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "common/open_files.h"
 #include "common/output_target.h"
+#include "common/source_location.h"
 
 namespace common {
 
@@ -42,19 +42,19 @@ class TextFile : public OutputTarget, public OpenFile {
   // cut to length 0.  Names are checked and resolved (file_name.h).
   static std::unique_ptr<TextFile> Open(
       std::string_view name, Mode mode,
-      const std::source_location& where = std::source_location::current());
+      const common::SourceLocation& where = common::SourceLocation::current());
   ~TextFile() override;
 
   std::string ReadLine(
-      const std::source_location& where = std::source_location::current());
+      const common::SourceLocation& where = common::SourceLocation::current());
   std::string ReadItem(
-      const std::source_location& where = std::source_location::current());
+      const common::SourceLocation& where = common::SourceLocation::current());
   // Consumes the spaces (20h) at the read position, up to the end.
   void SkipSpaces(
-      const std::source_location& where = std::source_location::current());
+      const common::SourceLocation& where = common::SourceLocation::current());
   // No byte left, or the next byte is 1Ah.
   bool AtEnd(
-      const std::source_location& where = std::source_location::current());
+      const common::SourceLocation& where = common::SourceLocation::current());
 
   // OutputTarget (writing files only).
   int PrintColumn() const override { return print_column_; }
@@ -63,16 +63,16 @@ class TextFile : public OutputTarget, public OpenFile {
   void WriteLineEnd() override;
 
   // OpenFile
-  void Close(const std::source_location& where =
-                 std::source_location::current()) override;
+  void Close(const common::SourceLocation& where =
+                 common::SourceLocation::current()) override;
   void CloseQuietly() noexcept override;
   const std::string& path() const override { return path_; }
 
  private:
   TextFile(int fd, std::string path, Mode mode);
   // Reading: the next byte without consuming it; -1 at the physical end.
-  int PeekByte(const std::source_location& where);
-  void FlushBuffer(const std::source_location& where);
+  int PeekByte(const common::SourceLocation& where);
+  void FlushBuffer(const common::SourceLocation& where);
 
   int fd_;
   std::string path_;

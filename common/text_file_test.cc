@@ -34,19 +34,19 @@ ErrorKind KindOf(const std::function<void()>& operation) {
 // read.  The end then stays.
 std::vector<std::string> ReadAll(
     const std::string& bytes,
-    std::string (TextFile::*read)(const std::source_location&)) {
+    std::string (TextFile::*read)(const common::SourceLocation&)) {
   ScopedTempDir::WriteFile("fixture.txt", bytes);
   auto file = TextFile::Open("fixture.txt", Mode::kRead);
   std::vector<std::string> texts;
   try {
     while (texts.size() < 100) {
-      texts.push_back(((*file).*read)(std::source_location::current()));
+      texts.push_back(((*file).*read)(common::SourceLocation::current()));
     }
   } catch (const RunError& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kInputPastEndOfFile);
   }
   EXPECT_TRUE(file->AtEnd());
-  EXPECT_EQ(KindOf([&] { ((*file).*read)(std::source_location::current()); }),
+  EXPECT_EQ(KindOf([&] { ((*file).*read)(common::SourceLocation::current()); }),
             ErrorKind::kInputPastEndOfFile);
   return texts;
 }
