@@ -61,6 +61,21 @@ sys.exit(status)
     >"$prefix.time"
 }
 
+# best_of PREFIX INPUT COMMAND...: run_measured $RUNS times (default 7),
+# keeping the shortest time: on listings this small a single run mostly
+# measures the noise of starting a process.
+best_of() {
+  local prefix="$1"
+  local best=""
+  for ((run = 0; run < ${RUNS:-7}; run++)); do
+    run_measured "$@"
+    best=$(awk -v a="$(cat "$prefix.time")" -v b="$best" \
+      'BEGIN { if (b == "" || a < b) print a; else print b }')
+  done
+  echo "$best" >"$prefix.time"
+}
+
+echo "best of ${RUNS:-7} runs each"
 printf '%-8s %7s %9s %9s %7s %12s\n' listing lines logtally awk ratio \
   "peak memory"
 for kind in typical worst; do
@@ -68,13 +83,13 @@ for kind in typical worst; do
   python3 "$here/make_listing.py" "$kind" "$work/$listing"
   printf '%s\n%s\n\n\n' "$kind" "$kind" >"$work/$kind.answers"
 
-  run_measured "$work/$kind.logtally" "$work/$kind.answers" "$logtally"
+  best_of "$work/$kind.logtally" "$work/$kind.answers" "$logtally"
   if [[ ! -s "$work/${kind^^}.OUT" ]]; then
     echo "logtally wrote no report for $listing:" >&2
     tail -c 500 "$work/$kind.logtally.out" >&2
     exit 1
   fi
-  run_measured "$work/$kind.awk" /dev/null awk \
+  best_of "$work/$kind.awk" /dev/null awk \
     '{ seen[substr($0, 7, 10)]++ } END { n = 0; for (f in seen) n++; print n }' \
     "$listing"
 
