@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/error_kind_of.h"
 #include "common/run_error.h"
 #include "common/scoped_temp_dir.h"
 
@@ -38,12 +39,9 @@ TEST(BankFileTest, FrequenciesGoThroughSinglePrecision) {
 
 TEST(BankFileTest, FrequencyOutsideThirtyTwoBitsIsAnOverflow) {
   for (const char* text : {"21475", "-21475", "1E30", "1D300"}) {
-    try {
-      EncodeFrequency(text);
-      ADD_FAILURE() << text;
-    } catch (const common::RunError& error) {
-      EXPECT_EQ(error.kind(), common::ErrorKind::kOverflow) << text;
-    }
+    EXPECT_EQ(common::KindOf([text] { EncodeFrequency(text); }),
+              common::ErrorKind::kOverflow)
+        << text;
   }
   EXPECT_EQ(EncodeFrequency("21474"), 2147400000);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/error_kind_of.h"
 #include "common/run_error.h"
 #include "common/scoped_temp_dir.h"
 #include "common/text_file.h"
@@ -18,16 +19,6 @@ namespace common {
 namespace {
 
 namespace fs = std::filesystem;
-
-ErrorKind KindOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error.kind();
-  }
-  ADD_FAILURE() << "no error raised";
-  return ErrorKind::kDeviceIoError;
-}
 
 std::string Row(const Console& console, int row) {
   std::string text = console.screen().RowText(row);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "common/error_kind_of.h"
 #include "common/run_error.h"
 #include "common/scoped_temp_dir.h"
 #include "common/terminal.h"
@@ -19,16 +20,6 @@ namespace common {
 namespace {
 
 namespace fs = std::filesystem;
-
-ErrorKind KindOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error.kind();
-  }
-  ADD_FAILURE() << "no error raised";
-  return ErrorKind::kDeviceIoError;
-}
 
 std::string BufferText(const RecordFile& file) {
   return {reinterpret_cast<const char*>(file.buffer().data()),

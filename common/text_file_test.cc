@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error_kind_of.h"
 #include "common/output_target.h"
 #include "common/run_error.h"
 #include "common/scoped_temp_dir.h"
@@ -19,16 +20,6 @@ namespace common {
 namespace {
 
 using Mode = TextFile::Mode;
-
-ErrorKind KindOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error.kind();
-  }
-  ADD_FAILURE() << "no error raised";
-  return ErrorKind::kDeviceIoError;
-}
 
 // Reads with `read` until it raises "Input past end of file"; the texts
 // read.  The end then stays.

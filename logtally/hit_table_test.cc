@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/error_kind_of.h"
 #include "common/run_error.h"
 #include "common/scoped_temp_dir.h"
 #include "logtally/test_listing.h"
@@ -223,12 +224,10 @@ TEST(HitSearchTest, FullTableRefusesOneMoreFrequency) {
   table.MergeLine(ListingLine("1000032765"), SearchMode::kMapped);
   table.ReadRecord(32767);
   EXPECT_EQ(table.Hits(), 2);
-  try {
-    table.MergeLine(ListingLine("2000000000"), SearchMode::kMapped);
-    FAIL() << "a new frequency in a full table must fail";
-  } catch (const common::RunError& error) {
-    EXPECT_EQ(error.kind(), common::ErrorKind::kBadRecordNumber);
-  }
+  EXPECT_EQ(common::KindOf([&] {
+              table.MergeLine(ListingLine("2000000000"), SearchMode::kMapped);
+            }),
+            common::ErrorKind::kBadRecordNumber);
   EXPECT_EQ(ScopedTempDir::ReadFile(kWorkFileName).size(),
             32767u * kHitRecordLength);
 }
