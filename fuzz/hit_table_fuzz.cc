@@ -13,8 +13,8 @@
 namespace {
 
 std::string Collect(logtally::SearchMode mode, int* count) {
-  auto listing = common::TextFile::Open("INPUT.PRN",
-                                        common::TextFile::Mode::kRead);
+  auto listing =
+      common::TextFile::Open("INPUT.PRN", common::TextFile::Mode::kRead);
   std::string work;
   {
     logtally::HitTable table = logtally::HitTable::OpenWorkFile();

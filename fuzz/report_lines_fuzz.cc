@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("R.OUT", data, size);
   common::ScriptedConsole scripted("2\nr\n");
   common::Console& console = scripted.console();
-  const int status = common::RunProgram(
-      chanload::kModuleName, console, false,
-      [&console] { chanload::RunChanload(console); });
+  const int status =
+      common::RunProgram(chanload::kModuleName, console, false,
+                         [&console] { chanload::RunChanload(console); });
   const std::string bank = fuzz::ReadFile(chanload::kBankFileName);
   if (status == common::kExitOk) {
     // A whole bank 2 behind an untouched bank 1.

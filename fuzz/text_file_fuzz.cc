@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Lines: every byte before the end of the data is either in a line, a
   // dropped zero byte or part of a line end.
   {
-    auto file = common::TextFile::Open("INPUT.TXT",
-                                       common::TextFile::Mode::kRead);
+    auto file =
+        common::TextFile::Open("INPUT.TXT", common::TextFile::Mode::kRead);
     std::size_t kept = 0;
     while (!file->AtEnd()) {
       const std::string line = file->ReadLine();
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Items: read until only blanks are left; the reading always ends.
   {
-    auto file = common::TextFile::Open("INPUT.TXT",
-                                       common::TextFile::Mode::kRead);
+    auto file =
+        common::TextFile::Open("INPUT.TXT", common::TextFile::Mode::kRead);
     std::size_t items = 0;
     for (;;) {
       file->SkipSpaces();
