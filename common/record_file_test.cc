@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/error_kind_of.h"
+#include "common/file_size_limit.h"
 #include "common/run_error.h"
 #include "common/scoped_temp_dir.h"
 #include "common/terminal.h"
@@ -244,30 +245,16 @@ TEST_F(RecordFileTest, RewriteOfAnExistingFileFallsBackToWriting) {
             Zeros(48) + std::string(48, 'x'));
 }
 
-// In a child process whose files may not grow beyond `limit` bytes: writes
-// record `number` of 48 bytes.  Exit status 0: written, 1: "Disk full",
-// 2: another error.
+// Writes record `number` of 48 bytes where files may not grow beyond
+// `limit` bytes: 0 written, 1 "Disk full", 2 another error.
 int WriteWithSizeLimit(std::size_t limit, int32_t number) {
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &rl);
-    int status = 0;
-    try {
-      auto file = RecordFile::Open("limited.dat", 48);
-      file->DefineFields({48});
-      std::fill(file->buffer().begin(), file->buffer().end(), uint8_t{'r'});
-      file->WriteRecord(number);
-      file->Close();
-    } catch (const RunError& error) {
-      status = error.kind() == ErrorKind::kDiskFull ? 1 : 2;
-    }
-    _exit(status);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunWithFileSizeLimit(limit, [number] {
+    auto file = RecordFile::Open("limited.dat", 48);
+    file->DefineFields({48});
+    std::fill(file->buffer().begin(), file->buffer().end(), uint8_t{'r'});
+    file->WriteRecord(number);
+    file->Close();
+  });
 }
 
 TEST_F(RecordFileTest, AShortWriteIsDiskFull) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_kind_of.h"
+#include "common/file_size_limit.h"
 #include "common/output_target.h"
 #include "common/run_error.h"
 #include "common/scoped_temp_dir.h"
@@ -229,28 +230,14 @@ TEST_F(TextFileTest, AFullDeviceIsDiskFull) {
             ErrorKind::kDiskFull);
 }
 
-// In a child process whose files may not grow beyond `limit` bytes: writes
-// `size` bytes and closes.  The exit status tells what was raised: 0 none,
-// 1 "Disk full", 2 something else.
+// Writes `size` bytes and closes where files may not grow beyond `limit`
+// bytes: 0 written, 1 "Disk full", 2 another error.
 int WriteWithSizeLimit(std::size_t limit, std::size_t size) {
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &rl);
-    int status = 0;
-    try {
-      auto file = TextFile::Open("limited.txt", Mode::kWrite);
-      file->WriteBytes(std::string(size, 'x'));
-      file->Close();
-    } catch (const RunError& error) {
-      status = error.kind() == ErrorKind::kDiskFull ? 1 : 2;
-    }
-    _exit(status);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunWithFileSizeLimit(limit, [size] {
+    auto file = TextFile::Open("limited.txt", Mode::kWrite);
+    file->WriteBytes(std::string(size, 'x'));
+    file->Close();
+  });
 }
 
 TEST_F(TextFileTest, AShortWriteIsDiskFullAndKeepsWhatWasWritten) {
