@@ -122,15 +122,6 @@ TEST_F(LogtallyRunTest, DirectoryListingThenThePromptOnTheSameLine) {
   EXPECT_NE(outcome.transcript.find("Bytes free"), std::string::npos);
 }
 
-TEST_F(LogtallyRunTest, ListingWithoutPrnFilesEndsInTheErrorReport) {
-  const Outcome outcome = Run("@\n");
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.transcript.find("File not found in module logtally at "
-                                    "address "),
-            std::string::npos)
-      << outcome.transcript;
-}
-
 TEST_F(LogtallyRunTest, OptionQuestionsAndScriptedKeys) {
   WriteListing("TEST.PRN", 4);
   ScopedTempDir::WriteFile("exclude.aor", "145.5\r\n");
@@ -174,17 +165,6 @@ TEST_F(LogtallyRunTest, BadNumbersAreAskedAgain) {
   EXPECT_EQ(ScopedTempDir::ReadFile("REP.OUT").size(), 72u + 74u);
 }
 
-TEST_F(LogtallyRunTest, ReportThatCannotBeCreatedEndsInTheErrorReport) {
-  WriteListing("LOG.PRN", 1);
-  fs::create_directory("REP.OUT");
-  const Outcome outcome = Run("log\nrep\n\n\n");
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.transcript.find("Path/File access error in module "
-                                    "logtally at address "),
-            std::string::npos)
-      << outcome.transcript;
-}
-
 TEST_F(LogtallyRunTest, LongReportNameStillEndsNormally) {
   WriteListing("LOG.PRN", 2);
   const std::string name(60, 'R');
@@ -195,13 +175,35 @@ TEST_F(LogtallyRunTest, LongReportNameStillEndsNormally) {
   EXPECT_EQ(outcome.row23.substr(0, 30), " 2 input lines, 2 output lines");
 }
 
-TEST_F(LogtallyRunTest, InputThatEndsEarlyIsAnError) {
-  WriteListing("LOG.PRN", 1);
-  const Outcome outcome = Run("log\nrep\n");
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.transcript.find("Input past end of file in module "
-                                    "logtally"),
-            std::string::npos);
+TEST(LogtallyErrorTest, FailuresEndInTheErrorReport) {
+  struct Case {
+    const char* name;
+    bool listing;
+    const char* directory;
+    const char* input;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no *.prn to list", false, nullptr, "@\n", "File not found"},
+      {"report is a directory", true, "REP.OUT", "log\nrep\n\n\n",
+       "Path/File access error"},
+      {"input ends early", true, nullptr, "log\nrep\n",
+       "Input past end of file"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    if (c.listing) ScopedTempDir::WriteFile("LOG.PRN", ListingLine("145.5"));
+    if (c.directory != nullptr) fs::create_directory(c.directory);
+    common::ScriptedConsole scripted(c.input);
+    common::Console& console = scripted.console();
+    const int status = common::RunProgram(kModuleName, console, false,
+                                          [&console] { RunLogtally(console); });
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_NE(scripted.Transcript().find(std::string("\n") + c.message +
+                                         " in module logtally at address "),
+              std::string::npos)
+        << c.name << scripted.Transcript();
+  }
 }
 
 }  // namespace
