@@ -14,12 +14,6 @@ constexpr int kProgressRow = 1;
 constexpr int kProgressColumn = 55;
 constexpr int16_t kLastRecordNumber = 32767;
 
-// Does the 10-byte field `field` hold `text` as consecutive bytes?
-bool FieldContains(const uint8_t* field, std::string_view text) {
-  return std::string_view(reinterpret_cast<const char*>(field), kFrequencyWidth)
-             .find(text) != std::string_view::npos;
-}
-
 // The containment test of one text against many fields, done with 8-byte
 // loads: at each of the 11 - m start positions of a text of m bytes the
 // field's next 8 bytes are masked and compared with the text's first ones.
@@ -108,22 +102,16 @@ int16_t HitTable::FindMapped(std::string_view text) {
       }
     }
   }
-  // Records past the whole ones read as the bytes that are there, then
-  // zeros; from the first record wholly past the end on, all are zeros.
-  for (std::size_t k = last_whole + 1;
-       k <= static_cast<std::size_t>(record_count_); ++k) {
-    uint8_t field[kFrequencyWidth] = {};
-    const std::size_t offset = (k - 1) * kHitRecordLength;
-    if (offset < size) {
-      std::memcpy(field, base + offset,
-                  std::min<std::size_t>(kFrequencyWidth, size - offset));
+  // Records past the whole ones are read as any record is; from the first
+  // one wholly past the end on they all read as zeros, so one of those
+  // answers for the rest.
+  for (int32_t k = static_cast<int32_t>(last_whole) + 1; k <= record_count_;
+       ++k) {
+    file_->ReadRecord(k);
+    if (Frequency().find(text) != std::string_view::npos) {
+      return static_cast<int16_t>(k);
     }
-    if (FieldContains(field, text)) {
-      const auto found = static_cast<int16_t>(k);
-      file_->ReadRecord(found);
-      return found;
-    }
-    if (offset >= size) break;
+    if (static_cast<std::size_t>(k - 1) * kHitRecordLength >= size) break;
   }
   if (record_count_ == kLastRecordNumber) {
     // The search runs on past the last valid record number.
@@ -159,14 +147,16 @@ void HitTable::MergeLine(std::string_view line, SearchMode mode) {
   const ExportLine cut = CutExportLine(line);
   const int16_t found = FindRecord(cut.frequency, mode);
   if (found != 0) {
+    // A copy: the field is stored again from its own bytes.
     const std::string stored(Frequency());
-    if (mode == SearchMode::kPlain) {
-      StoreHitRecord(found, stored, cut.squelch, common::Wrap16(Hits() + 1),
-                     cut.description, cut.mode, cut.date);
-    } else if (FillHitRecord(stored, cut.squelch, common::Wrap16(Hits() + 1),
-                             cut.description, cut.mode, cut.date)) {
-      // The examined record is written back where the search found it.
-      file_->RewriteMappedRecord(found);
+    if (FillHitRecord(stored, cut.squelch, common::Wrap16(Hits() + 1),
+                      cut.description, cut.mode, cut.date)) {
+      // The mapped search writes the record back where it found it.
+      if (mode == SearchMode::kPlain) {
+        file_->WriteRecord(found);
+      } else {
+        file_->RewriteMappedRecord(found);
+      }
     }
     return;
   }
