@@ -20,9 +20,9 @@ constexpr char kFilePrompt[] =
 constexpr char kDirectoryPattern[] = "*.out";
 constexpr char kBankFullMessage[] = "Bank full, exiting program";
 constexpr std::size_t kEntryMarkColumn = 5;
-constexpr std::size_t kFrequencyFirst = 1, kFrequencyLength = 10;
-constexpr std::size_t kModeFirst = 29, kModeLength = 3;
-constexpr std::size_t kDescriptionFirst = 33, kDescriptionLength = 25;
+constexpr std::size_t kFrequencyFirst = 1, kFrequencyLast = 10;
+constexpr std::size_t kModeFirst = 29, kModeLast = 31;
+constexpr std::size_t kDescriptionFirst = 33, kDescriptionLast = 57;
 
 struct ModeRow {
   const char* text;
@@ -31,12 +31,6 @@ struct ModeRow {
 constexpr ModeRow kModes[] = {{"NFM", "N"}, {"AM ", "A"}, {" AM", "A"},
                               {" CW", "C"}, {"WFM", "W"}, {"CW ", "C"},
                               {"LSB", "L"}, {"USB", "U"}};
-
-std::string_view Columns(std::string_view line, std::size_t first,
-                         std::size_t length) {
-  if (first - 1 >= line.size()) return {};
-  return line.substr(first - 1, length);
-}
 
 void ShowBanner(common::Console& console) {
   console.ClearScreen();
@@ -124,9 +118,10 @@ void RunChanload(common::Console& console) {
       continue;
     }
     bank_file.SetChannel(
-        EncodeFrequency(Columns(line, kFrequencyFirst, kFrequencyLength)),
-        ModeTextToLetter(Columns(line, kModeFirst, kModeLength)),
-        Columns(line, kDescriptionFirst, kDescriptionLength));
+        EncodeFrequency(
+            common::ColumnText(line, kFrequencyFirst, kFrequencyLast)),
+        ModeTextToLetter(common::ColumnText(line, kModeFirst, kModeLast)),
+        common::ColumnText(line, kDescriptionFirst, kDescriptionLast));
     bank_file.WriteRecord(next_record++);
     if (++channel_count == kChannelsPerBank) {
       common::PrintText(console, kBankFullMessage, AfterItem::kEndLine);

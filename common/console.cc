@@ -46,16 +46,19 @@ void Console::WriteLineEnd() {
   display_.MaybeFlush(screen_);
 }
 
+// Ctrl-C: "*Break*" right behind what was typed, then the run ends.
+void Console::ShowBreak() {
+  screen_.Write(kBreak);
+  display_.Flush(screen_);
+  throw Interrupted(SIGINT, /*at_keyboard=*/true);
+}
+
 std::string Console::ReadAnswer() {
   ThrowIfInterrupted();
   pending_key_byte_ = -1;
   display_.Flush(screen_);
   AnswerRead answer = keyboard_.ReadAnswer(screen_, display_);
-  if (answer.broken) {
-    screen_.Write(kBreak);
-    display_.Flush(screen_);
-    throw Interrupted(SIGINT, /*at_keyboard=*/true);
-  }
+  if (answer.broken) ShowBreak();
   screen_.LineEnd();
   display_.MaybeFlush(screen_);
   return std::move(answer.text);
@@ -107,11 +110,7 @@ std::string Console::ReadKey() {
   ThrowIfInterrupted();
   display_.Flush(screen_);
   const KeyRead key = keyboard_.ReadKey(display_);
-  if (key.broken) {
-    screen_.Write(kBreak);
-    display_.Flush(screen_);
-    throw Interrupted(SIGINT, /*at_keyboard=*/true);
-  }
+  if (key.broken) ShowBreak();
   if (key.bytes.size() == 2) {
     pending_key_byte_ = static_cast<uint8_t>(key.bytes[1]);
   }

@@ -74,6 +74,7 @@ class Console : public OutputTarget {
 
  private:
   std::string ReadAnswer();
+  [[noreturn]] void ShowBreak();
 
   Screen screen_;
   Display& display_;

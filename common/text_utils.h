@@ -18,6 +18,11 @@ std::string TrimText(std::string_view text, int flags);
 // Upper-cases the letters a to z; every other byte stays as it is.
 std::string UpperCase(std::string_view text);
 
+// Columns `first` to `last` (counted from 1) of a fixed-column line: what
+// the line has of them, possibly nothing.
+std::string_view ColumnText(std::string_view line, std::size_t first,
+                            std::size_t last);
+
 // True when `text` ends with `suffix`, compared byte for byte.
 bool EndsWith(std::string_view text, std::string_view suffix);
 

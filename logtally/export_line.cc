@@ -1,14 +1,9 @@
 #include "logtally/export_line.h"
 
+#include "common/text_utils.h"
+
 namespace logtally {
 namespace {
-
-std::string_view Columns(std::string_view line, ExportColumns columns) {
-  const std::size_t start = static_cast<std::size_t>(columns.first - 1);
-  if (start >= line.size()) return {};
-  return line.substr(
-      start, static_cast<std::size_t>(columns.last - columns.first + 1));
-}
 
 // The text without its leading bytes of value 32 or less.
 std::string_view TrimLeading(std::string_view text) {
@@ -24,10 +19,12 @@ std::string_view TrimLeading(std::string_view text) {
 
 ExportLine CutExportLine(std::string_view line) {
   ExportLine cut;
-  cut.frequency = TrimLeading(Columns(line, kFrequencyColumns));
-  cut.mode = Columns(line, kModeColumns);
-  cut.description = Columns(line, kDescriptionColumns);
-  cut.date = Columns(line, kDateColumns);
+  cut.frequency = TrimLeading(common::ColumnText(line, kFrequencyColumns.first,
+                                                 kFrequencyColumns.last));
+  cut.mode = common::ColumnText(line, kModeColumns.first, kModeColumns.last);
+  cut.description = common::ColumnText(line, kDescriptionColumns.first,
+                                       kDescriptionColumns.last);
+  cut.date = common::ColumnText(line, kDateColumns.first, kDateColumns.last);
   const std::string_view squelch =
       line.size() < kSquelchBytes ? line
                                   : line.substr(line.size() - kSquelchBytes);

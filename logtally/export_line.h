@@ -22,8 +22,8 @@
 namespace logtally {
 
 struct ExportColumns {
-  int first;
-  int last;
+  std::size_t first;
+  std::size_t last;
 };
 inline constexpr ExportColumns kFrequencyColumns{7, 16};
 inline constexpr ExportColumns kModeColumns{18, 18};
