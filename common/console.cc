@@ -134,11 +134,6 @@ void Console::PlaceCursor(int row, int column,
   display_.MaybeFlush(screen_);
 }
 
-void Console::Bell() {
-  display_.Flush(screen_);
-  display_.Bell();
-}
-
 void Console::Flush() { display_.Flush(screen_); }
 
 void Console::Finish() { display_.Finish(screen_); }

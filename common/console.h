@@ -54,7 +54,6 @@ class Console : public OutputTarget {
   void PlaceCursor(
       int row, int column,
       const common::SourceLocation& where = common::SourceLocation::current());
-  void Bell();
 
   // Shows the model now (a terminal is otherwise redrawn lazily).
   void Flush();

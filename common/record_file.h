@@ -10,11 +10,14 @@
 //     partly past the end reads the bytes that are there, then zeros).
 //   - Writing record n past the end extends the file to exactly n * L bytes;
 //     a skipped stretch reads as zero bytes.
-//   - Every read and write is one positioned read or write of L bytes; no
-//     record is cached, so the file always holds every record written.
+//   - Every read is a positioned read of L bytes; every write a positioned
+//     write of L bytes, or a store of them straight into the file's shared
+//     mapping (RewriteMappedRecord).  No record is cached, so the file
+//     always holds every record written.
 //
 // Each open file has one record buffer of L bytes, zero at open.  Only a
-// read or a field store changes it: a write leaves it as it is, so a field
+// read, a field store or a copy into buffer() changes it: a write leaves
+// it as it is, so a field
 // stored once keeps its value for every later record written.  Fields are
 // fixed-width windows on the buffer, laid one after another from byte 0.
 //
@@ -95,12 +98,13 @@ class RecordFile : public OpenFile {
   // The file's length as this program has made it.
   int64_t size() const { return size_; }
 
-  // The file's bytes 0 to size() - 1 seen through a read-only shared memory
-  // mapping, so that a search can scan the records without a read per
-  // record.  The mapping reserves room beyond the end and follows every
-  // write at once (writes stay positioned writes, so a full disk is "Disk
-  // full", never a fault); nothing when the file cannot be mapped (opened
-  // write-only, say).  Valid until the next write or close.
+  // The file's bytes 0 to size() - 1 seen through a shared memory mapping
+  // (writable as well when the file is), so that a search can scan the
+  // records without a read per record.  The mapping reserves room beyond
+  // the end and follows every write at once (writes stay positioned writes,
+  // so a full disk is "Disk full", never a fault); nothing when the file
+  // cannot be mapped (opened write-only, say).  The span is valid until the
+  // next call or the close and does not grow with later writes.
   std::optional<std::span<const uint8_t>> MappedContents();
 
   // Writes the buffer as record `number`, which lies wholly inside the
