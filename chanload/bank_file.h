@@ -16,8 +16,8 @@
 //       15    25 Description left-justified,         25 blanks
 //                            blank-filled, cut at 25
 //
-// The mode letters are N (NFM), A (AM), C (CW), W (WFM), L (LSB) and U
-// (USB).  A frequency is held in single precision before it is scaled:
+// The mode letter is the one a report line names (common/report_line.h).
+// A frequency is held in single precision before it is scaled:
 // the text's value is rounded to a 32-bit float, multiplied by 100000 and
 // rounded half to even (162.47500 is stored as 16247501).
 #ifndef CHANLOAD_BANK_FILE_H_

@@ -1,5 +1,5 @@
 // chanload: stores a report's entries as the channels of one receiver bank.
-#include "chanload/bank_loader.h"
+#include "chanload/main_sequence.h"
 #include "common/console.h"
 #include "common/error_report.h"
 #include "common/terminal.h"

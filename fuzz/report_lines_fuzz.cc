@@ -4,7 +4,7 @@
 #include <string>
 
 #include "chanload/bank_file.h"
-#include "chanload/bank_loader.h"
+#include "chanload/main_sequence.h"
 #include "common/console.h"
 #include "common/error_report.h"
 #include "fuzz/fuzz_dir.h"

@@ -1,4 +1,4 @@
-#include "chanload/bank_loader.h"
+#include "chanload/main_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -64,18 +64,6 @@ std::string Record(const std::string& bytes, int record) {
 
 const std::string kEmptyChannel = std::string(4, '\0') + std::string(36, ' ');
 
-TEST(ModeTextTest, TurnsNamesBackIntoLetters) {
-  struct Case {
-    const char* text;
-    const char* letter;
-  };
-  const Case cases[] = {{"NFM", "N"}, {"AM ", "A"}, {" AM", "A"}, {" CW", "C"},
-                        {"CW ", "C"}, {"WFM", "W"}, {"LSB", "L"}, {"USB", "U"},
-                        {"FM ", "F"}, {" am", " "}, {"am ", "a"}, {"", " "},
-                        {"nfm", "n"}};
-  for (const Case& c : cases) EXPECT_EQ(ModeTextToLetter(c.text), c.letter);
-}
-
 TEST(ReportNameTest, CompletesWithLowerCaseOut) {
   struct Case {
     const char* answer;
@@ -87,7 +75,8 @@ TEST(ReportNameTest, CompletesWithLowerCaseOut) {
                         {"a.txt", "A.TXT.out"},
                         {"", ".out"},
                         {"ou", "OU.out"}};
-  for (const Case& c : cases) EXPECT_EQ(ReportFileName(c.answer), c.name);
+  for (const Case& c : cases)
+    EXPECT_EQ(ReportNameEndingInOut(c.answer), c.name);
 }
 
 TEST(BankAnswerTest, JudgesEveryKindOfAnswer) {

@@ -1,4 +1,4 @@
-#include "chanload/bank_loader.h"
+#include "chanload/main_sequence.h"
 
 #include <cmath>
 
@@ -6,6 +6,7 @@
 #include "common/directory.h"
 #include "common/number_text.h"
 #include "common/output_target.h"
+#include "common/report_line.h"
 #include "common/text_file.h"
 #include "common/text_utils.h"
 
@@ -19,18 +20,6 @@ constexpr char kFilePrompt[] =
     "Filename to store (*.OUT  use @ for directory) ";
 constexpr char kDirectoryPattern[] = "*.out";
 constexpr char kBankFullMessage[] = "Bank full, exiting program";
-constexpr std::size_t kEntryMarkColumn = 5;
-constexpr std::size_t kFrequencyFirst = 1, kFrequencyLast = 10;
-constexpr std::size_t kModeFirst = 29, kModeLast = 31;
-constexpr std::size_t kDescriptionFirst = 33, kDescriptionLast = 57;
-
-struct ModeRow {
-  const char* text;
-  const char* letter;
-};
-constexpr ModeRow kModes[] = {{"NFM", "N"}, {"AM ", "A"}, {" AM", "A"},
-                              {" CW", "C"}, {"WFM", "W"}, {"CW ", "C"},
-                              {"LSB", "L"}, {"USB", "U"}};
 
 void ShowBanner(common::Console& console) {
   console.ClearScreen();
@@ -64,21 +53,13 @@ std::string AskReportName(common::Console& console) {
       common::ShowDirectory(console, kDirectoryPattern);
       continue;
     }
-    return ReportFileName(answer);
+    return ReportNameEndingInOut(answer);
   }
 }
 
 }  // namespace
 
-std::string ModeTextToLetter(std::string_view mode_text) {
-  for (const ModeRow& row : kModes) {
-    if (mode_text == row.text) return row.letter;
-  }
-  if (mode_text.empty()) return " ";
-  return std::string(mode_text.substr(0, 1));
-}
-
-std::string ReportFileName(std::string_view answer) {
+std::string ReportNameEndingInOut(std::string_view answer) {
   std::string name = common::UpperCase(answer);
   if (!common::EndsWith(name, "OUT")) name += ".out";
   return name;
@@ -114,14 +95,13 @@ void RunChanload(common::Console& console) {
       common::TextFile::Open(report_name, common::TextFile::Mode::kRead);
   while (!report->AtEnd()) {
     const std::string line = report->ReadLine();
-    if (line.size() < kEntryMarkColumn || line[kEntryMarkColumn - 1] != '.') {
-      continue;
-    }
+    if (!common::IsEntryLine(line)) continue;
     bank_file.SetChannel(
         EncodeFrequency(
-            common::ColumnText(line, kFrequencyFirst, kFrequencyLast)),
-        ModeTextToLetter(common::ColumnText(line, kModeFirst, kModeLast)),
-        common::ColumnText(line, kDescriptionFirst, kDescriptionLast));
+            common::EntryColumns(line, common::kEntryFrequencyColumns)),
+        common::ModeLetter(
+            common::EntryColumns(line, common::kEntryModeColumns)),
+        common::EntryColumns(line, common::kEntryDescriptionColumns));
     bank_file.WriteRecord(next_record++);
     if (++channel_count == kChannelsPerBank) {
       common::PrintText(console, kBankFullMessage, AfterItem::kEndLine);

@@ -1,0 +1,54 @@
+#include "common/report_line.h"
+
+#include "common/text_utils.h"
+
+namespace common {
+namespace {
+
+struct ModeRow {
+  char letter;
+  std::string_view name;
+  // Another text a reader takes for the letter; empty for none.
+  std::string_view also_read;
+};
+constexpr ModeRow kModes[] = {{'N', "NFM", ""}, {'A', " AM", "AM "},
+                              {'W', "WFM", ""}, {'C', " CW", "CW "},
+                              {'L', "LSB", ""}, {'U', "USB", ""}};
+
+}  // namespace
+
+bool IsEntryLine(std::string_view line) {
+  return line.size() >= kEntryMarkColumn &&
+         line[kEntryMarkColumn - 1] == kEntryMark;
+}
+
+std::string_view EntryColumns(std::string_view line, ColumnRange columns) {
+  return ColumnText(line, columns.first, columns.last);
+}
+
+std::string ModeName(std::string_view letter) {
+  for (const ModeRow& row : kModes) {
+    if (letter.size() == 1 && letter[0] == row.letter) {
+      return std::string(row.name);
+    }
+  }
+  // A letter the table does not know keeps its place, so that the line
+  // keeps its layout and a reader of the report still sees the letter.
+  if (letter.empty() || static_cast<unsigned char>(letter[0]) < ' ') {
+    return "   ";
+  }
+  return std::string(letter.substr(0, 1)) + "  ";
+}
+
+std::string ModeLetter(std::string_view mode_text) {
+  for (const ModeRow& row : kModes) {
+    if (mode_text == row.name ||
+        (!row.also_read.empty() && mode_text == row.also_read)) {
+      return std::string(1, row.letter);
+    }
+  }
+  if (mode_text.empty()) return " ";
+  return std::string(mode_text.substr(0, 1));
+}
+
+}  // namespace common

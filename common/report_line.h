@@ -1,0 +1,78 @@
+// The report file (*.OUT): what logtally writes and chanload reads back.
+//
+// Plain text in the PC character set, every line ending in CR LF, nothing
+// after the last line end.  Line 1 is the 70-character header:
+//
+//   "Frequency" 5 blanks " Hits " " Sql" 4 blanks
+//   "Mode          Description             Date"
+//
+// (Hits in columns 16-19, Sql 22-24, Mode 29, Description 43, Date 67).
+// Then one 72-character data line per reported entry, in record order:
+//
+//   column  1      a blank, only when the Frequency field ends in a blank
+//   2-11 (1-10)    the 10-byte Frequency field as stored
+//   16-18 (-21)    the hit count as number text, blanks in front to at
+//                  least 3 characters
+//   23-24          the 2-byte Squelch field
+//   29-31          the mode name (the table below); another letter followed
+//                  by two blanks, three blanks for a control byte
+//   34-58          the 25-byte Description field
+//   65-72          the 8-byte Date field
+//
+// So the decimal point of a usual frequency text stands in column 5: a
+// reader takes a line whose 5th character is "." as an entry line, and
+// from it columns 1-10 as the frequency text, 29-31 as the mode text and
+// 33-57 as the description (the blank in front of the description and its
+// first 24 bytes).
+//
+// Mode letters and names:
+//
+//   letter  N    A      W    C      L    U
+//   name    NFM  " AM"  WFM  " CW"  LSB  USB
+//
+// A reader also takes "AM " and "CW " for A and C.
+#ifndef COMMON_REPORT_LINE_H_
+#define COMMON_REPORT_LINE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// Columns of a data line as the writer fills them (counted from 1).
+inline constexpr int kReportHitsColumn = 16;
+inline constexpr int kReportSquelchColumn = 23;
+inline constexpr int kReportModeColumn = 29;
+inline constexpr int kReportDescriptionColumn = 34;
+inline constexpr int kReportDateColumn = 65;
+inline constexpr std::size_t kReportMinHitsTextLength = 3;
+
+// What a reader of the report takes from an entry line.
+inline constexpr std::size_t kEntryMarkColumn = 5;
+inline constexpr char kEntryMark = '.';
+struct ColumnRange {
+  std::size_t first;
+  std::size_t last;
+};
+inline constexpr ColumnRange kEntryFrequencyColumns{1, 10};
+inline constexpr ColumnRange kEntryModeColumns{29, 31};
+inline constexpr ColumnRange kEntryDescriptionColumns{33, 57};
+
+// True for a line with the entry mark in its 5th column.
+bool IsEntryLine(std::string_view line);
+
+// The entry's text in the given columns: what the line has of them.
+std::string_view EntryColumns(std::string_view line, ColumnRange columns);
+
+// The three-character mode name for a mode letter.
+std::string ModeName(std::string_view letter);
+
+// The mode letter for the text of columns 29-31: a name of the table (or
+// "AM ", "CW ") gives its letter; any other text its first character, a
+// blank for an empty text.
+std::string ModeLetter(std::string_view mode_text);
+
+}  // namespace common
+
+#endif  // COMMON_REPORT_LINE_H_

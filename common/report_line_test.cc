@@ -1,0 +1,69 @@
+#include "common/report_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace common {
+namespace {
+
+TEST(ModeNameTest, NamesTheKnownLettersAndKeepsOthersInPlace) {
+  struct Case {
+    const char* letter;
+    const char* name;
+  };
+  const Case cases[] = {{"N", "NFM"}, {"A", " AM"}, {"W", "WFM"},
+                        {"C", " CW"}, {"L", "LSB"}, {"U", "USB"},
+                        {"n", "n  "}, {" ", "   "}, {"\t", "   "}};
+  for (const Case& c : cases) EXPECT_EQ(ModeName(c.letter), c.name);
+}
+
+TEST(ModeLetterTest, TurnsNamesBackIntoLetters) {
+  struct Case {
+    const char* text;
+    const char* letter;
+  };
+  const Case cases[] = {{"NFM", "N"}, {"AM ", "A"}, {" AM", "A"}, {" CW", "C"},
+                        {"CW ", "C"}, {"WFM", "W"}, {"LSB", "L"}, {"USB", "U"},
+                        {"FM ", "F"}, {" am", " "}, {"am ", "a"}, {"", " "},
+                        {"nfm", "n"}};
+  for (const Case& c : cases) EXPECT_EQ(ModeLetter(c.text), c.letter);
+}
+
+// What the writer puts in the mode columns the reader turns back into the
+// same letter, for every printable letter.
+TEST(ModeLetterTest, ReadsBackEveryNameTheWriterGives) {
+  for (int code = '!'; code <= '~'; ++code) {
+    const std::string letter(1, static_cast<char>(code));
+    EXPECT_EQ(ModeLetter(ModeName(letter)), letter) << letter;
+  }
+}
+
+TEST(EntryLineTest, TheMarkInColumnFiveMakesAnEntry) {
+  struct Case {
+    const char* line;
+    bool entry;
+  };
+  const Case cases[] = {{" 145.50000      7     5    NFM", true},
+                        {"1240.50000", true},
+                        {"    .", true},
+                        {" 27.185000", false},
+                        {"Frequency      Hits  Sql", false},
+                        {"145.", false},
+                        {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsEntryLine(c.line), c.entry) << c.line;
+}
+
+TEST(EntryLineTest, ColumnsAreCutFromTheLine) {
+  const std::string line =
+      " 145.50000       7     5    NFM  POLICE DISPATCH                "
+      "06/14/91";
+  EXPECT_EQ(EntryColumns(line, kEntryFrequencyColumns), " 145.50000");
+  EXPECT_EQ(EntryColumns(line, kEntryModeColumns), "NFM");
+  EXPECT_EQ(EntryColumns(line, kEntryDescriptionColumns),
+            " POLICE DISPATCH         ");
+  EXPECT_EQ(EntryColumns("1240.5", kEntryModeColumns), "");
+}
+
+}  // namespace
+}  // namespace common
