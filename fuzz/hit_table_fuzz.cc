@@ -8,6 +8,7 @@
 #include "common/open_files.h"
 #include "common/text_file.h"
 #include "fuzz/fuzz_dir.h"
+#include "logtally/collect_phase.h"
 #include "logtally/hit_table.h"
 
 namespace {
@@ -17,9 +18,9 @@ std::string Collect(logtally::SearchMode mode, int* count) {
       common::TextFile::Open("INPUT.PRN", common::TextFile::Mode::kRead);
   std::string work;
   {
-    logtally::HitTable table = logtally::HitTable::OpenWorkFile();
+    logtally::HitTable table = logtally::HitTable::OpenWorkFile(mode);
     common::ScriptedConsole scripted("");
-    logtally::CollectHits(scripted.console(), *listing, table, mode);
+    logtally::CollectHits(scripted.console(), *listing, table);
     *count = table.record_count();
     common::CloseAllFiles();
   }

@@ -1,18 +1,54 @@
 #include "logtally/hit_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "common/number_text.h"
-#include "common/output_target.h"
 #include "logtally/export_line.h"
 
 namespace logtally {
 namespace {
 
-constexpr int kProgressRow = 1;
-constexpr int kProgressColumn = 55;
 constexpr int16_t kLastRecordNumber = 32767;
+
+enum Field { kFrequency, kSquelch, kHits, kDescription, kMode, kDate };
+constexpr std::array<int, 6> kFieldWidths = {kFrequencyWidth, kSquelchWidth,
+                                             kHitsWidth,      kDescriptionWidth,
+                                             kModeWidth,      kDateWidth};
+
+// The six fields laid on a record's bytes.
+std::vector<common::RecordField> LayFields(uint8_t* bytes) {
+  std::vector<common::RecordField> fields;
+  for (const int width : kFieldWidths) {
+    fields.emplace_back(bytes, static_cast<std::size_t>(width));
+    bytes += width;
+  }
+  return fields;
+}
+
+void FillFields(const std::vector<common::RecordField>& fields,
+                const HitRecord& record) {
+  common::SetLeft(fields[kFrequency], record.frequency);
+  common::SetRight(fields[kSquelch], record.squelch);
+  common::SetLeft(fields[kHits], common::Int16Bytes(record.hits));
+  common::SetLeft(fields[kDescription], record.description);
+  common::SetLeft(fields[kMode], record.mode);
+  common::SetLeft(fields[kDate], record.date);
+}
+
+HitRecord TakeFields(const std::vector<common::RecordField>& fields) {
+  return {std::string(fields[kFrequency].text()),
+          std::string(fields[kSquelch].text()),
+          common::BytesInt16(fields[kHits].text()),
+          std::string(fields[kDescription].text()),
+          std::string(fields[kMode].text()),
+          std::string(fields[kDate].text())};
+}
+
+bool HoldsCapitalN(std::string_view frequency) {
+  return frequency.find('N') != std::string_view::npos;
+}
 
 // The containment test of one text against many fields, done with 8-byte
 // loads: at each of the 11 - m start positions of a text of m bytes the
@@ -50,21 +86,34 @@ class FieldMatcher {
 
 }  // namespace
 
-HitTable::HitTable(std::unique_ptr<common::RecordFile> file)
-    : file_(std::move(file)),
-      fields_(
-          file_->DefineFields({kFrequencyWidth, kSquelchWidth, kHitsWidth,
-                               kDescriptionWidth, kModeWidth, kDateWidth})) {}
-
-HitTable HitTable::OpenWorkFile() {
-  return HitTable(common::RecordFile::Open(kWorkFileName, kHitRecordLength));
+HitRecord StoredForm(const HitRecord& record) {
+  std::array<uint8_t, kHitRecordLength> bytes{};
+  const std::vector<common::RecordField> fields = LayFields(bytes.data());
+  FillFields(fields, record);
+  return TakeFields(fields);
 }
 
-int16_t HitTable::Hits() const { return common::BytesInt16(fields_[2].text()); }
+HitTable::HitTable(std::unique_ptr<common::RecordFile> file, SearchMode search)
+    : file_(std::move(file)),
+      fields_(LayFields(file_->buffer().data())),
+      search_(search) {}
 
-int16_t HitTable::FindRecord(std::string_view text, SearchMode mode) {
+HitTable HitTable::OpenWorkFile(SearchMode search) {
+  return HitTable(common::RecordFile::Open(kWorkFileName, kHitRecordLength),
+                  search);
+}
+
+HitRecord HitTable::BufferedRecord() const { return TakeFields(fields_); }
+
+bool HitTable::FillBuffer(const HitRecord& record) {
+  if (HoldsCapitalN(record.frequency)) return false;
+  FillFields(fields_, record);
+  return true;
+}
+
+int16_t HitTable::FindRecord(std::string_view text) {
   if (record_count_ == 1) return 0;
-  return mode == SearchMode::kPlain ? FindPlain(text) : FindMapped(text);
+  return search_ == SearchMode::kPlain ? FindPlain(text) : FindMapped(text);
 }
 
 int16_t HitTable::FindPlain(std::string_view text) {
@@ -72,19 +121,11 @@ int16_t HitTable::FindPlain(std::string_view text) {
   // the record file refuses.
   for (int16_t k = 1; k <= record_count_; k = common::Wrap16(k + 1)) {
     file_->ReadRecord(k);
-    if (Frequency().find(text) != std::string_view::npos) return k;
+    if (fields_[kFrequency].text().find(text) != std::string_view::npos) {
+      return k;
+    }
   }
   return 0;
-}
-
-// The examined record goes into the buffer straight from the mapping, as a
-// read would have put it there.
-int16_t HitTable::TakeMappedRecord(int16_t number, const uint8_t* base) {
-  const std::span<uint8_t> buffer = file_->buffer();
-  std::memcpy(buffer.data(),
-              base + static_cast<std::size_t>(number - 1) * kHitRecordLength,
-              buffer.size());
-  return number;
 }
 
 int16_t HitTable::FindMapped(std::string_view text) {
@@ -98,7 +139,7 @@ int16_t HitTable::FindMapped(std::string_view text) {
     const FieldMatcher matcher(text);
     for (std::size_t k = 1; k <= last_whole; ++k) {
       if (matcher.Matches(base + (k - 1) * kHitRecordLength)) {
-        return TakeMappedRecord(static_cast<int16_t>(k), base);
+        return static_cast<int16_t>(k);
       }
     }
   }
@@ -108,7 +149,7 @@ int16_t HitTable::FindMapped(std::string_view text) {
   for (int32_t k = static_cast<int32_t>(last_whole) + 1; k <= record_count_;
        ++k) {
     file_->ReadRecord(k);
-    if (Frequency().find(text) != std::string_view::npos) {
+    if (fields_[kFrequency].text().find(text) != std::string_view::npos) {
       return static_cast<int16_t>(k);
     }
     if (static_cast<std::size_t>(k - 1) * kHitRecordLength >= size) break;
@@ -120,39 +161,41 @@ int16_t HitTable::FindMapped(std::string_view text) {
   return 0;
 }
 
-bool HitTable::FillHitRecord(std::string_view frequency,
-                             std::string_view squelch, int16_t hits,
-                             std::string_view description,
-                             std::string_view mode, std::string_view date) {
-  if (frequency.find('N') != std::string_view::npos) return false;
-  common::SetLeft(fields_[0], frequency);
-  common::SetRight(fields_[1], squelch);
-  common::SetLeft(fields_[2], common::Int16Bytes(hits));
-  common::SetLeft(fields_[3], description);
-  common::SetLeft(fields_[4], mode);
-  common::SetLeft(fields_[5], date);
-  return true;
-}
-
-void HitTable::StoreHitRecord(int16_t number, std::string_view frequency,
-                              std::string_view squelch, int16_t hits,
-                              std::string_view description,
-                              std::string_view mode, std::string_view date) {
-  if (FillHitRecord(frequency, squelch, hits, description, mode, date)) {
-    file_->WriteRecord(number);
+HitRecord HitTable::ReadHitRecord(int16_t number) {
+  if (search_ == SearchMode::kMapped && number > 0) {
+    // A record wholly inside the mapping is taken from it, as a read would
+    // have given it.
+    const auto contents = file_->MappedContents();
+    const auto end = static_cast<std::size_t>(number) * kHitRecordLength;
+    if (contents && end <= contents->size()) {
+      std::memcpy(file_->buffer().data(),
+                  contents->data() + (end - kHitRecordLength),
+                  kHitRecordLength);
+      return BufferedRecord();
+    }
   }
+  file_->ReadRecord(number);
+  return BufferedRecord();
 }
 
-void HitTable::MergeLine(std::string_view line, SearchMode mode) {
+void HitTable::StoreHitRecord(int16_t number, const HitRecord& record) {
+  if (FillBuffer(record)) file_->WriteRecord(number);
+}
+
+void HitTable::MergeLine(std::string_view line) {
   const ExportLine cut = CutExportLine(line);
-  const int16_t found = FindRecord(cut.frequency, mode);
+  const int16_t found = FindRecord(cut.frequency);
   if (found != 0) {
-    // A copy: the field is stored again from its own bytes.
-    const std::string stored(Frequency());
-    if (FillHitRecord(stored, cut.squelch, common::Wrap16(Hits() + 1),
-                      cut.description, cut.mode, cut.date)) {
+    const HitRecord stored = ReadHitRecord(found);
+    const HitRecord merged{stored.frequency,
+                           std::string(cut.squelch),
+                           common::Wrap16(stored.hits + 1),
+                           std::string(cut.description),
+                           std::string(cut.mode),
+                           std::string(cut.date)};
+    if (FillBuffer(merged)) {
       // The mapped search writes the record back where it found it.
-      if (mode == SearchMode::kPlain) {
+      if (search_ == SearchMode::kPlain) {
         file_->WriteRecord(found);
       } else {
         file_->RewriteMappedRecord(found);
@@ -161,22 +204,10 @@ void HitTable::MergeLine(std::string_view line, SearchMode mode) {
     return;
   }
   record_count_ = common::Wrap16(record_count_ + 1);
-  StoreHitRecord(record_count_, cut.frequency, cut.squelch, 1, cut.description,
-                 cut.mode, cut.date);
-}
-
-int16_t CollectHits(common::Console& console, common::TextFile& listing,
-                    HitTable& table, SearchMode mode) {
-  int16_t lines_read = 0;
-  while (!listing.AtEnd()) {
-    const std::string line = listing.ReadLine();
-    lines_read = common::Wrap16(lines_read + 1);
-    console.PlaceCursor(kProgressRow, kProgressColumn);
-    common::PrintText(console, "Processing line ", common::AfterItem::kStay);
-    common::PrintNumber(console, lines_read, common::AfterItem::kStay);
-    table.MergeLine(line, mode);
-  }
-  return lines_read;
+  StoreHitRecord(record_count_,
+                 {std::string(cut.frequency), std::string(cut.squelch), 1,
+                  std::string(cut.description), std::string(cut.mode),
+                  std::string(cut.date)});
 }
 
 }  // namespace logtally

@@ -16,7 +16,8 @@
 // never written as an entry.  A record that was never written (record 1, a
 // record number refused because its text holds "N", anything past the end)
 // reads as 48 zero bytes.  The table lives only in the file: no copy of
-// its records is held in memory.
+// its records is held in memory.  A HitRecord is one record's fields as
+// values, each text exactly its field's width as stored.
 //
 // Merging a line with frequency text T: records 1 to RecordCount are
 // examined in order and the first whose 10-byte Frequency field, blanks
@@ -29,12 +30,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/console.h"
 #include "common/record_file.h"
-#include "common/text_file.h"
 
 namespace logtally {
 
@@ -47,6 +47,22 @@ inline constexpr int kDescriptionWidth = 25;
 inline constexpr int kModeWidth = 1;
 inline constexpr int kDateWidth = 8;
 
+struct HitRecord {
+  std::string frequency;
+  std::string squelch;
+  int16_t hits = 0;
+  std::string description;
+  std::string mode;
+  std::string date;
+
+  bool operator==(const HitRecord&) const = default;
+};
+
+// The record as the work file holds it: each text left-justified and
+// blank-filled (the squelch right-justified), a longer text cut to its
+// first bytes.
+HitRecord StoredForm(const HitRecord& record);
+
 // How the search walks the table: kPlain reads every examined record with
 // its own read; kMapped scans the file's memory mapping and gives the same
 // answer.
@@ -55,53 +71,38 @@ enum class SearchMode { kPlain, kMapped };
 class HitTable {
  public:
   // OpenWorkFile: opens (creating) the work file with the HitRecord layout.
-  static HitTable OpenWorkFile();
+  // The plain search is there to check the mapped one against.
+  static HitTable OpenWorkFile(SearchMode search = SearchMode::kMapped);
 
   // The record number of the first entry whose Frequency field contains
-  // `text`, or 0 when none does.  Leaves that record in the buffer.
-  int16_t FindRecord(std::string_view text, SearchMode mode);
+  // `text`, or 0 when none does.
+  int16_t FindRecord(std::string_view text);
 
-  // Fills the six fields and writes record `number`, unless the frequency
-  // text holds a capital "N": then nothing is written.
-  void StoreHitRecord(int16_t number, std::string_view frequency,
-                      std::string_view squelch, int16_t hits,
-                      std::string_view description, std::string_view mode,
-                      std::string_view date);
+  // Writes `record` (in its stored form) as record `number`, unless its
+  // frequency text holds a capital "N": then nothing is written.
+  void StoreHitRecord(int16_t number, const HitRecord& record);
+  HitRecord ReadHitRecord(int16_t number);
 
   // Merges one export line into the table (see above).
-  void MergeLine(std::string_view line, SearchMode mode);
-
-  void ReadRecord(int16_t number) { file_->ReadRecord(number); }
-  std::string_view Frequency() const { return fields_[0].text(); }
-  std::string_view Squelch() const { return fields_[1].text(); }
-  int16_t Hits() const;
-  std::string_view Description() const { return fields_[3].text(); }
-  std::string_view Mode() const { return fields_[4].text(); }
-  std::string_view Date() const { return fields_[5].text(); }
+  void MergeLine(std::string_view line);
 
   int16_t record_count() const { return record_count_; }
   common::RecordFile& file() { return *file_; }
 
  private:
-  explicit HitTable(std::unique_ptr<common::RecordFile> file);
+  HitTable(std::unique_ptr<common::RecordFile> file, SearchMode search);
   int16_t FindPlain(std::string_view text);
   int16_t FindMapped(std::string_view text);
-  int16_t TakeMappedRecord(int16_t number, const uint8_t* base);
-  // Fills the six fields; false (nothing filled) for a text with "N".
-  bool FillHitRecord(std::string_view frequency, std::string_view squelch,
-                     int16_t hits, std::string_view description,
-                     std::string_view mode, std::string_view date);
+  // The record now in the file's buffer.
+  HitRecord BufferedRecord() const;
+  // Fills the buffer; false (nothing filled) for a text with "N".
+  bool FillBuffer(const HitRecord& record);
 
   std::unique_ptr<common::RecordFile> file_;
   std::vector<common::RecordField> fields_;
+  SearchMode search_;
   int16_t record_count_ = 1;
 };
-
-// The collect phase: reads the listing to its end, showing "Processing line
-// " and the count at row 1, column 55, and merges every line.  Returns the
-// number of lines read (16 bits, wrapping).
-int16_t CollectHits(common::Console& console, common::TextFile& listing,
-                    HitTable& table, SearchMode mode = SearchMode::kMapped);
 
 }  // namespace logtally
 

@@ -6,6 +6,7 @@
 #include "common/text_file.h"
 #include "common/text_utils.h"
 #include "logtally/center_text.h"
+#include "logtally/collect_phase.h"
 #include "logtally/exclusion_list.h"
 #include "logtally/report_writer.h"
 
@@ -79,35 +80,36 @@ std::string ListingFileName(std::string_view answer) {
   return name;
 }
 
-std::string ReportFileName(std::string_view answer) {
+std::string ReportNameEndingInDotOut(std::string_view answer) {
   std::string name = common::UpperCase(answer);
   if (!common::EndsWith(name, ".OUT")) name += ".OUT";
   return name;
 }
 
-void RunLogtally(common::Console& console, SearchMode search) {
+void RunLogtally(common::Console& console) {
   ShowBanner(console);
   RunSettings settings;
   if (common::FileExists(kWorkFileName)) common::DeleteFiles(kWorkFileName);
   ExclusionList exclusions;
-  if (exclusions.Load()) settings.use_exclusions = true;
+  if (exclusions.Load()) settings.filter.use_exclusions = true;
 
   settings.listing_name = AskListingName(console);
   if (settings.listing_name.empty()) return;
   const std::string report_answer = console.AskText(kReportPrompt);
   if (report_answer.empty()) return;
-  settings.report_name = ReportFileName(report_answer);
+  settings.report_name = ReportNameEndingInDotOut(report_answer);
 
-  if (settings.use_exclusions) {
+  ReportFilter& filter = settings.filter;
+  if (filter.use_exclusions) {
     common::PrintText(console, kUseExclusionsQuestion, AfterItem::kStay);
-    settings.use_exclusions = IsYes(console.ReadKey());
+    filter.use_exclusions = IsYes(console.ReadKey());
     console.WriteLineEnd();
   }
-  settings.min_squelch = console.AskWholeNumber(kSquelchPrompt);
-  settings.min_hits = console.AskWholeNumber(kHitsPrompt);
-  if (settings.min_squelch != 0 || settings.min_hits != 0) {
+  filter.min_squelch = console.AskWholeNumber(kSquelchPrompt);
+  filter.min_hits = console.AskWholeNumber(kHitsPrompt);
+  if (filter.min_squelch != 0 || filter.min_hits != 0) {
     common::PrintText(console, kAddQuestion, AfterItem::kStay);
-    settings.add_thrown_away = IsYes(console.ReadKey());
+    filter.add_thrown_away = IsYes(console.ReadKey());
   }
 
   auto listing = common::TextFile::Open(settings.listing_name,
@@ -117,11 +119,14 @@ void RunLogtally(common::Console& console, SearchMode search) {
   HitTable table = HitTable::OpenWorkFile();
   console.ClearScreen();
 
-  const int16_t lines_read = CollectHits(console, *listing, table, search);
-  const ReportFilter filter{settings.use_exclusions, settings.min_hits,
-                            settings.min_squelch, settings.add_thrown_away};
+  const int16_t lines_read = CollectHits(console, *listing, table);
   const int16_t report_lines = WriteReport(*report, table, filter, exclusions);
-  if (settings.add_thrown_away) exclusions.Save();
+  // Closed in the order they were opened; a report that cannot be written
+  // out raises here.
+  listing->Close();
+  report->Close();
+  table.file().Close();
+  if (filter.add_thrown_away) exclusions.Save();
 
   console.PlaceCursor(kSummaryRow, 1);
   common::PrintText(

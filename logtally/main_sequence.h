@@ -3,22 +3,20 @@
 #define LOGTALLY_MAIN_SEQUENCE_H_
 
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
-#include "logtally/hit_table.h"
+#include "logtally/report_writer.h"
 
 namespace logtally {
 
 inline constexpr char kModuleName[] = "logtally";
 
-// What the dialogue settled and what the phases counted.
+// What the dialogue settled.
 struct RunSettings {
   std::string listing_name;
   std::string report_name;
-  bool use_exclusions = false;
-  int16_t min_squelch = 0;
-  int16_t min_hits = 0;
-  bool add_thrown_away = false;
+  ReportFilter filter;
 };
 
 // Completes an answer to the listing prompt: upper-cased, ".PRN" added
@@ -26,11 +24,10 @@ struct RunSettings {
 std::string ListingFileName(std::string_view answer);
 // Completes an answer to the report prompt: upper-cased, ".OUT" added
 // unless it ends in ".OUT".
-std::string ReportFileName(std::string_view answer);
+std::string ReportNameEndingInDotOut(std::string_view answer);
 
 // One whole run.  An empty answer at a name prompt returns at once.
-void RunLogtally(common::Console& console,
-                 SearchMode search = SearchMode::kMapped);
+void RunLogtally(common::Console& console);
 
 }  // namespace logtally
 

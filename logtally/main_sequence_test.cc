@@ -59,7 +59,7 @@ TEST(NameCompletionTest, ListingAndReportNames) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ListingFileName(c.answer), c.listing) << c.answer;
-    EXPECT_EQ(ReportFileName(c.answer), c.report) << c.answer;
+    EXPECT_EQ(ReportNameEndingInDotOut(c.answer), c.report) << c.answer;
   }
 }
 

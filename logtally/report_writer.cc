@@ -1,8 +1,8 @@
 #include "logtally/report_writer.h"
 
 #include "common/number_text.h"
-#include "common/open_files.h"
 #include "common/output_target.h"
+#include "common/report_line.h"
 #include "common/text_utils.h"
 
 namespace logtally {
@@ -10,12 +10,30 @@ namespace {
 
 using common::AfterItem;
 
-struct ModeNameRow {
-  char letter;
-  const char* name;
+// One line built in memory, its print column counted as a text file counts
+// it (bytes of code 32 or more since the last CR), so that the line reads
+// as if printed straight into the report.
+class LineText : public common::OutputTarget {
+ public:
+  int PrintColumn() const override { return column_; }
+  int LineWidth() const override { return 0; }
+  void WriteBytes(std::string_view bytes) override {
+    for (const char c : bytes) {
+      if (c == '\r') {
+        column_ = 0;
+      } else if (static_cast<unsigned char>(c) >= ' ') {
+        ++column_;
+      }
+    }
+    text_ += bytes;
+  }
+  void WriteLineEnd() override { WriteBytes("\r\n"); }
+  std::string& text() { return text_; }
+
+ private:
+  std::string text_;
+  int column_ = 0;
 };
-constexpr ModeNameRow kModeNames[] = {{'N', "NFM"}, {'A', " AM"}, {'W', "WFM"},
-                                      {'C', " CW"}, {'L', "LSB"}, {'U', "USB"}};
 
 void WriteHeader(common::TextFile& report) {
   common::PrintText(report, "Frequency", AfterItem::kNextZone);
@@ -25,40 +43,29 @@ void WriteHeader(common::TextFile& report) {
                     AfterItem::kEndLine);
 }
 
-void WriteDataLine(common::TextFile& report, const HitTable& table) {
-  const std::string_view frequency = table.Frequency();
-  if (frequency.back() == ' ') {
-    common::PrintText(report, " ", AfterItem::kStay);
-  }
-  common::PrintText(report, frequency, AfterItem::kStay);
-  std::string hits = common::NumberText(table.Hits());
-  if (hits.size() < kMinHitsTextLength) {
-    hits.insert(0, kMinHitsTextLength - hits.size(), ' ');
-  }
-  common::MoveToColumn(report, kHitsColumn);
-  common::PrintText(report, hits, AfterItem::kStay);
-  common::MoveToColumn(report, kSquelchColumn);
-  common::PrintText(report, table.Squelch(), AfterItem::kStay);
-  common::MoveToColumn(report, kModeColumn);
-  common::PrintText(report, ModeName(table.Mode()), AfterItem::kStay);
-  common::MoveToColumn(report, kDescriptionColumn);
-  common::PrintText(report, table.Description(), AfterItem::kStay);
-  common::MoveToColumn(report, kDateColumn);
-  common::PrintText(report, table.Date(), AfterItem::kEndLine);
-}
-
 }  // namespace
 
-std::string ModeName(std::string_view letter) {
-  for (const ModeNameRow& row : kModeNames) {
-    if (letter.size() == 1 && letter[0] == row.letter) return row.name;
+std::string ReportDataLine(const HitRecord& entry) {
+  LineText line;
+  if (!entry.frequency.empty() && entry.frequency.back() == ' ') {
+    common::PrintText(line, " ", AfterItem::kStay);
   }
-  // A letter the table does not know keeps its place, so that the line
-  // keeps its layout and a reader of the report still sees the letter.
-  if (letter.empty() || static_cast<unsigned char>(letter[0]) < ' ') {
-    return "   ";
+  common::PrintText(line, entry.frequency, AfterItem::kStay);
+  std::string hits = common::NumberText(entry.hits);
+  if (hits.size() < common::kReportMinHitsTextLength) {
+    hits.insert(0, common::kReportMinHitsTextLength - hits.size(), ' ');
   }
-  return std::string(letter.substr(0, 1)) + "  ";
+  common::MoveToColumn(line, common::kReportHitsColumn);
+  common::PrintText(line, hits, AfterItem::kStay);
+  common::MoveToColumn(line, common::kReportSquelchColumn);
+  common::PrintText(line, entry.squelch, AfterItem::kStay);
+  common::MoveToColumn(line, common::kReportModeColumn);
+  common::PrintText(line, common::ModeName(entry.mode), AfterItem::kStay);
+  common::MoveToColumn(line, common::kReportDescriptionColumn);
+  common::PrintText(line, entry.description, AfterItem::kStay);
+  common::MoveToColumn(line, common::kReportDateColumn);
+  common::PrintText(line, entry.date, AfterItem::kEndLine);
+  return std::move(line.text());
 }
 
 bool IsPassedOver(std::string_view frequency_field) {
@@ -67,18 +74,18 @@ bool IsPassedOver(std::string_view frequency_field) {
          frequency_field.find('\0') != std::string_view::npos;
 }
 
-Verdict JudgeEntry(const HitTable& table, const ReportFilter& filter,
+Verdict JudgeEntry(const HitRecord& entry, const ReportFilter& filter,
                    const ExclusionList& exclusions) {
   Verdict verdict = Verdict::kReport;
-  if (filter.use_exclusions && exclusions.IsExcluded(table.Frequency())) {
+  if (filter.use_exclusions && exclusions.IsExcluded(entry.frequency)) {
     verdict = Verdict::kExcluded;
   }
-  if (filter.min_hits > 0 && table.Hits() < filter.min_hits) {
+  if (filter.min_hits > 0 && entry.hits < filter.min_hits) {
     verdict = Verdict::kThrownAway;
   }
   if (filter.min_squelch > 0) {
-    const std::string squelch = common::TrimText(
-        table.Squelch(), common::kTrimLeft | common::kTrimRight);
+    const std::string squelch =
+        common::TrimText(entry.squelch, common::kTrimLeft | common::kTrimRight);
     if (common::ParseNumber(squelch) < filter.min_squelch) {
       verdict = Verdict::kThrownAway;
     }
@@ -91,23 +98,22 @@ int16_t WriteReport(common::TextFile& report, HitTable& table,
   int16_t report_line_count = 0;
   WriteHeader(report);
   for (int32_t r = 2; r <= table.record_count(); ++r) {
-    table.ReadRecord(static_cast<int16_t>(r));
-    if (IsPassedOver(table.Frequency())) continue;
-    switch (JudgeEntry(table, filter, exclusions)) {
+    const HitRecord entry = table.ReadHitRecord(static_cast<int16_t>(r));
+    if (IsPassedOver(entry.frequency)) continue;
+    switch (JudgeEntry(entry, filter, exclusions)) {
       case Verdict::kExcluded:
         break;
       case Verdict::kThrownAway:
         if (filter.add_thrown_away) {
-          exclusions.AddThrownAwayFrequency(table.Frequency());
+          exclusions.AddThrownAwayFrequency(entry.frequency);
         }
         break;
       case Verdict::kReport:
-        WriteDataLine(report, table);
+        report.WriteBytes(ReportDataLine(entry));
         report_line_count = common::Wrap16(report_line_count + 1);
         break;
     }
   }
-  common::CloseAllFiles();
   return report_line_count;
 }
 

@@ -23,20 +23,18 @@ class ReportWriterTest : public ::testing::Test {
     auto report =
         common::TextFile::Open("REP.OUT", common::TextFile::Mode::kWrite);
     line_count_ = WriteReport(*report, table_, filter, exclusions_);
+    report->Close();
     return ScopedTempDir::ReadFile("REP.OUT");
   }
-  void Merge(const std::string& line) {
-    table_.MergeLine(line, SearchMode::kMapped);
-  }
+  void Merge(const std::string& line) { table_.MergeLine(line); }
   // A new entry, then its hit count set directly.
   void Entry(std::string_view frequency, int16_t hits,
              std::string_view squelch = " 5",
              std::string_view description = "DESC", char mode = 'N') {
     Merge(ListingLine(frequency, description, mode, squelch));
-    table_.ReadRecord(table_.record_count());
-    table_.StoreHitRecord(table_.record_count(), table_.Frequency(),
-                          table_.Squelch(), hits, table_.Description(),
-                          table_.Mode(), table_.Date());
+    HitRecord record = table_.ReadHitRecord(table_.record_count());
+    record.hits = hits;
+    table_.StoreHitRecord(table_.record_count(), record);
   }
 
   ScopedTempDir dir_;
@@ -70,10 +68,44 @@ TEST_F(ReportWriterTest, DataLinesSitInTheirColumns) {
   EXPECT_EQ(line_count_, 4);
 }
 
-TEST_F(ReportWriterTest, ControlByteInAFieldShiftsTheRestOfTheLine) {
-  Entry("145.50000", 1, " 5", "A\tB", 'N');
-  const std::string report = Report({});
-  const std::string line = report.substr(std::string(kHeader).size());
+// An entry as the hit table holds it.
+HitRecord Stored(std::string_view frequency, int16_t hits,
+                 std::string_view squelch, std::string_view description,
+                 std::string_view mode) {
+  return StoredForm({std::string(frequency), std::string(squelch), hits,
+                     std::string(description), std::string(mode), "06/14/91"});
+}
+
+TEST(ReportDataLineTest, FieldsSitInTheirColumns) {
+  struct Case {
+    HitRecord entry;
+    const char* line;
+  };
+  const Case cases[] = {
+      {Stored("145.50000", 7, " 5", "POLICE DISPATCH", "N"),
+       " 145.50000       7     5    NFM  POLICE DISPATCH                "
+       "06/14/91\r\n"},
+      {Stored("1240.50000", 1234, "12", "REPEATER", "U"),
+       "1240.50000      1234  12    USB  REPEATER                       "
+       "06/14/91\r\n"},
+      {Stored("27.185000", 32767, "  ", "CB", "A"),
+       " 27.185000      32767        AM  CB                             "
+       "06/14/91\r\n"},
+      {Stored("151.62500", -3, "99", "", "x"),
+       " 151.62500      -3    99    x    "
+       "                               06/14/91\r\n"},
+      {Stored("151.62500", -32768, "99", "", "W"),
+       " 151.62500     -32768 99    WFM  "
+       "                               06/14/91\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReportDataLine(c.entry), c.line) << c.entry.frequency;
+  }
+}
+
+TEST(ReportDataLineTest, ControlByteInAFieldShiftsTheRestOfTheLine) {
+  const std::string line =
+      ReportDataLine(Stored("145.50000", 1, " 5", "A\tB", "N"));
   EXPECT_EQ(line.size(), 75u);
   EXPECT_EQ(line.substr(33, 3), "A\tB");
   EXPECT_EQ(line.substr(65, 10), "06/14/91\r\n");
@@ -93,7 +125,7 @@ TEST_F(ReportWriterTest, FieldsThatCanNeverBeEntriesArePassedOver) {
             (std::vector<std::string>{"999.999", "146.525"}));
 }
 
-TEST_F(ReportWriterTest, VerdictsFollowTheMinimumsAndTheList) {
+TEST(JudgeEntryTest, VerdictsFollowTheMinimumsAndTheList) {
   struct Case {
     const char* name;
     int16_t hits;
@@ -157,16 +189,10 @@ TEST_F(ReportWriterTest, VerdictsFollowTheMinimumsAndTheList) {
        Verdict::kThrownAway},
   };
   for (const Case& c : cases) {
-    ScopedTempDir dir;
-    HitTable table = HitTable::OpenWorkFile();
-    table.MergeLine(ListingLine("145.50000", "D", 'N', c.squelch),
-                    SearchMode::kMapped);
-    table.ReadRecord(2);
-    table.StoreHitRecord(2, table.Frequency(), table.Squelch(), c.hits,
-                         table.Description(), table.Mode(), table.Date());
+    const HitRecord entry = Stored("145.50000", c.hits, c.squelch, "D", "N");
     ExclusionList list;
     if (c.listed) list.AddThrownAwayFrequency("145.50000 ");
-    EXPECT_EQ(JudgeEntry(table, c.filter, list), c.verdict) << c.name;
+    EXPECT_EQ(JudgeEntry(entry, c.filter, list), c.verdict) << c.name;
   }
 }
 
@@ -186,17 +212,6 @@ TEST_F(ReportWriterTest, NothingIsAddedUnlessAsked) {
   Entry("145.50000", 1);
   Report({.min_hits = 2});
   EXPECT_TRUE(exclusions_.entries().empty());
-}
-
-TEST(ModeNameTest, NamesTheKnownLettersAndKeepsOthersInPlace) {
-  struct Case {
-    const char* letter;
-    const char* name;
-  };
-  const Case cases[] = {{"N", "NFM"}, {"A", " AM"}, {"W", "WFM"},
-                        {"C", " CW"}, {"L", "LSB"}, {"U", "USB"},
-                        {"n", "n  "}, {" ", "   "}, {"\t", "   "}};
-  for (const Case& c : cases) EXPECT_EQ(ModeName(c.letter), c.name);
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "logtally/collect_phase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/scoped_temp_dir.h"
+#include "logtally/test_listing.h"
+
+namespace logtally {
+namespace {
+
+using common::ScopedTempDir;
+
+class CollectPhaseTest : public ::testing::TestWithParam<SearchMode> {
+ protected:
+  ScopedTempDir dir_;
+};
+
+TEST_P(CollectPhaseTest, EmptyListingWritesNothing) {
+  ScopedTempDir::WriteFile("EMPTY.PRN", "");
+  HitTable table = HitTable::OpenWorkFile(GetParam());
+  auto listing =
+      common::TextFile::Open("EMPTY.PRN", common::TextFile::Mode::kRead);
+  common::ScriptedConsole scripted("");
+  EXPECT_EQ(CollectHits(scripted.console(), *listing, table), 0);
+  EXPECT_EQ(table.record_count(), 1);
+  EXPECT_EQ(ScopedTempDir::ReadFile(kWorkFileName), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSearches, CollectPhaseTest,
+                         ::testing::Values(SearchMode::kPlain,
+                                           SearchMode::kMapped));
+
+TEST(CollectProgressTest, ShowsTheProgressLine) {
+  ScopedTempDir dir;
+  std::string listing_text;
+  for (int i = 0; i < 12; ++i) {
+    listing_text += ListingLine("145.5" + std::to_string(i % 3)) + "\r\n";
+  }
+  ScopedTempDir::WriteFile("LOG.PRN", listing_text);
+  HitTable table = HitTable::OpenWorkFile();
+  auto listing =
+      common::TextFile::Open("LOG.PRN", common::TextFile::Mode::kRead);
+  common::ScriptedConsole scripted("");
+  common::Console& console = scripted.console();
+  console.ClearScreen();
+  EXPECT_EQ(CollectHits(console, *listing, table), 12);
+  EXPECT_EQ(console.screen().RowText(1).substr(54, 20), "Processing line  12 ");
+  EXPECT_EQ(console.screen().RowText(1).substr(0, 54), std::string(54, ' '));
+  EXPECT_EQ(table.record_count(), 4);
+}
+
+}  // namespace
+}  // namespace logtally
