@@ -1,0 +1,84 @@
+#include "common/command_line.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifndef SCANLOG_VERSION
+#error "SCANLOG_VERSION must be defined by the build"
+#endif
+
+namespace common {
+namespace {
+
+constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kVersionOption = "--version";
+
+// Writes all of `text` to `fd`; false on a failure.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t count = ::write(fd, text.data(), text.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view Version() { return SCANLOG_VERSION; }
+
+std::string UsageText(const ProgramInfo& program) {
+  const std::string name(program.name);
+  return "Usage: " + name + " [--help | --version]\n\n" +
+         std::string(program.summary) +
+         "\nIt takes no other arguments: started without any, it asks for\n"
+         "everything it needs in its dialogue on an 80x25 terminal, and\n"
+         "reads and writes the files of the current folder.\n\n"
+         "  --help     show this text and exit\n"
+         "  --version  show the name and version and exit\n\n"
+         "The manual page " +
+         name + "(1) describes the dialogue and the files:\n  man " + name +
+         "\n";
+}
+
+std::optional<CommandLineOutcome> ReadCommandLine(
+    const ProgramInfo& program, std::span<const char* const> arguments) {
+  if (arguments.empty()) return std::nullopt;
+  const std::string_view first = arguments.front();
+  if (arguments.size() == 1 && first == kHelpOption) {
+    return CommandLineOutcome{
+        .status = 0, .out = UsageText(program), .err = {}};
+  }
+  if (arguments.size() == 1 && first == kVersionOption) {
+    return CommandLineOutcome{
+        .status = 0,
+        .out = std::string(program.name) + " " + std::string(Version()) + "\n",
+        .err = {}};
+  }
+  const bool known = first == kHelpOption || first == kVersionOption;
+  const std::string_view offending = known ? arguments[1] : first;
+  return CommandLineOutcome{
+      .status = kExitUsage,
+      .out = {},
+      .err = std::string(program.name) + ": unexpected argument '" +
+             std::string(offending) + "'\n" + UsageText(program)};
+}
+
+int WriteCommandLineOutcome(const ProgramInfo& program,
+                            const CommandLineOutcome& outcome) {
+  if (!WriteAll(STDOUT_FILENO, outcome.out)) {
+    const int error = errno;
+    WriteAll(STDERR_FILENO, std::string(program.name) + ": write error: " +
+                                std::strerror(error) + "\n");
+    return 1;
+  }
+  WriteAll(STDERR_FILENO, outcome.err);
+  return outcome.status;
+}
+
+}  // namespace common
