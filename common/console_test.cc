@@ -163,9 +163,9 @@ TEST(ConsoleTest, PlainTextOfPlacementsClearsAndWraps) {
   console.ClearScreen();
   PrintText(console, "\x01\xb0\x7f", AfterItem::kStay);
   EXPECT_EQ(scripted.Transcript(),
-            "\r    Line 1\r    Line 2\r    Line 3"
-            "\n  "  // another row, then blanks up to the column
-            "\n" +  // the fit test: 80 characters start a new line
+            "\r    Line 3"  // rewritten in place: only the last state
+            "\n  "          // another row, then blanks up to the column
+            "\n" +          // the fit test: 80 characters start a new line
                 std::string(80, 'x') +
                 "\n" + std::string(80, 'y') +
                 "\ny"

@@ -173,7 +173,8 @@ TEST_F(ErrorReportTest, CtrlCAtAPromptEndsWith130AfterTheKey) {
 
   const Outcome redirected = RunReported(typed_ctrl_c, "logtally", false, "kz");
   EXPECT_EQ(redirected.status, 130);
-  EXPECT_EQ(redirected.transcript, "Name? ab*Break*");
+  // The transcript ends with a line end for the shell.
+  EXPECT_EQ(redirected.transcript, "Name? ab*Break*\n");
   EXPECT_EQ(redirected.remaining_input, "kz");
 }
 

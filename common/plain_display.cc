@@ -30,16 +30,23 @@ void PlainDisplay::OnWrite(std::string_view run) {
 void PlainDisplay::OnNewRow() {
   buffer_ += '\n';
   line_has_text_ = false;
+  EndRewrite();
 }
 
 void PlainDisplay::OnClear() {
   if (line_has_text_) OnNewRow();
+  EndRewrite();
 }
 
 void PlainDisplay::OnPlace(int from_row, int row, int column) {
   if (row != from_row) {
     if (line_has_text_) OnNewRow();
+    EndRewrite();
   } else {
+    // The previous rewrite of this row was never followed by anything
+    // else: this one replaces it.
+    if (rewrite_start_ != kNoRewrite) buffer_.resize(rewrite_start_);
+    rewrite_start_ = buffer_.size();
     buffer_ += '\r';
   }
   if (column > 1) {
@@ -48,18 +55,37 @@ void PlainDisplay::OnPlace(int from_row, int row, int column) {
   }
 }
 
-void PlainDisplay::Flush(const Screen&) { WriteOut(); }
-
-void PlainDisplay::MaybeFlush(const Screen&) {
-  if (buffer_.size() >= kFlushThreshold) WriteOut();
+void PlainDisplay::Flush(const Screen&) {
+  WriteOut();
+  EndRewrite();
 }
 
-void PlainDisplay::Finish(const Screen&) { WriteOut(); }
+void PlainDisplay::MaybeFlush(const Screen&) {
+  if (buffer_.size() >= kFlushThreshold) WriteOut(/*keep_rewrite=*/true);
+}
 
-void PlainDisplay::WriteOut() {
-  if (buffer_.empty()) return;
-  sink_->Write(buffer_);
-  buffer_.clear();
+void PlainDisplay::Finish(const Screen&) {
+  WriteOut();
+  EndRewrite();
+  if (last_written_ != 0 && last_written_ != '\n') {
+    sink_->Write("\n");
+    last_written_ = '\n';
+    line_has_text_ = false;
+  }
+}
+
+void PlainDisplay::WriteOut(bool keep_rewrite) {
+  const std::size_t end = keep_rewrite && rewrite_start_ != kNoRewrite
+                              ? rewrite_start_
+                              : buffer_.size();
+  if (end == 0) return;
+  sink_->Write(std::string_view(buffer_).substr(0, end));
+  last_written_ = buffer_[end - 1];
+  buffer_.erase(0, end);
+  // A kept rewrite now begins the buffer; one written out is final.
+  if (rewrite_start_ != kNoRewrite) {
+    rewrite_start_ = keep_rewrite ? 0 : kNoRewrite;
+  }
 }
 
 }  // namespace common

@@ -10,8 +10,16 @@
 // and blanks up to its column, so a line that is rewritten in place (a
 // progress count) overwrites itself when shown on a terminal.
 //
+// A row rewritten in place again and again before anything else is shown
+// is written once, in its last state: a placement within the row drops
+// what the previous one in the same row wrote, as long as no line end,
+// clear, placement onto another row or read came between them.  So the
+// collect phase's progress count reaches a transcript once, not once per
+// listing line.
+//
 // Output is buffered and written before every read, at the end and when
-// much has gathered.
+// much has gathered.  The end leaves the output at the start of a line: a
+// transcript that does not already end with LF gets one.
 #ifndef COMMON_PLAIN_DISPLAY_H_
 #define COMMON_PLAIN_DISPLAY_H_
 
@@ -41,12 +49,22 @@ class PlainDisplay : public Display {
   void Finish(const Screen& screen) override;
 
  private:
-  void WriteOut();
+  // Writes the buffer out, or with `keep_rewrite` all but a rewrite in
+  // place that may still be dropped.
+  void WriteOut(bool keep_rewrite = false);
+  // Something else than a rewrite of the row is shown.
+  void EndRewrite() { rewrite_start_ = kNoRewrite; }
+
+  static constexpr std::size_t kNoRewrite = std::string::npos;
 
   std::unique_ptr<ByteSink> sink_;
   std::string buffer_;
   // Something was written since the last LF.
   bool line_has_text_ = false;
+  // Where in the buffer the last placement within the row began its CR.
+  std::size_t rewrite_start_ = kNoRewrite;
+  // The last byte given to the sink, 0 before the first.
+  char last_written_ = 0;
 };
 
 }  // namespace common

@@ -260,9 +260,9 @@ def bank_offset(bank):
 # Running the programs.
 
 
-def run(program, folder, answers):
+def run(program, folder, answers, arguments=()):
     """Runs a program in `folder` with `answers` on standard input."""
-    return subprocess.run([program], cwd=folder, input=answers,
+    return subprocess.run([program, *arguments], cwd=folder, input=answers,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=TIMEOUT, check=False)
 
@@ -297,8 +297,8 @@ class ProgramCase(unittest.TestCase):
         with open(self.path(name), "rb") as f:
             return f.read()
 
-    def run_ok(self, program, answers, status=0):
-        result = run(program, self.folder, answers)
+    def run_ok(self, program, answers, status=0, arguments=()):
+        result = run(program, self.folder, answers, arguments)
         where = "%s with answers %r\nstdout: %r\nstderr: %r" % (
             os.path.basename(program), answers, result.stdout[-2000:],
             result.stderr[-2000:])
@@ -406,6 +406,85 @@ class ChanloadTest(ProgramCase):
     def test_quit_leaves_an_empty_bank_file(self):
         self.run_ok(CHANLOAD, b"q\n")
         self.assertEqual(self.read("ar3000.frr"), b"")
+
+
+class TranscriptTest(ProgramCase):
+    """What a pipe or a file receives as the screen output of a run."""
+
+    def test_progress_count_is_written_once_in_its_last_state(self):
+        lines = make_listing()
+        self.write(LISTING, CRLF.join(lines) + CRLF)
+        result = self.run_ok(LOGTALLY, b"night\nrep\n\n\n")
+        out = result.stdout
+        self.assertEqual(out.count(b"Processing line"), 1, out[-3000:])
+        # Placed at row 1, column 55 of a cleared screen: a CR, the blanks
+        # up to the column, then the count of the last line; the summary
+        # follows on a line of its own and ends the transcript.
+        self.assertRegex(
+            out, rb"\n\r {54}Processing line  %d \n {16}%d input lines, \d+ "
+            rb"output lines in file REP.OUT\n\Z" % (len(lines), len(lines)))
+        self.assertEqual(out.count(b"\r"), 1, "one CR: the progress row")
+
+    def test_every_end_leaves_a_line_end(self):
+        self.write(LISTING, CRLF.join(make_listing()) + CRLF)
+        cases = [  # program, answers, status, last text
+            (LOGTALLY, b"\n", 0, b"blank to end) ? \n"),
+            (LOGTALLY, b"night\n", 1, b"Input past end of file"),
+            (CHANLOAD, b"q\n", 0, b"Q to quit)? q\n"),
+            (CHANLOAD, b"5\nmissing\n", 1, b"File not found"),
+        ]
+        for program, answers, status, last in cases:
+            with self.subTest(program=os.path.basename(program),
+                              answers=answers):
+                out = self.run_ok(program, answers, status).stdout
+                self.assertTrue(out.endswith(b"\n"), out[-200:])
+                self.assertFalse(out.endswith(b"\n\n"), out[-200:])
+                self.assertIn(last, out[-120:])
+
+
+class CommandLineTest(ProgramCase):
+    """Arguments are answered before the terminal or a file is touched."""
+
+    def assert_untouched(self, result):
+        self.assertEqual(os.listdir(self.folder), [])
+        self.assertNotIn(b"\x1b", result.stdout + result.stderr)
+
+    def test_help_and_version(self):
+        for program in (LOGTALLY, CHANLOAD):
+            name = os.path.basename(program).encode()
+            with self.subTest(program=name):
+                result = self.run_ok(program, b"", arguments=["--help"])
+                self.assertTrue(result.stdout.startswith(
+                    b"Usage: " + name + b" [--help | --version]\n"),
+                    result.stdout)
+                self.assertIn(b"man " + name + b"\n", result.stdout)
+                self.assertEqual(result.stderr, b"")
+                self.assert_untouched(result)
+
+                result = self.run_ok(program, b"", arguments=["--version"])
+                self.assertRegex(result.stdout,
+                                 rb"\A" + name + rb" \d+\.\d+(\.\d+)?\n\Z")
+                self.assertEqual(result.stderr, b"")
+                self.assert_untouched(result)
+
+    def test_any_other_argument_is_a_usage_error(self):
+        for program in (LOGTALLY, CHANLOAD):
+            name = os.path.basename(program).encode()
+            for arguments in (["night.prn"], ["-h"], ["--help", "extra"]):
+                with self.subTest(program=name, arguments=arguments):
+                    result = self.run_ok(program, b"night\n", status=2,
+                                         arguments=arguments)
+                    self.assertEqual(result.stdout, b"")
+                    self.assertIn(b"Usage: " + name, result.stderr)
+                    self.assert_untouched(result)
+
+    def test_help_into_a_full_disk_fails(self):
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([LOGTALLY, "--help"], cwd=self.folder,
+                                    stdout=full, stderr=subprocess.PIPE,
+                                    timeout=TIMEOUT, check=False)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"write error", result.stderr)
 
 
 if __name__ == "__main__":
