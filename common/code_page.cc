@@ -160,6 +160,73 @@ std::string EncodeUtf8(char32_t character) {
   return out;
 }
 
+std::string Cp437TextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += Cp437ToUtf8(byte);
+    }
+  }
+  return out;
+}
+
+std::string Utf8TextToCp437(std::string_view utf8,
+                            std::optional<char> stand_in) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const auto byte = static_cast<uint8_t>(utf8[pos]);
+    if (byte < 0x80) {
+      out += utf8[pos++];
+      continue;
+    }
+    const int length = ValidUtf8SequenceLength(utf8.substr(pos));
+    if (length == 0) {
+      out += utf8[pos++];  // not UTF-8: the code page's character
+      continue;
+    }
+    const auto sequence = utf8.substr(pos, static_cast<std::size_t>(length));
+    pos += static_cast<std::size_t>(length);
+    if (const std::optional<uint8_t> mapped = Cp437FromUtf8(sequence)) {
+      out += static_cast<char>(*mapped);
+    } else if (stand_in) {
+      out += *stand_in;
+    }
+  }
+  return out;
+}
+
+int ValidUtf8SequenceLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<uint8_t>(text[0]);
+  const int length = Utf8SequenceLength(lead);
+  if (length <= 1 || text.size() < static_cast<std::size_t>(length)) {
+    return length == 1 ? 1 : 0;
+  }
+  // The second byte's range rules out overlong forms, surrogates and
+  // values above 10FFFFh.
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  const auto second = static_cast<uint8_t>(text[1]);
+  if (second < low || second > high) return 0;
+  for (int index = 2; index < length; ++index) {
+    if ((static_cast<uint8_t>(text[static_cast<std::size_t>(index)]) & 0xC0) !=
+        0x80) {
+      return 0;
+    }
+  }
+  return length;
+}
+
 int Utf8SequenceLength(uint8_t lead) {
   if (lead < 0x80) return 1;
   if (lead < 0xC2) return 0;

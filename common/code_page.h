@@ -32,6 +32,28 @@ void AppendCp437AsUtf8(std::string_view text, std::string& out);
 // the character is not representable in the code page.
 std::optional<uint8_t> Cp437FromUtf8(std::string_view utf8_character);
 
+// Texts that cross into and out of UTF-8 (file names, piped answers).
+//
+// Going out, a byte below 80h is the same character in both and stays as
+// it is; a byte from 80h up becomes the UTF-8 form of its character.
+// Coming in, a valid UTF-8 sequence becomes the byte of its character, and
+// a character the code page lacks becomes `stand_in`, or is left out when
+// there is none; a byte that is not part of valid UTF-8 is taken as the
+// character of that byte in the code page.  So a text that went out comes
+// back the same.
+std::string Cp437TextToUtf8(std::string_view text);
+std::string Utf8TextToCp437(std::string_view utf8,
+                            std::optional<char> stand_in);
+
+// The character a name of the file system shows for a character that the
+// code page lacks.
+inline constexpr char kNameStandIn = '?';
+
+// The length of the valid UTF-8 sequence at the start of `text` (1 to 4),
+// or 0 when it does not start with one (a stray continuation byte, a cut
+// sequence, an overlong form, a surrogate, a value above 10FFFFh).
+int ValidUtf8SequenceLength(std::string_view text);
+
 // The UTF-8 form of a Unicode character.
 std::string EncodeUtf8(char32_t character);
 

@@ -48,6 +48,51 @@ TEST(CodePageTest, OtherCharactersAreNotRepresentable) {
   }
 }
 
+TEST(CodePageTest, TextsCrossIntoAndOutOfUtf8) {
+  // code page text, its UTF-8 form
+  const std::pair<std::string, std::string> out_cases[] = {
+      {"NIGHT.PRN", "NIGHT.PRN"},
+      {"\x9a"
+       "bertragung \x82.prn",
+       "\u00dcbertragung \u00e9.prn"},
+      {"CAF\x82.OUT", "CAF\u00e9.OUT"},
+      {"\xe1\xb0\xff", "\u00df\u2591\u00a0"},
+      {"tab\there", "tab\there"},  // below 80h nothing changes
+      {"", ""},
+  };
+  for (const auto& [cp437, utf8] : out_cases) {
+    EXPECT_EQ(Cp437TextToUtf8(cp437), utf8) << cp437;
+    EXPECT_EQ(Utf8TextToCp437(utf8, kNameStandIn), cp437) << cp437;
+    EXPECT_EQ(Utf8TextToCp437(utf8, std::nullopt), cp437) << cp437;
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string text(1, static_cast<char>(byte));
+    EXPECT_EQ(Utf8TextToCp437(Cp437TextToUtf8(text), std::nullopt), text)
+        << byte;
+  }
+
+  // UTF-8 (or not), as a name shows, as an answer reads
+  const std::tuple<std::string, std::string, std::string> in_cases[] = {
+      {"\u20ac5.PRN", "?5.PRN", "5.PRN"},             // a character it lacks
+      {"\U0001F600", "?", ""},                        // four bytes
+      {"\u263a", "?", ""},                            // only a control's glyph
+      {"CAF\x82.OUT", "CAF\x82.OUT", "CAF\x82.OUT"},  // not UTF-8
+      {"\xc3", "\xc3", "\xc3"},                       // cut short
+      {"\xc3(", "\xc3(", "\xc3("},                    // bad continuation
+      {"\xc0\x80", "\xc0\x80", "\xc0\x80"},           // overlong
+      {"\xe0\x80\xaf", "\xe0\x80\xaf", "\xe0\x80\xaf"},  // overlong
+      {"\xed\xa0\x80", "\xed\xa0\x80", "\xed\xa0\x80"},  // a surrogate
+      {"\xf4\x90\x80\x80", "\xf4\x90\x80\x80", "\xf4\x90\x80\x80"},
+      {"\x80\u00e9", "\x80\x82", "\x80\x82"},  // stray byte, then UTF-8
+  };
+  for (const auto& [utf8, shown, answered] : in_cases) {
+    EXPECT_EQ(Utf8TextToCp437(utf8, kNameStandIn), shown)
+        << testing::PrintToString(utf8);
+    EXPECT_EQ(Utf8TextToCp437(utf8, std::nullopt), answered)
+        << testing::PrintToString(utf8);
+  }
+}
+
 TEST(CodePageTest, Utf8Forms) {
   EXPECT_EQ(EncodeUtf8(U'A'), "A");
   EXPECT_EQ(EncodeUtf8(U'\u00e9'), "\u00e9");

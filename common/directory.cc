@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_name.h"
@@ -29,7 +30,8 @@ constexpr std::string_view kDirectoryMark = "<DIR> ";
 constexpr std::string_view kFileMark = "      ";
 
 struct Entry {
-  std::string name;
+  std::string name;   // as the file system has it
+  std::string shown;  // as the screen shows it
   bool is_directory;
 };
 
@@ -72,13 +74,15 @@ int MatchingEntries(const SplitPattern& split, std::vector<Entry>& entries) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (name.front() == '.' && !dot_entries) continue;
-    if (!MatchesPattern(split.name, name)) continue;
+    std::string shown = ShownName(name);
+    if (!MatchesPattern(split.name, shown)) continue;
     struct stat status {};
     if (stat((split.prefix + std::string(name)).c_str(), &status) != 0) {
       continue;
     }
     if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
-      entries.push_back({std::string(name), S_ISDIR(status.st_mode)});
+      entries.push_back(
+          {std::string(name), std::move(shown), S_ISDIR(status.st_mode)});
     }
   }
   std::sort(entries.begin(), entries.end(),
@@ -94,7 +98,7 @@ std::string Padded(std::string_view text, std::size_t width) {
 
 // The 18 characters of a listing entry (more for a long name).
 std::string EntryText(const Entry& entry) {
-  const std::string_view name = entry.name;
+  const std::string_view name = entry.shown;
   const std::size_t dot = name.find_last_of('.');
   const std::string_view stem =
       dot == std::string_view::npos ? name : name.substr(0, dot);
@@ -133,7 +137,7 @@ int64_t FreeBytes(const std::string& directory,
 
 void ShowDirectory(Console& console, std::string_view pattern,
                    const common::SourceLocation& where) {
-  PrintText(console, CurrentDirectory(where), AfterItem::kEndLine);
+  PrintText(console, ShownName(CurrentDirectory(where)), AfterItem::kEndLine);
   const SplitPattern split = Split(pattern);
   std::vector<Entry> entries;
   MatchingEntries(split, entries);

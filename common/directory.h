@@ -4,10 +4,11 @@
 //   - the absolute current directory (e.g. /home/op/logs) and a line end;
 //   - for each entry of the directory that matches the pattern without
 //     regard to letter case (regular files and subdirectories, hidden dot
-//     entries left out, in name order), 18 characters: the name before its
-//     last dot padded to 8, the dot and extension padded to 4 (4 blanks when
-//     there is none), then "<DIR> " or 6 blanks; a longer name is shown
-//     whole.  After an entry, a line end when PrintColumn + 18 >= 80;
+//     entries left out, in name order), 18 characters: the name (as the
+//     code page shows it, file_name.h) before its last dot padded to 8, the
+//     dot and extension padded to 4 (4 blanks when there is none), then
+//     "<DIR> " or 6 blanks; a longer name is shown whole.  After an entry,
+//     a line end when PrintColumn + 18 >= 80;
 //   - a line end after the last entry;
 //   - the bytes free to the user as PrintNumber writes them, "Bytes free"
 //     and a line end.

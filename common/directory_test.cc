@@ -124,6 +124,34 @@ TEST_F(DirectoryTest, APatternWithADirectory) {
   EXPECT_EQ(Row(console, 5), "day     .out");
 }
 
+// Names on disk are UTF-8; the screen shows code page characters.
+TEST_F(DirectoryTest, NamesShowAsTheirCodePageCharacters) {
+  ASSERT_EQ(mkdir("Funkh\u00f6rer", 0777), 0);
+  fs::current_path("Funkh\u00f6rer");
+  Touch("\u00dcbertragung \u00e9.prn");
+  Touch("\u00e9.PRN");
+  Touch("\u20ac.prn");         // a character the code page lacks
+  Touch("CAF\x82.PRN");        // not UTF-8: the byte's own character
+  Touch("\u00e9t\u00e9.out");  // no match
+  ScriptedConsole scripted("");
+  Console& console = scripted.console();
+  ShowDirectory(console, "*.PRN");
+  const std::string folder = fs::current_path().parent_path().string();
+  EXPECT_EQ(Row(console, 1), folder + "/Funkh\x94rer");
+  EXPECT_EQ(console.screen().RowText(2),
+            "CAF\x82    .PRN      "
+            "\x9a"
+            "bertragung \x82.prn      "
+            "\x82       .PRN      "
+            "?       .prn         ");
+  // "?" stands for one character, however many bytes it takes on disk.
+  ScriptedConsole again("");
+  ShowDirectory(again.console(), "?.prn");
+  EXPECT_EQ(again.console().screen().RowText(2).substr(0, 36),
+            "\x82       .PRN      ?       .prn      ");
+  fs::current_path("..");
+}
+
 TEST_F(DirectoryTest, NoMatchShowsTheDirectoryLineThenFileNotFound) {
   Touch("a.out");
   ScriptedConsole scripted("");

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "common/code_page.h"
+
 namespace common {
 namespace {
 
@@ -30,30 +32,41 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &status) == 0;
 }
 
-// The entry of `directory` that equals `name` ignoring case, the first in
-// byte order when several do; empty when none does.
+// Keeps the first in byte order of the candidates offered.
+void KeepFirst(std::string& best, std::string_view candidate) {
+  if (best.empty() || candidate < best) best = candidate;
+}
+
+// The entry of `directory` that equals the UTF-8 name `name` ignoring case,
+// else the one that shows as `name` shows, the first in byte order when
+// several do; empty when none does.
 std::string FindIgnoringCase(const std::string& directory,
                              std::string_view name) {
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()),
                                                    closedir);
-  std::string best;
-  if (!stream) return best;
+  std::string same;
+  std::string shown_same;
+  if (!stream) return same;
+  const std::string typed = Utf8TextToCp437(name, std::nullopt);
   while (const dirent* entry = readdir(stream.get())) {
     const std::string_view candidate = entry->d_name;
-    if (SameIgnoringCase(candidate, name) &&
-        (best.empty() || candidate < best)) {
-      best = candidate;
+    if (SameIgnoringCase(candidate, name)) {
+      KeepFirst(same, candidate);
+    } else if (SameIgnoringCase(ShownName(candidate), typed)) {
+      KeepFirst(shown_same, candidate);
     }
   }
-  return best;
+  return same.empty() ? shown_same : same;
 }
 
 }  // namespace
 
 bool IsBadFileName(std::string_view name) {
-  if (name.empty() || name.size() >= PATH_MAX) return true;
+  // The lengths the file system allows are those of the UTF-8 form.
+  const std::string path = Cp437TextToUtf8(name);
+  if (path.empty() || path.size() >= PATH_MAX) return true;
   std::size_t component = 0;
-  for (const char c : name) {
+  for (const char c : path) {
     if (static_cast<unsigned char>(c) < ' ' ||
         kForbiddenBytes.find(c) != std::string_view::npos) {
       return true;
@@ -68,8 +81,12 @@ void CheckFileName(std::string_view name, const common::SourceLocation& where) {
   if (IsBadFileName(name)) throw RunError(ErrorKind::kBadFileName, where);
 }
 
+std::string ShownName(std::string_view file_system_name) {
+  return Utf8TextToCp437(file_system_name, kNameStandIn);
+}
+
 std::string ResolveName(std::string_view name) {
-  const std::string exact(name);
+  const std::string exact = Cp437TextToUtf8(name);
   if (exact.empty() || Exists(exact)) return exact;
   std::string resolved;
   std::size_t pos = 0;

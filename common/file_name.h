@@ -1,5 +1,13 @@
 // File names as the operator types them and as the file system has them.
 //
+// The programs hold a name as code page 437 text, as it was typed and as
+// the screen shows it; the file system holds names as UTF-8.  A name
+// crosses on its way to the file system (ResolveName) and on its way back
+// to the screen (the directory listing), as code_page.h says: "CAF\x82.OUT"
+// is the file "CAFé.OUT".  A name on disk that is not valid UTF-8 shows
+// each stray byte as its code page character, a character the code page
+// lacks as kNameStandIn.
+//
 // A name holding a byte below 32, a double quote, "+", ",", ":", ";", "<",
 // "=", ">", "[", "]" or "|", or longer than the file system allows (a
 // component over NAME_MAX or a path over PATH_MAX), is a "Bad file name".
@@ -9,6 +17,9 @@
 // the name matches an entry of its directory without regard to the case of
 // the letters a-z (the first in byte order when several do).  A name that
 // matches nothing stays as it was built, so a new file gets that name.
+// Failing a match of the UTF-8 forms, an entry also matches when it shows
+// as the typed name, so any name the listing shows can be typed to open
+// it (a name with stray bytes, or with characters the code page lacks).
 #ifndef COMMON_FILE_NAME_H_
 #define COMMON_FILE_NAME_H_
 
@@ -23,14 +34,19 @@ namespace common {
 bool IsBadFileName(std::string_view name);
 void CheckFileName(std::string_view name, const common::SourceLocation& where);
 
-// The path to open for `name` (relative names stay relative).
+// The path to open for the code page name `name`, in UTF-8 (relative names
+// stay relative).
 std::string ResolveName(std::string_view name);
 
 // The error kind for a failed open of `path`: like ErrorKindFromErrno, but
 // ENOENT is "Path not found" when the directory part does not exist.
 ErrorKind OpenErrorKind(int error_number, const std::string& path);
 
-// Case-insensitive wildcard match of "*" and "?" (letters a-z only).
+// How a name of the file system shows on the screen, in the code page.
+std::string ShownName(std::string_view file_system_name);
+
+// Case-insensitive wildcard match of "*" and "?" (letters a-z only), of a
+// pattern and a name in the same character set.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
 
 }  // namespace common

@@ -68,6 +68,38 @@ TEST(ResolveNameTest, ExactMatchElseFirstCaseInsensitiveMatch) {
   EXPECT_EQ(ResolveName(absolute), (dir.path() / "Logs/Day.Out").string());
 }
 
+// Typed names are code page text; the file system's names are UTF-8.
+TEST(ResolveNameTest, CodePageNamesMeetUtf8Names) {
+  ScopedTempDir dir;
+  ScopedTempDir::WriteFile("\u00dcbertragung \u00e9.prn", "");
+  ScopedTempDir::WriteFile("CAF\x82.OLD", "");  // written before UTF-8 names
+  ScopedTempDir::WriteFile("\u041b\u043e\u0433.prn", "");
+  ScopedTempDir::WriteFile("\u20ac.prn", "");
+  ScopedTempDir::WriteFile("?.prn", "");
+  ASSERT_EQ(mkdir("Funkh\u00f6rer", 0777), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      // "Übertragung é" typed and upper-cased (a-z only)
+      {"\x9a"
+       "BERTRAGUNG \x82.PRN",
+       "\u00dcbertragung \u00e9.prn"},
+      {"CAF\x82.OUT", "CAF\u00e9.OUT"},  // a new file gets the UTF-8 name
+      {"caf\x82.old", "CAF\x82.OLD"},    // shown as it was typed
+      {"???.PRN", "\u041b\u043e\u0433.prn"},
+      {"?.PRN", "?.prn"},  // a true match before a stand-in
+      {"FUNKH\x94RER/NEW.OUT", "Funkh\u00f6rer/NEW.OUT"},
+      {"\xe1", "\u00df"},
+  };
+  for (const auto& [name, resolved] : cases) {
+    EXPECT_EQ(ResolveName(name), resolved) << name;
+  }
+}
+
+TEST(IsBadFileNameTest, LengthsOfTheUtf8Form) {
+  // Each \x82 takes two bytes on disk.
+  EXPECT_FALSE(IsBadFileName(std::string(NAME_MAX / 2, '\x82')));
+  EXPECT_TRUE(IsBadFileName(std::string(NAME_MAX / 2 + 1, '\x82')));
+}
+
 TEST(OpenErrorKindTest, MissingDirectoryIsPathNotFound) {
   ScopedTempDir dir;
   ASSERT_EQ(mkdir("sub", 0777), 0);

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <utility>
 
+#include "common/code_page.h"
 #include "common/line_editor.h"
 #include "common/run_error.h"
 #include "common/terminal.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr uint8_t kLf = '\n';
 constexpr uint8_t kCr = '\r';
 constexpr std::size_t kReadChunk = 4096;
+// The most bytes one character takes in UTF-8.
+constexpr std::size_t kMaxUtf8Length = 4;
 
 // A SIGINT while waiting for input counts as Ctrl-C; SIGTERM and SIGHUP
 // throw Interrupted.
@@ -153,9 +156,9 @@ StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte,
 
 AnswerRead StreamKeyboard::ReadAnswer(Screen& screen, Display&) {
   AnswerRead answer;
-  // One byte more than an answer holds, so that a CR before the LF can be
-  // told from a 256th byte.
-  const std::size_t kept = kMaxAnswerLength + 1;
+  // The bytes of as many UTF-8 characters as an answer holds and one more,
+  // so that a CR before the LF can be told from a byte beyond them.
+  const std::size_t kept = kMaxUtf8Length * kMaxAnswerLength + 1;
   std::size_t length = 0;
   uint8_t last = 0;
   for (;;) {
@@ -177,6 +180,9 @@ AnswerRead StreamKeyboard::ReadAnswer(Screen& screen, Display&) {
     if (answer.text.size() < kept) answer.text += static_cast<char>(byte);
     last = byte;
   }
+  // Piped answers are UTF-8 like typed keys; a character the code page
+  // lacks is left out, as a typed one is refused.
+  answer.text = Utf8TextToCp437(answer.text, std::nullopt);
   if (answer.text.size() > kMaxAnswerLength) {
     answer.text.resize(kMaxAnswerLength);
   }

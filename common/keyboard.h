@@ -2,10 +2,13 @@
 //
 // The stream keyboard reads standard input when it is not a terminal (and
 // a string in tests): an answer is the bytes up to the next LF (the LF is
-// consumed, a CR right before it dropped, at most 255 bytes kept), echoed
-// to the screen as if typed; a last line without LF is an answer too.  A
-// key is exactly one byte and shows nothing.  Input that ends before an
-// answer or a key could be read is the RunError "Input past end of file".
+// consumed, a CR right before it dropped), read as UTF-8 into code page
+// characters as code_page.h says (a character the code page lacks left
+// out, a byte that is not UTF-8 taken as its own character), at most 255
+// characters kept, echoed to the screen as if typed; a last line without
+// LF is an answer too.  A key is exactly one byte and shows nothing.  Input
+// that ends before an answer or a key could be read is the RunError "Input past
+// end of file".
 //
 // The terminal keyboard reads a terminal in raw mode, for the time of one
 // read only.  Keys are decoded (key_decoder.h) and an answer is edited

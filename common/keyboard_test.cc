@@ -65,6 +65,34 @@ TEST_F(StreamKeyboardTest, LinesKeysAndTheEnd) {
   keyboard.WaitForAnyKey();  // returns at the end, never throws
 }
 
+TEST_F(StreamKeyboardTest, AnswersAreReadAsUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\u00dcbertragung \u00e9\n",
+       "\x9a"
+       "bertragung \x82"},
+      {"caf\u00e9\r\n", "caf\x82"},
+      {"caf\x82\n", "caf\x82"},      // not UTF-8: the byte's character
+      {"\u20ac5\n", "5"},            // a character the code page lacks
+      {"\u2591\xc3\n", "\xb0\xc3"},  // a sequence cut by the line end
+      {std::string(300, '\xe9') + "\n", std::string(255, '\xe9')},
+      {[] {  // 255 characters of two bytes each, then more
+         std::string text;
+         for (int i = 0; i < 300; ++i) text += "\u00e9";
+         return text + "\r\n";
+       }(),
+       std::string(255, '\x82')},
+  };
+  for (const auto& [input, answer] : cases) {
+    StreamKeyboard keyboard(input + "k");
+    Screen screen;
+    EXPECT_EQ(keyboard.ReadAnswer(screen, display_).text, answer) << input;
+    EXPECT_EQ(keyboard.ReadKey(display_).bytes, "k") << input;
+  }
+  // A key is one byte, whatever it starts.
+  StreamKeyboard keyboard("\u00e9");
+  EXPECT_EQ(keyboard.ReadKey(display_).bytes, "\xc3");
+}
+
 TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
   InstallSignalHandlers();
   StreamKeyboard keyboard(fds_[0]);
