@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "common/answer_parse.h"
@@ -34,31 +37,40 @@ Console::~Console() {
   screen_.SetObserver(nullptr);
 }
 
-void Console::WriteBytes(std::string_view bytes) {
+void Console::TakeSignals() {
   ThrowIfInterrupted();
+  if (TakeRepaintRequest()) display_.Repaint(screen_);
+}
+
+void Console::WriteBytes(std::string_view bytes) {
+  TakeSignals();
   screen_.Write(bytes);
   display_.MaybeFlush(screen_);
 }
 
 void Console::WriteLineEnd() {
-  ThrowIfInterrupted();
+  TakeSignals();
   screen_.LineEnd();
   display_.MaybeFlush(screen_);
 }
 
-// Ctrl-C: "*Break*" right behind what was typed, then the run ends.
-void Console::ShowBreak() {
-  screen_.Write(kBreak);
+// Ctrl-C at a read: the run ends, "*Break*" right behind what was typed.
+void Console::ThrowBreak() {
   display_.Flush(screen_);
   throw Interrupted(SIGINT, /*at_keyboard=*/true);
 }
 
+void Console::ShowBreak() {
+  screen_.Write(kBreak);
+  display_.Flush(screen_);
+}
+
 std::string Console::ReadAnswer() {
-  ThrowIfInterrupted();
+  TakeSignals();
   pending_key_byte_ = -1;
   display_.Flush(screen_);
   AnswerRead answer = keyboard_.ReadAnswer(screen_, display_);
-  if (answer.broken) ShowBreak();
+  if (answer.broken) ThrowBreak();
   screen_.LineEnd();
   display_.MaybeFlush(screen_);
   return std::move(answer.text);
@@ -107,10 +119,10 @@ std::string Console::ReadKey() {
     pending_key_byte_ = -1;
     return std::string(1, second);
   }
-  ThrowIfInterrupted();
+  TakeSignals();
   display_.Flush(screen_);
-  const KeyRead key = keyboard_.ReadKey(display_);
-  if (key.broken) ShowBreak();
+  const KeyRead key = keyboard_.ReadKey(screen_, display_);
+  if (key.broken) ThrowBreak();
   if (key.bytes.size() == 2) {
     pending_key_byte_ = static_cast<uint8_t>(key.bytes[1]);
   }
@@ -118,14 +130,14 @@ std::string Console::ReadKey() {
 }
 
 void Console::ClearScreen() {
-  ThrowIfInterrupted();
+  TakeSignals();
   screen_.Clear();
   display_.MaybeFlush(screen_);
 }
 
 void Console::PlaceCursor(int row, int column,
                           const common::SourceLocation& where) {
-  ThrowIfInterrupted();
+  TakeSignals();
   if (row < 1 || row > Screen::kRows || column < 1 ||
       column > Screen::kColumns) {
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
@@ -140,7 +152,7 @@ void Console::Finish() { display_.Finish(screen_); }
 
 void Console::WaitForAnyKey() {
   display_.Flush(screen_);
-  keyboard_.WaitForAnyKey();
+  keyboard_.WaitForAnyKey(screen_, display_);
 }
 
 // ---------------------------------------------------------------------------
@@ -148,10 +160,21 @@ void Console::WaitForAnyKey() {
 StandardConsole::StandardConsole() {
   const bool input_terminal = IsTerminal(STDIN_FILENO);
   const bool output_terminal = IsTerminal(STDOUT_FILENO);
+  if (output_terminal) {
+    const std::optional<TerminalSize> size = SizeOf(STDOUT_FILENO);
+    if (size && !LargeEnough(*size)) {
+      const std::string line =
+          SizeRefusal(program_invocation_short_name, *size) + "\n";
+      std::fputs(line.c_str(), stderr);
+      std::exit(EXIT_FAILURE);
+    }
+  }
   interactive_ = input_terminal && output_terminal;
+  if (input_terminal) mode_ = std::make_unique<TerminalMode>(STDIN_FILENO);
   auto sink = std::make_unique<FdSink>(STDOUT_FILENO);
   if (output_terminal) {
-    display_ = std::make_unique<TerminalDisplay>(std::move(sink));
+    display_ =
+        std::make_unique<TerminalDisplay>(std::move(sink), STDOUT_FILENO);
   } else {
     display_ = std::make_unique<PlainDisplay>(std::move(sink));
   }

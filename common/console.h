@@ -13,10 +13,13 @@
 // next ReadKey returns the second byte without waiting; an answer line never
 // sees that second byte.
 //
-// Ctrl-C while an answer or key is read writes "*Break*" behind the answer
-// and throws Interrupted(SIGINT).  A signal (SIGINT, SIGTERM, SIGHUP) that
-// arrives at any other moment is noticed at the next console or file
-// operation and also throws Interrupted.
+// Ctrl-C while an answer or key is read throws Interrupted(SIGINT) typed
+// at the keyboard with the cursor right behind the answer, where the error
+// report shows "*Break*" (ShowBreak).  A signal (SIGINT, SIGTERM, SIGHUP)
+// that arrives at any other moment is noticed at the next console or file
+// operation and also throws Interrupted; so is Ctrl-C, still as typed at the
+// keyboard.  Every console operation also takes a pending Ctrl-Z (the
+// program stops) and repaints the screen after a stop or a size change.
 #ifndef COMMON_CONSOLE_H_
 #define COMMON_CONSOLE_H_
 
@@ -33,6 +36,7 @@ namespace common {
 
 class Display;
 class Keyboard;
+class TerminalMode;
 
 class Console : public OutputTarget {
  public:
@@ -64,6 +68,8 @@ class Console : public OutputTarget {
   // The error report's wait: a short pause, keys already typed discarded,
   // then one key, not shown.
   void WaitForAnyKey();
+  // Ctrl-C ended the run: "*Break*" at the cursor.
+  void ShowBreak();
 
   // OutputTarget
   int PrintColumn() const override { return screen_.PrintColumn(); }
@@ -73,7 +79,10 @@ class Console : public OutputTarget {
 
  private:
   std::string ReadAnswer();
-  [[noreturn]] void ShowBreak();
+  // Takes a pending stop or signal (ThrowIfInterrupted) and repaints when
+  // asked to.
+  void TakeSignals();
+  [[noreturn]] void ThrowBreak();
 
   Screen screen_;
   Display& display_;
@@ -83,7 +92,10 @@ class Console : public OutputTarget {
 
 // The console over standard input and output: a terminal display and
 // keyboard where they are terminals, plain text and a byte stream where
-// they are redirected.
+// they are redirected.  Standard input that is a terminal is kept in the
+// run's mode (terminal.h) for the console's life.  On an output terminal
+// smaller than 80 x 24 the program is refused before anything is shown:
+// one line on standard error, exit status 1.
 class StandardConsole {
  public:
   StandardConsole();
@@ -93,6 +105,8 @@ class StandardConsole {
   bool interactive() const { return interactive_; }
 
  private:
+  // Set for the whole run and put back last.
+  std::unique_ptr<TerminalMode> mode_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Console> console_;

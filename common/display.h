@@ -52,6 +52,10 @@ class Display : public ScreenObserver {
   // buffered).
   virtual void MaybeFlush(const Screen& screen) = 0;
   virtual void Bell() = 0;
+  // Shows the whole model anew, as after the terminal was used by someone
+  // else (the program was stopped) or changed its size.  A stream has
+  // nothing to repaint.
+  virtual void Repaint(const Screen&) {}
   // The last Flush of a run; leaves the output ready for the shell.
   // Further calls do nothing.
   virtual void Finish(const Screen& screen) = 0;

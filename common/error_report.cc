@@ -73,6 +73,7 @@ int RunProgram(std::string_view module_name, Console& console, bool interactive,
     return ReportError(RunError(ErrorKind::kOutOfMemory), module_name, console,
                        interactive);
   } catch (const Interrupted& interrupted) {
+    if (interrupted.at_keyboard()) Guarded([&console] { console.ShowBreak(); });
     CloseAllFilesQuietly();
     if (interactive && interrupted.at_keyboard()) WaitForKey(console);
     Guarded([&console] { console.Finish(); });

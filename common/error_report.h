@@ -11,8 +11,9 @@
 // when neither standard input nor standard output is redirected, a line
 // end, "Hit any key to return to system", a short pause, one key, a line
 // end.  Exit status 1.  An Interrupted run closes the files the same way;
-// Ctrl-C (its "*Break*" already shown) also waits for the key, a signal
-// from outside does not.  Exit status 128 + the signal number.
+// Ctrl-C first shows "*Break*" at the cursor and after closing also waits
+// for the key, a signal from outside does neither.  Exit status 128 + the
+// signal number.
 #ifndef COMMON_ERROR_REPORT_H_
 #define COMMON_ERROR_REPORT_H_
 

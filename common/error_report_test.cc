@@ -157,11 +157,11 @@ TEST_F(ErrorReportTest, ASignalEndsWithItsStatusAndWithoutAReport) {
   }
 }
 
-// Ctrl-C typed while the console reads: it has shown "*Break*" already.
+// Ctrl-C: "*Break*" at the cursor (behind the answer at a prompt).
 TEST_F(ErrorReportTest, CtrlCAtAPromptEndsWith130AfterTheKey) {
   const auto typed_ctrl_c = [this](Console& console) {
     Keep("out.txt").WriteBytes("partial");
-    PrintText(console, "Name? ab*Break*", AfterItem::kStay);
+    PrintText(console, "Name? ab", AfterItem::kStay);
     throw Interrupted(SIGINT, /*at_keyboard=*/true);
   };
   const Outcome at_terminal = RunReported(typed_ctrl_c, "logtally", true, "kz");

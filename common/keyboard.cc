@@ -190,7 +190,7 @@ AnswerRead StreamKeyboard::ReadAnswer(Screen& screen, Display&) {
   return answer;
 }
 
-KeyRead StreamKeyboard::ReadKey(Display&) {
+KeyRead StreamKeyboard::ReadKey(const Screen&, Display&) {
   KeyRead key;
   uint8_t byte = 0;
   switch (NextByte(byte)) {
@@ -206,7 +206,7 @@ KeyRead StreamKeyboard::ReadKey(Display&) {
   return key;
 }
 
-void StreamKeyboard::WaitForAnyKey() {
+void StreamKeyboard::WaitForAnyKey(const Screen&, Display&) {
   uint8_t byte = 0;
   NextByte(byte, /*signals_throw=*/false);
 }
@@ -217,7 +217,8 @@ void StreamKeyboard::WaitForAnyKey() {
 TerminalKeyboard::TerminalKeyboard(int fd, int escape_wait_ms)
     : fd_(fd), escape_wait_ms_(escape_wait_ms) {}
 
-bool TerminalKeyboard::WaitForInput(int timeout_ms, bool& broken) {
+bool TerminalKeyboard::WaitForInput(int timeout_ms, bool& broken,
+                                    const Screen& screen, Display& display) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
@@ -225,6 +226,7 @@ bool TerminalKeyboard::WaitForInput(int timeout_ms, bool& broken) {
       broken = true;
       return true;
     }
+    if (TakeRepaintRequest()) display.Repaint(screen);
     int slice = kPollSliceMs;
     if (timeout_ms >= 0) {
       const auto left =
@@ -236,11 +238,11 @@ bool TerminalKeyboard::WaitForInput(int timeout_ms, bool& broken) {
   }
 }
 
-void TerminalKeyboard::ReadAvailable() {
-  char chunk[kReadChunk];
-  const ssize_t count = ::read(fd_, chunk, sizeof chunk);
+void TerminalKeyboard::ReadByte() {
+  char byte = 0;
+  const ssize_t count = ::read(fd_, &byte, 1);
   if (count > 0) {
-    pending_.append(chunk, static_cast<std::size_t>(count));
+    pending_ += byte;
   } else if (count == 0) {
     throw RunError(ErrorKind::kInputPastEndOfFile);
   } else if (errno != EINTR && errno != EAGAIN) {
@@ -248,11 +250,11 @@ void TerminalKeyboard::ReadAvailable() {
   }
 }
 
-Key TerminalKeyboard::NextKey() {
+Key TerminalKeyboard::NextKey(const Screen& screen, Display& display) {
   for (;;) {
     bool broken = false;
     if (pending_.empty()) {
-      WaitForInput(-1, broken);
+      WaitForInput(-1, broken, screen, display);
     } else {
       const DecodedKey decoded = DecodeKey(pending_);
       if (decoded.complete) {
@@ -260,24 +262,23 @@ Key TerminalKeyboard::NextKey() {
         return decoded.key;
       }
       // The start of a key: its rest comes at once or never.
-      if (!WaitForInput(escape_wait_ms_, broken)) {
+      if (!WaitForInput(escape_wait_ms_, broken, screen, display)) {
         const DecodedKey decided = DecodeKey(pending_, false);
         pending_.erase(0, decided.length);
         return decided.key;
       }
     }
     if (broken) return Key{.code = KeyCode::kCtrlC};
-    ReadAvailable();
+    ReadByte();
   }
 }
 
 AnswerRead TerminalKeyboard::ReadAnswer(Screen& screen, Display& display) {
-  RawMode raw(fd_);
   LineEditor editor;
   Echo echo(screen);
   for (;;) {
     display.Flush(screen);
-    const LineEditor::Step step = editor.Feed(NextKey());
+    const LineEditor::Step step = editor.Feed(NextKey(screen, display));
     if (step.bell) display.Bell();
     echo.Show(editor.text(), editor.cursor());
     if (step.outcome != LineEditor::Outcome::kEditing) {
@@ -288,10 +289,9 @@ AnswerRead TerminalKeyboard::ReadAnswer(Screen& screen, Display& display) {
   }
 }
 
-KeyRead TerminalKeyboard::ReadKey(Display& display) {
-  RawMode raw(fd_);
+KeyRead TerminalKeyboard::ReadKey(const Screen& screen, Display& display) {
   for (;;) {
-    const Key key = NextKey();
+    const Key key = NextKey(screen, display);
     if (key.code == KeyCode::kCtrlC)
       return KeyRead{.bytes = {}, .broken = true};
     std::string bytes = PcKeyBytes(key);
@@ -300,19 +300,35 @@ KeyRead TerminalKeyboard::ReadKey(Display& display) {
   }
 }
 
-void TerminalKeyboard::WaitForAnyKey() {
-  ::usleep(kAnyKeyPauseMs * 1000);
+void TerminalKeyboard::WaitForAnyKey(const Screen& screen, Display& display) {
+  const auto serve = [&] {
+    StopIfSuspended();
+    if (TakeRepaintRequest()) display.Repaint(screen);
+  };
+  // The pause, in slices that are cut short by a signal.
+  using Clock = std::chrono::steady_clock;
+  const auto pause_end =
+      Clock::now() + std::chrono::milliseconds(kAnyKeyPauseMs);
+  while (PendingSignal() == 0) {
+    serve();
+    const auto left =
+        std::chrono::ceil<std::chrono::microseconds>(pause_end - Clock::now());
+    if (left.count() <= 0) break;
+    ::usleep(static_cast<useconds_t>(left.count()));
+  }
   tcflush(fd_, TCIFLUSH);
   pending_.clear();
-  RawMode raw(fd_);
   while (PendingSignal() == 0) {
+    serve();
     if (!PollReadable(fd_, kPollSliceMs)) continue;
-    // The key and the rest of its escape sequence, so none of it reaches
-    // the shell.
-    char chunk[kReadChunk];
+    // The key and the rest of its escape sequence, and nothing behind it,
+    // so none of it reaches the shell and what follows does.
+    std::string key;
     do {
-      if (::read(fd_, chunk, sizeof chunk) <= 0) return;
-    } while (PollReadable(fd_, escape_wait_ms_));
+      char byte = 0;
+      if (::read(fd_, &byte, 1) <= 0) return;
+      key += byte;
+    } while (!DecodeKey(key).complete && PollReadable(fd_, escape_wait_ms_));
     return;
   }
 }

@@ -10,16 +10,19 @@
 // that ends before an answer or a key could be read is the RunError "Input past
 // end of file".
 //
-// The terminal keyboard reads a terminal in raw mode, for the time of one
-// read only.  Keys are decoded (key_decoder.h) and an answer is edited
+// The terminal keyboard reads a terminal that is in the run's mode
+// (terminal.h).  Keys are decoded (key_decoder.h) and an answer is edited
 // (line_editor.h) with its echo drawn into the screen model at the place
 // where the answer started, following the text when the window scrolls.
-// Bytes read ahead (the rest of a quick burst of keys) are kept for the
-// next read, so an escape sequence is never split into characters.  A lone
-// ESC is taken as Esc when no byte follows within kEscapeWaitMs.
+// It reads one byte at a time and no more than the key or answer line
+// needs, so keys typed ahead stay in the terminal for the next read or,
+// after the program, for the shell; an escape sequence is never split into
+// characters.  A lone ESC is taken as Esc when no byte follows within
+// kEscapeWaitMs.  While it waits, a Ctrl-Z stops the program and after a
+// stop or a size change the screen is repainted.
 //
 // Both report Ctrl-C (and a SIGINT that arrives while they wait) as a
-// break; the console then shows "*Break*".  SIGTERM and SIGHUP while they
+// break; the run then ends with "*Break*".  SIGTERM and SIGHUP while they
 // wait throw Interrupted.
 #ifndef COMMON_KEYBOARD_H_
 #define COMMON_KEYBOARD_H_
@@ -55,11 +58,11 @@ class Keyboard {
   // An answer line read at the screen's cursor, its echo drawn into
   // `screen`; `display` is flushed while the operator types.
   virtual AnswerRead ReadAnswer(Screen& screen, Display& display) = 0;
-  // One key, not shown.
-  virtual KeyRead ReadKey(Display& display) = 0;
+  // One key, not shown; `screen` is what `display` repaints.
+  virtual KeyRead ReadKey(const Screen& screen, Display& display) = 0;
   // A short pause, keys typed ahead discarded, then one key.  Never
   // throws; returns early when input ends or a signal arrives.
-  virtual void WaitForAnyKey() = 0;
+  virtual void WaitForAnyKey(const Screen& screen, Display& display) = 0;
 };
 
 class StreamKeyboard : public Keyboard {
@@ -70,8 +73,8 @@ class StreamKeyboard : public Keyboard {
   explicit StreamKeyboard(std::string input);
 
   AnswerRead ReadAnswer(Screen& screen, Display& display) override;
-  KeyRead ReadKey(Display& display) override;
-  void WaitForAnyKey() override;
+  KeyRead ReadKey(const Screen& screen, Display& display) override;
+  void WaitForAnyKey(const Screen& screen, Display& display) override;
 
   // Input read from the source but not yet used (for a string: the rest).
   std::string RemainingInput() const { return buffer_.substr(position_); }
@@ -92,21 +95,23 @@ class TerminalKeyboard : public Keyboard {
   explicit TerminalKeyboard(int fd, int escape_wait_ms = kEscapeWaitMs);
 
   AnswerRead ReadAnswer(Screen& screen, Display& display) override;
-  KeyRead ReadKey(Display& display) override;
-  void WaitForAnyKey() override;
+  KeyRead ReadKey(const Screen& screen, Display& display) override;
+  void WaitForAnyKey(const Screen& screen, Display& display) override;
 
  private:
   // The next key; Ctrl-C also for a SIGINT noticed while waiting.
-  Key NextKey();
+  Key NextKey(const Screen& screen, Display& display);
   // Waits up to `timeout_ms` (negative: without end) for input; false on
-  // timeout.  A SIGINT returns true with `broken` set.
-  bool WaitForInput(int timeout_ms, bool& broken);
-  // Appends what the terminal has to the bytes read ahead.
-  void ReadAvailable();
+  // timeout.  A SIGINT returns true with `broken` set.  Stops and repaints
+  // as asked while it waits.
+  bool WaitForInput(int timeout_ms, bool& broken, const Screen& screen,
+                    Display& display);
+  // Appends the next byte of the terminal to the bytes of the key.
+  void ReadByte();
 
   int fd_;
   int escape_wait_ms_;
-  // Bytes read but not yet decoded.
+  // Bytes of the key being read.
   std::string pending_;
 };
 

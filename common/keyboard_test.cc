@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,16 +54,16 @@ TEST_F(StreamKeyboardTest, LinesKeysAndTheEnd) {
   Send("last");
   EndInput();
   EXPECT_EQ(keyboard.ReadAnswer(screen_, display_).text, "first");
-  EXPECT_EQ(keyboard.ReadKey(display_).bytes, "k");
+  EXPECT_EQ(keyboard.ReadKey(screen_, display_).bytes, "k");
   EXPECT_EQ(keyboard.ReadAnswer(screen_, display_).text, "ylast");
   EXPECT_EQ(screen_.RowText(1), Row("firstylast"));
   try {
-    keyboard.ReadKey(display_);
+    keyboard.ReadKey(screen_, display_);
     FAIL() << "read past the end";
   } catch (const RunError& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kInputPastEndOfFile);
   }
-  keyboard.WaitForAnyKey();  // returns at the end, never throws
+  keyboard.WaitForAnyKey(screen_, display_);  // returns at the end
 }
 
 TEST_F(StreamKeyboardTest, AnswersAreReadAsUtf8) {
@@ -101,19 +102,20 @@ TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
   EXPECT_TRUE(keyboard.ReadAnswer(screen_, display_).broken);
   EXPECT_EQ(PendingSignal(), 0);
   std::raise(SIGTERM);
-  EXPECT_THROW(keyboard.ReadKey(display_), Interrupted);
+  EXPECT_THROW(keyboard.ReadKey(screen_, display_), Interrupted);
   std::raise(SIGHUP);
-  keyboard.WaitForAnyKey();  // returns, never throws
+  keyboard.WaitForAnyKey(screen_, display_);  // returns, never throws
   ClearPendingSignal();
 }
 
-// A console whose keyboard is the slave side of a pseudo-terminal; the
-// test types on the master side.
+// A console whose keyboard is the slave side of a pseudo-terminal in the
+// run's mode; the test types on the master side.
 class TerminalKeyboardTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    mode_ = std::make_unique<TerminalMode>(slave_);
     keyboard_ = std::make_unique<TerminalKeyboard>(slave_);
     display_ = std::make_unique<PlainDisplay>(std::make_unique<StringSink>());
     console_ = std::make_unique<Console>(*display_, *keyboard_);
@@ -122,23 +124,24 @@ class TerminalKeyboardTest : public testing::Test {
   void TearDown() override {
     if (typist_.joinable()) typist_.join();
     console_.reset();
+    mode_.reset();
+    ExpectSettingsRestored();
     close(master_);
     close(slave_);
   }
 
-  // Types `keys` in one burst as soon as the keyboard has switched the
-  // terminal to raw mode (a terminal in its usual mode would edit them).
-  void TypeWhenRaw(std::string keys) {
+  // Types `keys` in one burst.
+  void Type(std::string keys) {
     typist_ = std::thread([this, keys] {
-      const auto deadline = std::chrono::steady_clock::now() + 10s;
-      termios now{};
-      while (std::chrono::steady_clock::now() < deadline &&
-             !(tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON) == 0)) {
-        std::this_thread::sleep_for(1ms);
-      }
       ASSERT_EQ(write(master_, keys.data(), keys.size()),
                 static_cast<ssize_t>(keys.size()));
     });
+  }
+
+  // Bytes typed that the keyboard has not read.
+  int Unread() const {
+    int count = 0;
+    return ioctl(slave_, FIONREAD, &count) == 0 ? count : -1;
   }
 
   void ExpectSettingsRestored() {
@@ -157,6 +160,7 @@ class TerminalKeyboardTest : public testing::Test {
   int master_ = -1;
   int slave_ = -1;
   termios before_{};
+  std::unique_ptr<TerminalMode> mode_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<Console> console_;
@@ -164,7 +168,7 @@ class TerminalKeyboardTest : public testing::Test {
 };
 
 TEST_F(TerminalKeyboardTest, EditingKeysAndArrows) {
-  TypeWhenRaw(
+  Type(
       "abd"
       "\x1b[D"  // Left
       "c"
@@ -185,24 +189,69 @@ TEST_F(TerminalKeyboardTest, EditingKeysAndArrows) {
   EXPECT_EQ(screen().RowText(1), Row("Name? Xde"));
   EXPECT_EQ(screen().row(), 2);
   EXPECT_EQ(screen().column(), 1);
-  ExpectSettingsRestored();
 }
 
-TEST_F(TerminalKeyboardTest, CtrlCShowsBreakBehindTheAnswer) {
-  TypeWhenRaw("night\x1b[D\x1b[D\x03");
-  try {
-    console().AskText("Name");
-    FAIL() << "no break";
-  } catch (const Interrupted& interrupted) {
-    EXPECT_EQ(interrupted.signal_number(), SIGINT);
-    EXPECT_TRUE(interrupted.at_keyboard());
+// Raises a signal once row 1 shows `text` with the cursor behind it: the
+// keyboard is about to wait for the next key.
+class SignalWhenShown : public Display {
+ public:
+  SignalWhenShown(std::string text, int signal_number)
+      : text_(std::move(text)), signal_number_(signal_number) {}
+  void OnPut(uint8_t) override {}
+  void OnNewRow() override {}
+  void OnClear() override {}
+  void OnPlace(int, int, int) override {}
+  void Flush(const Screen& screen) override {
+    if (!raised_ && screen.RowText(1) == Row(text_) &&
+        screen.column() == static_cast<int>(text_.size()) + 1) {
+      raised_ = true;
+      std::raise(signal_number_);
+    }
   }
-  EXPECT_EQ(screen().RowText(1), Row("Name? night*Break*"));
-  ExpectSettingsRestored();
+  void MaybeFlush(const Screen&) override {}
+  void Bell() override {}
+  void Finish(const Screen&) override {}
+
+ private:
+  std::string text_;
+  int signal_number_;
+  bool raised_ = false;
+};
+
+// The terminal turns Ctrl-C into SIGINT; a SIGINT during a read, and a
+// Ctrl-C byte (the terminal's interrupt key set to another key), are a
+// break with the cursor behind the answer.
+TEST_F(TerminalKeyboardTest, CtrlCBreaksWithTheCursorBehindTheAnswer) {
+  InstallSignalHandlers();
+  for (const bool as_byte : {false, true}) {
+    SignalWhenShown signal_display("Name? night", as_byte ? 0 : SIGINT);
+    Console console(signal_display, *keyboard_);
+    if (as_byte) {
+      termios mode{};
+      ASSERT_EQ(tcgetattr(slave_, &mode), 0);
+      mode.c_cc[VINTR] = _POSIX_VDISABLE;
+      ASSERT_EQ(tcsetattr(slave_, TCSANOW, &mode), 0);
+      Type("night\x1b[D\x1b[D\x03");
+    } else {
+      Type("night");
+    }
+    try {
+      console.AskText("Name");
+      FAIL() << "no break";
+    } catch (const Interrupted& interrupted) {
+      EXPECT_EQ(interrupted.signal_number(), SIGINT);
+      EXPECT_TRUE(interrupted.at_keyboard());
+    }
+    EXPECT_EQ(console.screen().RowText(1), Row("Name? night"));
+    EXPECT_EQ(console.screen().column(), 12);
+    console.ShowBreak();
+    EXPECT_EQ(console.screen().RowText(1), Row("Name? night*Break*"));
+    typist_.join();
+  }
 }
 
 TEST_F(TerminalKeyboardTest, ReadKeyGivesPcCodesAndALoneEsc) {
-  TypeWhenRaw(
+  Type(
       "\x1b[B"  // Down: 0, 50h
       "\x1b[Z"  // unknown: no key
       "y"
@@ -217,12 +266,14 @@ TEST_F(TerminalKeyboardTest, ReadKeyGivesPcCodesAndALoneEsc) {
   EXPECT_EQ(console().ReadKey(), "\r");
   EXPECT_EQ(console().ReadKey(), "\x1b");
   EXPECT_EQ(screen().column(), 1) << "keys are not shown";
-  ExpectSettingsRestored();
 }
 
 TEST_F(TerminalKeyboardTest, TypeaheadStaysWholeForTheNextRead) {
-  TypeWhenRaw("one\r\x1b[Atwo\r\x1b[1;5Cz");
+  Type("one\r\x1b[Atwo\r\x1b[1;5Cz");
   EXPECT_EQ(console().AskText("First"), "one");
+  // Only the bytes of the answer and its Enter were taken from the
+  // terminal.
+  EXPECT_EQ(Unread(), 14);
   EXPECT_EQ(console().AskText("Second"), "two");
   EXPECT_EQ(console().ReadKey(), std::string(1, '\0'));
   EXPECT_EQ(console().ReadKey(), "M");
@@ -230,10 +281,36 @@ TEST_F(TerminalKeyboardTest, TypeaheadStaysWholeForTheNextRead) {
   EXPECT_EQ(screen().RowText(2), Row("Second? two"));
 }
 
+// The error report's wait takes one key, escape sequence and all, and
+// leaves what was typed behind it for the shell.
+TEST_F(TerminalKeyboardTest, TheWaitForAnyKeyTakesOneKeyOnly) {
+  for (const std::string key : {"x", "\x1b[1;5C", "\xc3\xa9"}) {
+    if (typist_.joinable()) typist_.join();
+    typist_ = std::thread([this, key] {
+      ASSERT_EQ(write(master_, "thrown away", 11), 11);
+      // Typed once the pause is over and what came before is thrown away.
+      const auto deadline = std::chrono::steady_clock::now() + 10s;
+      for (const int unread : {11, 0}) {
+        while (std::chrono::steady_clock::now() < deadline &&
+               Unread() != unread) {
+          std::this_thread::sleep_for(1ms);
+        }
+      }
+      const std::string typed = key + "ls\r";
+      ASSERT_EQ(write(master_, typed.data(), typed.size()),
+                static_cast<ssize_t>(typed.size()));
+    });
+    console().WaitForAnyKey();
+    typist_.join();
+    EXPECT_EQ(Unread(), 3) << "for the shell";
+    tcflush(slave_, TCIFLUSH);
+  }
+}
+
 TEST_F(TerminalKeyboardTest, EchoFollowsTheTextWhenTheWindowScrolls) {
   // 100 characters behind a prompt on row 24 scroll once; going back to
   // the start and inserting redraws the answer where it now stands.
-  TypeWhenRaw(std::string(100, 'a') + "\x1b[HX\r");
+  Type(std::string(100, 'a') + "\x1b[HX\r");
   console().PlaceCursor(24, 1);
   EXPECT_EQ(console().AskText("Name"), "X" + std::string(100, 'a'));
   // Enter scrolled once more.
@@ -246,7 +323,7 @@ TEST_F(TerminalKeyboardTest, EchoFollowsTheTextWhenTheWindowScrolls) {
 TEST_F(TerminalKeyboardTest, AnswerBehindAPromptThatFillsTheRow) {
   // The prompt ends in column 80; typing wraps, and deleting it all
   // leaves the cursor where the typed text began.
-  TypeWhenRaw("ab\x7f\x7f\x1b[Dc\r");
+  Type("ab\x7f\x7f\x1b[Dc\r");
   EXPECT_EQ(console().AskText(std::string(78, 'p')), "c");
   EXPECT_EQ(screen().RowText(2), Row("c"));
   EXPECT_EQ(screen().row(), 3);

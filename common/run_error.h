@@ -61,16 +61,17 @@ class RunError : public std::exception {
   common::SourceLocation where_;
 };
 
-// The run was stopped from outside: Ctrl-C at a prompt or key (signal
-// SIGINT, `at_keyboard` true: "*Break*" is shown), or SIGINT, SIGTERM or
-// SIGHUP at any moment.  Caught by the error report like a RunError; it ends
-// the program with status 128 + signal.
+// The run was stopped from outside: Ctrl-C at any moment, or any SIGINT
+// at a prompt or key (signal SIGINT, `at_keyboard` true: "*Break*" is
+// shown), or SIGINT, SIGTERM or SIGHUP from elsewhere at any moment.  Caught by
+// the error report like a RunError; it ends the program with status 128 +
+// signal.
 class Interrupted : public std::exception {
  public:
   explicit Interrupted(int signal_number, bool at_keyboard = false)
       : signal_number_(signal_number), at_keyboard_(at_keyboard) {}
   int signal_number() const { return signal_number_; }
-  // Ctrl-C typed while the console read a key or an answer line.
+  // Ctrl-C typed (or a SIGINT while the console read a key or an answer).
   bool at_keyboard() const { return at_keyboard_; }
   const char* what() const noexcept override { return "interrupted"; }
 

@@ -1,40 +1,75 @@
 // The terminal and the signals of a run.
 //
-// Raw mode is switched on only while a key or an answer line is read and
-// is switched off again when the read ends, also when it ends by an
-// exception.  The handlers of SIGINT, SIGTERM and SIGHUP only note the
-// signal; the program notices it at its next console or file operation
-// (ThrowIfInterrupted) or while it waits for input.  SIGPIPE is ignored, so
-// a write to a closed pipe fails with EPIPE instead of ending the program.
+// The run's terminal mode (TerminalMode) is set once when the run starts on
+// a terminal and kept to the end, so keys typed while no read waits are
+// never echoed.  The terminal's own mode is saved once and put back exactly
+// when the run ends, while the program is stopped, and when a signal ends
+// the program by its default action (a crash, SIGQUIT or SIGABRT).
+//
+// Signal handlers only note the signal; the main flow takes it at its next
+// console or file operation (ThrowIfInterrupted) or while it waits for
+// input:
+//   - SIGINT, SIGTERM, SIGHUP: the pending signal, which ends the run.  A
+//     SIGINT that the terminal sent (Ctrl-C) counts as typed at the
+//     keyboard, whenever it comes.
+//   - SIGTSTP (Ctrl-Z): a pending stop.  Taken, it puts the terminal's own
+//     mode back and stops the program; after SIGCONT the run's mode is set
+//     again and a repaint is asked for.
+//   - SIGCONT (also after a stop from outside) and SIGWINCH: the run's mode
+//     is set again and a repaint is asked for (TakeRepaintRequest).
+// SIGPIPE is ignored, so a write to a closed pipe fails with EPIPE instead
+// of ending the program.
 #ifndef COMMON_TERMINAL_H_
 #define COMMON_TERMINAL_H_
 
 #include <termios.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace common {
 
 // Waits for input in slices of this length, so a signal is noticed soon.
 inline constexpr int kPollSliceMs = 100;
 
+// The smallest terminal the 80 x 25 screen is shown on (row 25 is used
+// only now and then, and a 24-row terminal shows it on its last row).
+inline constexpr int kLeastColumns = 80;
+inline constexpr int kLeastRows = 24;
+
 bool IsTerminal(int fd);
 
-// Raw mode on `fd` for the life of the object.  Does nothing when `fd` is
-// not a terminal.
-class RawMode {
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
+
+// The size of the terminal `fd`; nothing when it is not a terminal or does
+// not know its size.
+std::optional<TerminalSize> SizeOf(int fd);
+bool LargeEnough(TerminalSize size);
+// The line that refuses to start on a terminal of `found`.
+std::string SizeRefusal(std::string_view program, TerminalSize found);
+
+// The run's mode on the terminal `fd` for the life of the object; does
+// nothing when `fd` is not a terminal.  One at a time.
+class TerminalMode {
  public:
-  explicit RawMode(int fd);
-  ~RawMode();
-  RawMode(const RawMode&) = delete;
-  RawMode& operator=(const RawMode&) = delete;
+  explicit TerminalMode(int fd);
+  ~TerminalMode();
+  TerminalMode(const TerminalMode&) = delete;
+  TerminalMode& operator=(const TerminalMode&) = delete;
+
+  // The mode a run keeps from its start to its end, made from `saved`.
+  static termios RunMode(const termios& saved);
 
  private:
   int fd_;
   bool active_ = false;
-  termios saved_{};
 };
 
-// SIGINT, SIGTERM and SIGHUP set the pending signal (without SA_RESTART, so
-// a blocking call returns with EINTR); SIGPIPE is ignored.
+// Installs the handlers described above.
 void InstallSignalHandlers();
 
 // The signal noted last and not yet taken; 0 when none.
@@ -42,7 +77,15 @@ int PendingSignal();
 // Forgets the pending signal.
 void ClearPendingSignal();
 
-// Throws Interrupted for a pending signal (and forgets it).
+// Takes a pending stop (Ctrl-Z) and the mode after a SIGCONT; see above.
+void StopIfSuspended();
+// True once after a stop, a SIGCONT or a size change: the screen is to be
+// drawn anew.
+bool TakeRepaintRequest();
+
+// Takes a pending stop, then throws Interrupted for a pending signal (and
+// forgets it); a SIGINT from the terminal is thrown as typed at the
+// keyboard.
 void ThrowIfInterrupted();
 
 // One poll() for input on `fd`, at most `timeout_ms` (a negative timeout

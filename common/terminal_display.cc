@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/code_page.h"
+#include "common/terminal.h"
 
 namespace common {
 namespace {
@@ -27,8 +28,8 @@ void AppendPlacement(int row, int column, std::string& out) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(std::unique_ptr<ByteSink> sink)
-    : sink_(std::move(sink)) {}
+TerminalDisplay::TerminalDisplay(std::unique_ptr<ByteSink> sink, int size_fd)
+    : sink_(std::move(sink)), size_fd_(size_fd) {}
 
 std::string TerminalDisplay::Redraw(const Screen& screen) {
   std::string out;
@@ -90,6 +91,17 @@ void TerminalDisplay::MaybeFlush(const Screen& screen) {
 }
 
 void TerminalDisplay::Bell() { sink_->Write(kBell); }
+
+void TerminalDisplay::Repaint(const Screen& screen) {
+  if (finished_) return;
+  if (size_fd_ >= 0) {
+    const std::optional<TerminalSize> size = SizeOf(size_fd_);
+    if (size && !LargeEnough(*size)) return;
+  }
+  // What the terminal shows is unknown: the next redraw clears it first.
+  drawn_once_ = false;
+  Flush(screen);
+}
 
 void TerminalDisplay::Finish(const Screen& screen) {
   if (finished_) return;

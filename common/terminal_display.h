@@ -9,6 +9,11 @@
 // control byte of a text never acts on the terminal.  The terminal's own
 // screen is used (no alternate screen), so the output stays in view when
 // the program ends.
+//
+// A repaint clears the terminal and draws every cell and the cursor from the
+// model.  On a terminal that has become smaller than 80 x 24 it waits: the
+// program goes on, and the repaint after the terminal has grown again shows
+// the model whole.
 #ifndef COMMON_TERMINAL_DISPLAY_H_
 #define COMMON_TERMINAL_DISPLAY_H_
 
@@ -24,7 +29,8 @@ namespace common {
 
 class TerminalDisplay : public Display {
  public:
-  explicit TerminalDisplay(std::unique_ptr<ByteSink> sink);
+  // `size_fd` is the terminal whose size a repaint checks; -1 for none.
+  explicit TerminalDisplay(std::unique_ptr<ByteSink> sink, int size_fd = -1);
 
   // ScreenObserver: the model is compared at the next redraw.
   void OnPut(uint8_t) override {}
@@ -36,6 +42,7 @@ class TerminalDisplay : public Display {
   void Flush(const Screen& screen) override;
   void MaybeFlush(const Screen& screen) override;
   void Bell() override;
+  void Repaint(const Screen& screen) override;
   // A last redraw, then CR LF when the cursor is not in column 1, so that
   // the shell's prompt starts on a line of its own.
   void Finish(const Screen& screen) override;
@@ -48,6 +55,7 @@ class TerminalDisplay : public Display {
   using Clock = std::chrono::steady_clock;
 
   std::unique_ptr<ByteSink> sink_;
+  int size_fd_;
   std::array<std::array<uint8_t, Screen::kColumns>, Screen::kRows> drawn_{};
   bool drawn_once_ = false;
   int drawn_row_ = 0;

@@ -1,6 +1,9 @@
 #include "common/terminal_display.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -205,6 +208,54 @@ TEST(TerminalDisplayTest, FinishLeavesTheCursorOnALineOfItsOwn) {
     display.Finish(screen);
     EXPECT_EQ(writes.size(), 1u);
   }
+}
+
+// After a stop or a size change the terminal shows something else (the
+// shell's lines): a repaint shows every cell of the model and its cursor,
+// unless the terminal is too small for the screen.
+TEST(TerminalDisplayTest, RepaintDrawsTheWholeModelOnALargeEnoughTerminal) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::vector<std::string> writes;
+  TerminalDisplay display(std::make_unique<RecordingSink>(writes), slave);
+  FakeTerminal terminal;
+  Screen screen;
+  screen.Write("File to sort ? nig");
+  screen.Place(25, 1);
+  screen.Write("last row");
+  screen.Place(1, 16);
+  display.Flush(screen);
+  terminal.Feed(writes.back());
+  terminal.Feed("\x1b[2;1H[1]+  Stopped\x1b[3;1H$ fg");
+
+  struct Case {
+    unsigned short columns, rows;
+    bool repaints;
+  };
+  for (const Case& size :
+       {Case{60, 20, false}, Case{80, 23, false}, Case{79, 25, false},
+        Case{80, 24, true}, Case{120, 40, true}}) {
+    const winsize window{.ws_row = size.rows,
+                         .ws_col = size.columns,
+                         .ws_xpixel = 0,
+                         .ws_ypixel = 0};
+    ASSERT_EQ(ioctl(slave, TIOCSWINSZ, &window), 0);
+    const std::size_t before = writes.size();
+    display.Repaint(screen);
+    EXPECT_EQ(writes.size(), before + (size.repaints ? 1 : 0))
+        << size.columns << "x" << size.rows;
+  }
+  ASSERT_FALSE(writes.empty());
+  terminal.Feed(writes.back());
+  ExpectShows(terminal, screen);
+  // Drawing goes on from the repainted state.
+  screen.Write("h");
+  display.Flush(screen);
+  terminal.Feed(writes.back());
+  ExpectShows(terminal, screen);
+  close(master);
+  close(slave);
 }
 
 }  // namespace
