@@ -37,19 +37,21 @@ Console::~Console() {
   screen_.SetObserver(nullptr);
 }
 
-void Console::TakeSignals() {
-  ThrowIfInterrupted();
+void Console::TakeSignals(bool leave_ctrl_c) {
+  ThrowIfInterrupted(leave_ctrl_c);
   if (TakeRepaintRequest()) display_.Repaint(screen_);
 }
 
+// A Ctrl-C is taken between texts, not inside one: "*Break*" comes behind
+// a whole line of progress.
 void Console::WriteBytes(std::string_view bytes) {
-  TakeSignals();
+  TakeSignals(/*leave_ctrl_c=*/true);
   screen_.Write(bytes);
   display_.MaybeFlush(screen_);
 }
 
 void Console::WriteLineEnd() {
-  TakeSignals();
+  TakeSignals(/*leave_ctrl_c=*/true);
   screen_.LineEnd();
   display_.MaybeFlush(screen_);
 }

@@ -18,8 +18,11 @@
 // report shows "*Break*" (ShowBreak).  A signal (SIGINT, SIGTERM, SIGHUP)
 // that arrives at any other moment is noticed at the next console or file
 // operation and also throws Interrupted; so is Ctrl-C, still as typed at the
-// keyboard.  Every console operation also takes a pending Ctrl-Z (the
-// program stops) and repaints the screen after a stop or a size change.
+// keyboard, though not between the texts written one after another (it
+// waits for the next cursor placement, clear, read or file operation, so
+// "*Break*" never cuts a line of output).  Every console operation also takes a
+// pending Ctrl-Z (the program stops) and repaints the screen after a stop or a
+// size change.
 #ifndef COMMON_CONSOLE_H_
 #define COMMON_CONSOLE_H_
 
@@ -79,9 +82,9 @@ class Console : public OutputTarget {
 
  private:
   std::string ReadAnswer();
-  // Takes a pending stop or signal (ThrowIfInterrupted) and repaints when
-  // asked to.
-  void TakeSignals();
+  // Takes a pending stop or signal (ThrowIfInterrupted, a Ctrl-C left
+  // pending with `leave_ctrl_c`) and repaints when asked to.
+  void TakeSignals(bool leave_ctrl_c = false);
   [[noreturn]] void ThrowBreak();
 
   Screen screen_;

@@ -1,11 +1,14 @@
 #include "common/console.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
 #include <vector>
 
+#include "common/error_report.h"
 #include "common/output_target.h"
 #include "common/run_error.h"
 #include "common/terminal.h"
@@ -196,6 +199,38 @@ TEST(ConsoleTest, PendingSignalStopsTheNextOperation) {
     EXPECT_FALSE(interrupted.at_keyboard());
   }
   EXPECT_EQ(scripted.RemainingInput(), "abc\n");
+}
+
+// SIGINT as the terminal sends it for Ctrl-C.
+void TypeCtrlC() {
+  siginfo_t info{};
+  info.si_signo = SIGINT;
+  info.si_code = SI_KERNEL;
+  ASSERT_EQ(syscall(SYS_rt_sigqueueinfo, getpid(), SIGINT, &info), 0);
+}
+
+// Ctrl-C while the program works: taken at the next placement, clear, read
+// or file operation, never inside a line of texts; the error report shows
+// "*Break*" behind that line and waits for a key.
+TEST(ConsoleTest, CtrlCWhileWorkingBreaksBehindTheTextsWritten) {
+  InstallSignalHandlers();
+  ScriptedConsole scripted("kz");
+  const int status =
+      RunProgram("logtally", scripted.console(), true, [&scripted] {
+        Console& console = scripted.console();
+        console.PlaceCursor(1, 50);
+        TypeCtrlC();
+        PrintText(console, "Processing line ", AfterItem::kStay);
+        PrintNumber(console, 12, AfterItem::kStay);
+        console.PlaceCursor(1, 50);
+        ADD_FAILURE() << "not interrupted";
+      });
+  EXPECT_EQ(status, 130);
+  EXPECT_EQ(scripted.Transcript(),
+            "\r" + Blanks(49) +
+                "Processing line  12 *Break*\nHit any key to return to "
+                "system\n");
+  EXPECT_EQ(scripted.RemainingInput(), "z");
 }
 
 }  // namespace

@@ -209,11 +209,12 @@ bool TakeRepaintRequest() {
   return true;
 }
 
-void ThrowIfInterrupted() {
+void ThrowIfInterrupted(bool leave_ctrl_c) {
   StopIfSuspended();
   const int signal_number = pending_signal;
   if (signal_number != 0) {
     const bool typed = signal_from_terminal != 0;
+    if (typed && leave_ctrl_c) return;
     ClearPendingSignal();
     throw Interrupted(signal_number, typed);
   }

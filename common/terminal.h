@@ -85,8 +85,8 @@ bool TakeRepaintRequest();
 
 // Takes a pending stop, then throws Interrupted for a pending signal (and
 // forgets it); a SIGINT from the terminal is thrown as typed at the
-// keyboard.
-void ThrowIfInterrupted();
+// keyboard.  With `leave_ctrl_c` that one is left pending.
+void ThrowIfInterrupted(bool leave_ctrl_c = false);
 
 // One poll() for input on `fd`, at most `timeout_ms` (a negative timeout
 // and one longer than a slice wait one slice).  True when input (or the end
