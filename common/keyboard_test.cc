@@ -87,11 +87,11 @@ TEST_F(StreamKeyboardTest, AnswersAreReadAsUtf8) {
     StreamKeyboard keyboard(input + "k");
     Screen screen;
     EXPECT_EQ(keyboard.ReadAnswer(screen, display_).text, answer) << input;
-    EXPECT_EQ(keyboard.ReadKey(display_).bytes, "k") << input;
+    EXPECT_EQ(keyboard.ReadKey(screen, display_).bytes, "k") << input;
   }
   // A key is one byte, whatever it starts.
   StreamKeyboard keyboard("\u00e9");
-  EXPECT_EQ(keyboard.ReadKey(display_).bytes, "\xc3");
+  EXPECT_EQ(keyboard.ReadKey(screen_, display_).bytes, "\xc3");
 }
 
 TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
