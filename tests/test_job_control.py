@@ -54,7 +54,7 @@ class JobPane(test_terminal.Pane):
             " while [ ! -e go.$n ]; do sleep 0.05; done;"
             " fg > /dev/null; status=$?; fi;") % (STOPPED_STATUS, SHELL_LINE)
         self.script = (
-            "set -m; cd %s; stty -g > stty.before; echo %s;"
+            "set -m; ulimit -c 0; cd %s; stty -g > stty.before; echo %s;"
             " (echo $BASHPID > pid; exec %s) 2> stderr.txt; status=$?; n=0;"
             "%s"
             " stty -g > stty.after; echo $status > status.new;"
@@ -164,7 +164,7 @@ class JobControlCase(TerminalCase):
             f.write(long_listing(32000))
 
 
-class SuspendTest(JobControlCase):
+class SignalsTest(JobControlCase):
 
     def test_ctrl_z_at_a_prompt_keeps_the_answer(self):
         pane = self.start(LOGTALLY)
@@ -260,8 +260,28 @@ class SuspendTest(JobControlCase):
         self.assertEqual(rows[3], ANY_KEY, pane.dump())
         self.assertNotIn("^C", pane.dump())
         self.assertIsNone(pane.status(), "ended without waiting for a key")
+        # Ctrl-Z at the wait for a key, too.
+        pane.wait_for_cursor(3, len(ANY_KEY) + 1)
+        self.suspend_and_resume(pane)
+        self.assertIsNone(pane.status(), "ended without waiting for a key")
         pane.press_until_end()
         self.assert_ended(pane, 130)
+
+    def test_a_signal_that_ends_the_program_puts_the_mode_back(self):
+        # Signals the program does not catch end it by their default
+        # action; the terminal's own mode is put back first.
+        for number in (signal.SIGQUIT, signal.SIGABRT, signal.SIGUSR1):
+            with self.subTest(signal=number.name):
+                pane = self.start(LOGTALLY)
+                self.wait_for_prompt_after(pane, 7, LISTING_PROMPT)
+                os.kill(pane.program_pid(), number)
+                pane.wait_for_end()
+                self.assertIsNotNone(pane.status(), pane.dump())
+                self.assertEqual(pane.status(), 128 + number, pane.dump())
+                self.assertEqual(pane.file("stty.before"),
+                                 pane.file("stty.after"),
+                                 "terminal settings not restored")
+                pane.close()
 
 
 class SizeTest(JobControlCase):
