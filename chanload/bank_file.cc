@@ -1,11 +1,6 @@
 #include "chanload/bank_file.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
-
-#include "common/number_text.h"
-#include "common/run_error.h"
 
 namespace chanload {
 namespace {
@@ -21,32 +16,16 @@ enum FieldIndex {
 
 }  // namespace
 
-int32_t FirstRecordOfBank(int bank) {
-  return (bank - 1) * kChannelsPerBank + 1;
-}
-
-int32_t EncodeFrequency(std::string_view text,
-                        const common::SourceLocation& where) {
-  const double value = common::ParseNumber(text);
-  // Far outside the 32-bit range before it is even scaled.
-  if (std::fabs(value) > std::numeric_limits<float>::max()) {
-    throw common::RunError(common::ErrorKind::kOverflow, where);
-  }
-  const float single = static_cast<float>(value);
-  const double units = static_cast<double>(single) * kUnitsPerMegahertz;
-  const std::optional<int32_t> stored = common::ToInt32(units);
-  if (!stored) throw common::RunError(common::ErrorKind::kOverflow, where);
-  return *stored;
-}
-
 BankFile::BankFile(std::unique_ptr<common::RecordFile> file)
     : file_(std::move(file)),
-      fields_(file_->DefineFields({kFrequencyWidth, kModeWidth, kByte5Width,
-                                   kByte6Width, kBytes7To14Width,
-                                   kDescriptionWidth})) {}
+      fields_(file_->DefineFields({common::kFrequencyWidth, common::kModeWidth,
+                                   common::kByte5Width, common::kByte6Width,
+                                   common::kBytes7To14Width,
+                                   common::kDescriptionWidth})) {}
 
 BankFile BankFile::Open() {
-  return BankFile(common::RecordFile::Open(kBankFileName, kBankRecordLength));
+  return BankFile(common::RecordFile::Open(common::kBankFileName,
+                                           common::kBankRecordLength));
 }
 
 void BankFile::MarkFilledChannels() {
@@ -66,7 +45,8 @@ void BankFile::SetEmptyChannel() {
   common::SetLeft(fields_[kMode], " ");
   common::SetLeft(fields_[kByte5], " ");
   common::SetLeft(fields_[kByte6], " ");
-  common::SetLeft(fields_[kBytes7To14], std::string(kBytes7To14Width, ' '));
+  common::SetLeft(fields_[kBytes7To14],
+                  std::string(common::kBytes7To14Width, ' '));
   // A channel that holds nothing carries no stale text.
   common::SetLeft(fields_[kDescription], "");
 }

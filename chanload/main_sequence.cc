@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chanload/bank_file.h"
+#include "common/bank_record.h"
 #include "common/directory.h"
 #include "common/number_text.h"
 #include "common/output_target.h"
@@ -14,6 +15,10 @@ namespace chanload {
 namespace {
 
 using common::AfterItem;
+using common::EncodeFrequency;
+using common::FirstRecordOfBank;
+using common::kBanks;
+using common::kChannelsPerBank;
 
 constexpr char kBankPrompt[] = "Bank # to save to: (1 - 16, Q to quit)";
 constexpr char kFilePrompt[] =

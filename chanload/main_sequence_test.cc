@@ -12,6 +12,8 @@
 namespace chanload {
 namespace {
 
+using common::EncodeFrequency;
+using common::kBankFileName;
 using common::ScopedTempDir;
 namespace fs = std::filesystem;
 

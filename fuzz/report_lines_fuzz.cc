@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "chanload/bank_file.h"
 #include "chanload/main_sequence.h"
+#include "common/bank_record.h"
 #include "common/console.h"
 #include "common/error_report.h"
 #include "fuzz/fuzz_dir.h"
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int status =
       common::RunProgram(chanload::kModuleName, console, false,
                          [&console] { chanload::RunChanload(console); });
-  const std::string bank = fuzz::ReadFile(chanload::kBankFileName);
+  const std::string bank = fuzz::ReadFile(common::kBankFileName);
   if (status == common::kExitOk) {
     // A whole bank 2 behind an untouched bank 1.
     if (bank.size() != 8000) std::abort();
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Overflow or type mismatch of a frequency text: what was written
     // stays, whole records only.
     if (status != common::kExitError) std::abort();
-    if (bank.size() % chanload::kBankRecordLength != 0) std::abort();
+    if (bank.size() % common::kBankRecordLength != 0) std::abort();
     if (bank.size() > 8000) std::abort();
   }
   return 0;

@@ -1,0 +1,109 @@
+#include "common/bank_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "common/number_text.h"
+#include "common/run_error.h"
+
+namespace common {
+namespace {
+
+constexpr char kFilledMark = 'N';
+constexpr char kBlank = ' ';
+
+bool IsControl(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
+
+bool AllBytesAre(std::string_view bytes, char value) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [value](char byte) { return byte == value; });
+}
+
+}  // namespace
+
+int32_t FirstRecordOfBank(int bank) {
+  return (bank - 1) * kChannelsPerBank + 1;
+}
+
+int32_t EncodeFrequency(std::string_view text,
+                        const common::SourceLocation& where) {
+  const double value = common::ParseNumber(text);
+  // Far outside the 32-bit range before it is even scaled.
+  if (std::fabs(value) > std::numeric_limits<float>::max()) {
+    throw common::RunError(common::ErrorKind::kOverflow, where);
+  }
+  const float single = static_cast<float>(value);
+  const double units = static_cast<double>(single) * kUnitsPerMegahertz;
+  const std::optional<int32_t> stored = common::ToInt32(units);
+  if (!stored) throw common::RunError(common::ErrorKind::kOverflow, where);
+  return *stored;
+}
+
+std::string FrequencyText(int32_t units) {
+  const int64_t whole = units;
+  const int64_t magnitude = std::llabs(whole);
+  const int64_t per_megahertz = static_cast<int64_t>(kUnitsPerMegahertz);
+  char text[24];
+  std::snprintf(text, sizeof text, "%s%lld.%05lld", whole < 0 ? "-" : "",
+                static_cast<long long>(magnitude / per_megahertz),
+                static_cast<long long>(magnitude % per_megahertz));
+  return text;
+}
+
+BankRecord BankRecord::FromBytes(std::string_view data) {
+  BankRecord record;
+  const std::size_t length =
+      std::min<std::size_t>(data.size(), kBankRecordLength);
+  std::copy_n(data.begin(), length, record.bytes.begin());
+  return record;
+}
+
+int32_t BankRecord::Frequency() const {
+  uint32_t value = 0;
+  for (int i = kFrequencyWidth - 1; i >= 0; --i) {
+    value = (value << 8) | bytes[kFrequencyOffset + i];
+  }
+  return static_cast<int32_t>(value);
+}
+
+char BankRecord::Mode() const { return static_cast<char>(bytes[kModeOffset]); }
+
+std::string_view BankRecord::Field(int offset, int width) const {
+  return {reinterpret_cast<const char*>(bytes.data()) + offset,
+          static_cast<std::size_t>(width)};
+}
+
+bool IsEmptyChannel(const BankRecord& record) {
+  const std::string_view fixed =
+      record.Field(kModeOffset, kDescriptionOffset - kModeOffset);
+  return record.Frequency() == 0 &&
+         (AllBytesAre(fixed, kBlank) || AllBytesAre(fixed, '\0'));
+}
+
+std::vector<UnexpectedField> UnexpectedFields(const BankRecord& record) {
+  std::vector<UnexpectedField> fields;
+  if (IsEmptyChannel(record)) return fields;
+  if (IsControl(static_cast<uint8_t>(record.Mode()))) {
+    fields.push_back({kModeOffset, kModeWidth});
+  }
+  if (record.bytes[kByte5Offset] != kFilledMark) {
+    fields.push_back({kByte5Offset, kByte5Width});
+  }
+  if (record.bytes[kByte6Offset] != kFilledMark) {
+    fields.push_back({kByte6Offset, kByte6Width});
+  }
+  if (!AllBytesAre(record.Field(kBytes7To14Offset, kBytes7To14Width), '\0')) {
+    fields.push_back({kBytes7To14Offset, kBytes7To14Width});
+  }
+  return fields;
+}
+
+bool SameChannel(const BankRecord& a, const BankRecord& b) {
+  if (IsEmptyChannel(a) && IsEmptyChannel(b)) return true;
+  return a == b;
+}
+
+}  // namespace common

@@ -1,0 +1,151 @@
+#include "common/bank_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/error_kind_of.h"
+#include "common/run_error.h"
+
+namespace common {
+namespace {
+
+TEST(BankRecordTest, FrequenciesGoThroughSinglePrecision) {
+  struct Case {
+    const char* text;
+    int32_t stored;
+  };
+  const Case cases[] = {
+      {"145.12500", 14512500},
+      {"121.50000", 12150000},
+      {"162.47500", 16247501},
+      {"460.02500", 46002499},
+      {"869.03750", 86903748},
+      {"1234.56780", 123456775},
+      {"1000.01563", 100001562},
+      {"-145.12500", -14512500},
+      {" 27.18500", 2718500},
+      {"abc.", 0},
+      {"", 0},
+      {"1 4 5.5", 14550000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeFrequency(c.text), c.stored) << c.text;
+  }
+}
+
+TEST(BankRecordTest, FrequencyOutsideThirtyTwoBitsIsAnOverflow) {
+  for (const char* text : {"21475", "-21475", "1E30", "1D300"}) {
+    EXPECT_EQ(common::KindOf([text] { EncodeFrequency(text); }),
+              common::ErrorKind::kOverflow)
+        << text;
+  }
+  EXPECT_EQ(EncodeFrequency("21474"), 2147400000);
+}
+
+TEST(BankRecordTest, BanksMapOntoRecords) {
+  EXPECT_EQ(FirstRecordOfBank(1), 1);
+  EXPECT_EQ(FirstRecordOfBank(3), 201);
+  EXPECT_EQ(FirstRecordOfBank(16), 1501);
+}
+
+TEST(BankRecordTest, StoredFrequenciesReadBackAsMegahertz) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  // What each frequency text of a report shows once stored and read back.
+  const Case cases[] = {
+      {"145.12500", "145.12500"},   {"162.47500", "162.47501"},
+      {"460.02500", "460.02499"},   {"869.03750", "869.03748"},
+      {"1234.56780", "1234.56775"}, {"1000.01563", "1000.01562"},
+      {"-145.12500", "-145.12500"}, {"0.00100", "0.00100"},
+      {"-0.00100", "-0.00100"},     {"", "0.00000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrequencyText(EncodeFrequency(c.text)), c.shown) << c.text;
+  }
+  EXPECT_EQ(FrequencyText(INT32_MAX), "21474.83647");
+  EXPECT_EQ(FrequencyText(INT32_MIN), "-21474.83648");
+}
+
+TEST(BankRecordTest, FrequencyBytesAreLittleEndianTwosComplement) {
+  const BankRecord record =
+      BankRecord::FromBytes(std::string("\x8C\x8E\x22\xFF", 4));
+  EXPECT_EQ(record.Frequency(), -14512500);
+  EXPECT_EQ(BankRecord::FromBytes("\x74\x71\xDD").Frequency(), 14512500);
+}
+
+// A 40-byte record from its parts.
+std::string Record(std::string_view frequency, std::string_view fixed,
+                   std::string_view description = "") {
+  std::string bytes = std::string(frequency) + std::string(fixed);
+  bytes += description;
+  bytes.resize(kBankRecordLength, ' ');
+  return bytes;
+}
+
+TEST(BankRecordTest, JudgesEmptyChannelsAndUnexpectedBytes) {
+  const std::string zero(4, '\0');
+  const std::string filled = std::string("NNN") + std::string(8, '\0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool empty;
+    std::vector<UnexpectedField> unexpected;
+  };
+  const Case cases[] = {
+      {"written empty", Record(zero, std::string(11, ' ')), true, {}},
+      {"never written", std::string(40, '\0'), true, {}},
+      {"empty with an old description",
+       Record(zero, std::string(11, ' '), " FIRE"),
+       true,
+       {}},
+      {"filled",
+       Record(std::string("\x74\x71\xDD\x00", 4), filled, " FIRE"),
+       false,
+       {}},
+      {"filled, frequency 0", Record(zero, filled), false, {}},
+      {"filled, unknown mode",
+       Record(zero, "XNN" + std::string(8, '\0')),
+       false,
+       {}},
+      {"blank fixed bytes behind a frequency",
+       Record(std::string("\x01\x00\x00\x00", 4), std::string(11, ' ')),
+       false,
+       {{5, 1}, {6, 1}, {7, 8}}},
+      {"control mode, odd marks",
+       Record(zero, std::string("\x07YN", 3) + std::string(7, '\0') + "Z"),
+       false,
+       {{4, 1}, {5, 1}, {7, 8}}},
+      {"half blank, half zero",
+       Record(zero, std::string(5, ' ') + std::string(6, '\0')),
+       false,
+       {{5, 1}, {6, 1}, {7, 8}}},
+  };
+  for (const Case& c : cases) {
+    const BankRecord record = BankRecord::FromBytes(c.bytes);
+    EXPECT_EQ(IsEmptyChannel(record), c.empty) << c.what;
+    EXPECT_EQ(UnexpectedFields(record), c.unexpected) << c.what;
+  }
+}
+
+TEST(BankRecordTest, EmptyChannelsAreTheSameWhateverTheirDescription) {
+  const BankRecord blank =
+      BankRecord::FromBytes(Record(std::string(4, '\0'), std::string(11, ' ')));
+  const BankRecord stale = BankRecord::FromBytes(
+      Record(std::string(4, '\0'), std::string(11, ' '), " OLD TEXT"));
+  const BankRecord hole = BankRecord::FromBytes("");
+  EXPECT_TRUE(SameChannel(blank, stale));
+  EXPECT_TRUE(SameChannel(hole, blank));
+  const BankRecord one = BankRecord::FromBytes(Record(
+      std::string("\x01\x00\x00\x00", 4), "NNN" + std::string(8, '\0'), " A"));
+  BankRecord other = one;
+  other.bytes[39] = 'x';
+  EXPECT_TRUE(SameChannel(one, one));
+  EXPECT_FALSE(SameChannel(one, other));
+  EXPECT_FALSE(SameChannel(one, blank));
+}
+
+}  // namespace
+}  // namespace common
