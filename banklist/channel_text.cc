@@ -1,0 +1,89 @@
+#include "banklist/channel_text.h"
+
+#include <cstdio>
+
+#include "common/code_page.h"
+
+namespace banklist {
+namespace {
+
+constexpr char kEmptyChannel[] = "(empty)";
+constexpr int kFrequencyColumns = 11;
+
+std::string HexBytes(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(byte));
+    if (!text.empty()) text += ' ';
+    text += hex;
+  }
+  return text;
+}
+
+std::string Utf8(std::string_view cp437) {
+  std::string text;
+  common::AppendCp437AsUtf8(cp437, text);
+  return text;
+}
+
+}  // namespace
+
+int FirstBank(std::optional<int> bank) { return bank.value_or(1); }
+
+int LastBank(std::optional<int> bank, std::size_t record_count) {
+  if (bank) return *bank;
+  const std::size_t per_bank = common::kChannelsPerBank;
+  return static_cast<int>((record_count + per_bank - 1) / per_bank);
+}
+
+int64_t RecordNumber(int bank, int channel) {
+  return static_cast<int64_t>(bank - 1) * common::kChannelsPerBank + channel;
+}
+
+std::string DescriptionText(const common::BankRecord& record) {
+  const std::string_view stored = record.Description();
+  const std::size_t last = stored.find_last_not_of(std::string_view(" \0", 2));
+  return Utf8(stored.substr(0, last == std::string_view::npos ? 0 : last + 1));
+}
+
+std::string ModeText(const common::BankRecord& record) {
+  return Utf8(common::ModeName(record.Mode()));
+}
+
+std::string UnexpectedText(const common::BankRecord& record) {
+  std::string text;
+  for (const common::UnexpectedField& field :
+       common::UnexpectedFields(record)) {
+    text += text.empty() ? "unexpected: " : ", ";
+    const std::string_view bytes = record.Field(field.offset, field.width);
+    if (field.width == 1) {
+      text += "byte " + std::to_string(field.offset) + " is ";
+    } else {
+      text += "bytes " + std::to_string(field.offset) + "-" +
+              std::to_string(field.offset + field.width - 1) + " are ";
+    }
+    text += HexBytes(bytes);
+  }
+  return text;
+}
+
+std::string ChannelLine(const common::BankRecord& record) {
+  if (common::IsEmptyChannel(record)) return kEmptyChannel;
+  std::string frequency = common::FrequencyText(record.Frequency());
+  if (frequency.size() < kFrequencyColumns) {
+    frequency.insert(0, kFrequencyColumns - frequency.size(), ' ');
+  }
+  std::string line = frequency + "  " + ModeText(record);
+  const std::string description = DescriptionText(record);
+  if (description.empty()) {
+    line.erase(line.find_last_not_of(' ') + 1);
+  } else {
+    line += "  " + description;
+  }
+  const std::string unexpected = UnexpectedText(record);
+  if (!unexpected.empty()) line += "  [" + unexpected + "]";
+  return line;
+}
+
+}  // namespace banklist

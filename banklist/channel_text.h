@@ -1,0 +1,39 @@
+// A channel record as text for the operator: UTF-8, from code page 437.
+#ifndef BANKLIST_CHANNEL_TEXT_H_
+#define BANKLIST_CHANNEL_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/bank_record.h"
+
+namespace banklist {
+
+// The banks to show: `bank` alone, or every bank the records reach into.
+int FirstBank(std::optional<int> bank);
+int LastBank(std::optional<int> bank, std::size_t record_count);
+
+// Record number of channel `channel` of bank `bank`.
+int64_t RecordNumber(int bank, int channel);
+
+// The description with its trailing blanks (and zero bytes) cut.
+std::string DescriptionText(const common::BankRecord& record);
+
+// The mode name as the report shows it: three characters.
+std::string ModeText(const common::BankRecord& record);
+
+// "" for a channel as the programs write it, else the unexpected fields
+// with their bytes in hexadecimal: "unexpected: byte 5 is 41, bytes 7-14
+// are 20 20 20 20 20 20 20 20".
+std::string UnexpectedText(const common::BankRecord& record);
+
+// One channel for a listing line: frequency right-aligned in 11 columns,
+// mode, description, and any unexpected bytes in brackets; "(empty)" for
+// an empty channel.
+std::string ChannelLine(const common::BankRecord& record);
+
+}  // namespace banklist
+
+#endif  // BANKLIST_CHANNEL_TEXT_H_

@@ -1,0 +1,56 @@
+#include "banklist/csv.h"
+
+#include "banklist/channel_text.h"
+#include "common/text_utils.h"
+
+namespace banklist {
+namespace {
+
+constexpr char kHeader[] = "bank,channel,frequency_mhz,mode,description";
+constexpr char kRowEnd[] = "\r\n";
+constexpr char kQuote = '"';
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string field(1, kQuote);
+  for (const char c : text) {
+    if (c == kQuote) field += kQuote;
+    field += c;
+  }
+  return field + kQuote;
+}
+
+std::string FormatCsv(const BankImage& image, std::optional<int> bank,
+                      std::vector<std::string>& notes) {
+  std::string csv = std::string(kHeader) + kRowEnd;
+  for (int b = FirstBank(bank); b <= LastBank(bank, image.records.size());
+       ++b) {
+    for (int c = 1; c <= common::kChannelsPerBank; ++c) {
+      const common::BankRecord record = image.Record(RecordNumber(b, c));
+      const bool empty = common::IsEmptyChannel(record);
+      if (empty && !bank) continue;
+      std::string row = std::to_string(b) + "," + std::to_string(c) + ",";
+      if (!empty) {
+        row += common::FrequencyText(record.Frequency()) + "," +
+               CsvField(common::TrimText(
+                   ModeText(record), common::kTrimLeft | common::kTrimRight)) +
+               "," + CsvField(DescriptionText(record));
+      } else {
+        row += ",,";
+      }
+      csv += row + kRowEnd;
+      const std::string unexpected = UnexpectedText(record);
+      if (!unexpected.empty()) {
+        notes.push_back(image.name + ": bank " + std::to_string(b) +
+                        " channel " + std::to_string(c) + ": " + unexpected);
+      }
+    }
+  }
+  return csv;
+}
+
+}  // namespace banklist

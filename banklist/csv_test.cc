@@ -1,0 +1,78 @@
+#include "banklist/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "banklist/test_bank.h"
+
+namespace banklist {
+namespace {
+
+using testing::Channel;
+using testing::EmptyRecords;
+using testing::WithRecord;
+
+TEST(CsvTest, QuotesOnlyWhatMustBeQuoted) {
+  struct Case {
+    const char* text;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {" FIRE DISPATCH", " FIRE DISPATCH"},
+      {"A,B", "\"A,B\""},
+      {"SAY \"HI\"", "\"SAY \"\"HI\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"LINE\nTWO", "\"LINE\nTWO\""},
+      {"CR\r", "\"CR\r\""},
+      {"caf\xC3\xA9;'x'", "caf\xC3\xA9;'x'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
+}
+
+TEST(CsvTest, RowsOfTheChannelsInUtf8) {
+  std::string bytes = EmptyRecords(300);
+  bytes = WithRecord(bytes, 201, Channel(16247501, 'N', " FIRE, \"EAST\""));
+  bytes = WithRecord(bytes, 202, Channel(-14512500, 'A', " \x82T\x82"));
+  bytes = WithRecord(bytes, 205, Channel(0, 'C', ""));
+  bytes = WithRecord(bytes, 300, Channel(100001562, 'Q', " Q, \x0D"));
+  std::vector<std::string> notes;
+  EXPECT_EQ(FormatCsv(ImageOfBytes("f", bytes), std::nullopt, notes),
+            "bank,channel,frequency_mhz,mode,description\r\n"
+            "3,1,162.47501,NFM,\" FIRE, \"\"EAST\"\"\"\r\n"
+            "3,2,-145.12500,AM, \xC3\xA9T\xC3\xA9\r\n"
+            "3,5,0.00000,CW,\r\n"
+            "3,100,1000.01562,Q,\" Q, \xE2\x99\xAA\"\r\n");
+  EXPECT_TRUE(notes.empty());
+}
+
+TEST(CsvTest, OneBankHasARowForEveryChannel) {
+  std::string bytes = EmptyRecords(300);
+  bytes = WithRecord(bytes, 202, Channel(2718500, 'U', " CB"));
+  std::vector<std::string> notes;
+  const std::string csv = FormatCsv(ImageOfBytes("f", bytes), 3, notes);
+  EXPECT_EQ(csv.substr(0, csv.find("3,4,")),
+            "bank,channel,frequency_mhz,mode,description\r\n"
+            "3,1,,,\r\n"
+            "3,2,27.18500,USB, CB\r\n"
+            "3,3,,,\r\n");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 101);
+  EXPECT_TRUE(csv.ends_with("\r\n3,100,,,\r\n"));
+}
+
+TEST(CsvTest, UnexpectedBytesAreNotedBesideTheRows) {
+  std::string odd = Channel(2718500, '\x07', " CB");
+  odd[10] = 'z';
+  std::vector<std::string> notes;
+  const std::string csv = FormatCsv(
+      ImageOfBytes("ar3000.frr", EmptyRecords(1) + odd), std::nullopt, notes);
+  EXPECT_TRUE(csv.ends_with("\r\n1,2,27.18500,, CB\r\n"));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0],
+            "ar3000.frr: bank 1 channel 2: unexpected: byte 4 is 07, bytes "
+            "7-14 are 00 00 00 7A 00 00 00 00");
+}
+
+}  // namespace
+}  // namespace banklist

@@ -1,0 +1,35 @@
+// The command line of banklist:
+//
+//   banklist [--bank N] [--csv | --diff OTHER] [BANKFILE]
+//   banklist --help | --version
+//
+// BANKFILE defaults to ar3000.frr.  N is a whole number from 1 to 16.
+#ifndef BANKLIST_OPTIONS_H_
+#define BANKLIST_OPTIONS_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace banklist {
+
+struct Options {
+  enum class Action { kList, kCsv, kDiff, kHelp, kVersion };
+  Action action = Action::kList;
+  // One bank, all of its channels; otherwise every bank that holds any.
+  std::optional<int> bank;
+  std::string bank_file;
+  // The older file of --diff.
+  std::string other_file;
+};
+
+// The options of `arguments` (without the program name); a UsageFailure
+// for a command line that cannot be followed.
+Options ParseOptions(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace banklist
+
+#endif  // BANKLIST_OPTIONS_H_
