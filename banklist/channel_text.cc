@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/code_page.h"
+#include "common/report_line.h"
 
 namespace banklist {
 namespace {
@@ -48,7 +49,8 @@ std::string DescriptionText(const common::BankRecord& record) {
 }
 
 std::string ModeText(const common::BankRecord& record) {
-  return Utf8(common::ModeName(record.Mode()));
+  return Utf8(
+      common::ModeName(record.Field(common::kModeOffset, common::kModeWidth)));
 }
 
 std::string UnexpectedText(const common::BankRecord& record) {
