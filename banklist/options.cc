@@ -6,11 +6,10 @@
 
 #include "banklist/failure.h"
 #include "common/bank_record.h"
+#include "common/command_line.h"
 
 namespace banklist {
 namespace {
-
-constexpr char kVersion[] = "1.0";
 
 // Long options without a short form.
 enum LongOnly { kCsvOption = 256, kDiffOption, kVersionOption };
@@ -136,7 +135,8 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-  return std::string(kProgramName) + " " + kVersion + "\n";
+  return std::string(kProgramName) + " " + std::string(common::Version()) +
+         "\n";
 }
 
 }  // namespace banklist
