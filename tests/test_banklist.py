@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""banklist as a process, on bank files that logtally and chanload made.
+
+Usage: test_banklist.py LOGTALLY CHANLOAD BANKLIST
+
+Each case runs in a fresh temporary folder.  The expected channels are
+computed here from the report that logtally wrote, by the rules of the
+bank record: the frequency held in single precision and scaled by 100000,
+the mode name, the description of report columns 33-57.
+"""
+
+import csv
+import io
+import os
+import pty
+import re
+import select
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+LOGTALLY = ""
+CHANLOAD = ""
+BANKLIST = ""
+TIMEOUT = 60  # seconds for one program run
+
+CRLF = b"\r\n"
+RECORD_SIZE = 40
+SANITIZER_MARKS = (b"Sanitizer", b"runtime error:")
+MODE_NAMES = {b"N": "NFM", b"A": "AM", b"W": "WFM", b"C": "CW", b"L": "LSB",
+              b"U": "USB"}
+
+# A night's receptions: frequency field, mode letter, description.  162.475
+# and 460.025 are stored a unit off through single precision; a comma, a
+# double quote and PC characters (0x82 e acute, 0x81 u umlaut) test the CSV.
+RECEPTIONS = [
+    (b"162.47500 ", b"N", b"FIRE DISPATCH, EAST"),
+    (b"127.18500 ", b"A", b'CB "BREAKER" 19'),
+    (b"460.02500 ", b"N", b"CAF\x82 M\x81LLER"),
+    (b"145.12500 ", b"W", b"REPEATER"),
+    (b"869.03750 ", b"C", b"BEACON"),
+    (b"121.50000 ", b"U", b"APPROACH CONTROL EAST SEC"),
+    (b"162.47500 ", b"N", b"FIRE DISPATCH, EAST"),
+    (b"207.05000 ", b"L", b""),
+]
+
+
+def listing_line(number, freq_field, mode, description):
+    """One fixed-column export line (without its line end)."""
+    return (b"%5d " % number + freq_field + b" " + mode + b"   " +
+            description.ljust(25)[:25] + b" 06/14/91 23:%02d:00  12" %
+            (number % 60))
+
+
+def stored_frequency(text):
+    """The 10 Hz units chanload stores for a frequency text."""
+    single = struct.unpack("<f", struct.pack("<f", float(text)))[0]
+    return round(single * 100000)  # exact product; round() is half-even
+
+
+def frequency_text(units):
+    sign = "-" if units < 0 else ""
+    return "%s%d.%05d" % (sign, abs(units) // 100000, abs(units) % 100000)
+
+
+def channel_record(units, mode, description):
+    """A channel as chanload writes it from a report line."""
+    return (struct.pack("<i", units) + mode + b"NN" + b"\0" * 8 +
+            description.ljust(25)[:25])
+
+
+def mode_letter(mode_text):
+    for letter, name in MODE_NAMES.items():
+        if mode_text.strip() == name.encode():
+            return letter
+    return mode_text[:1]
+
+
+def put_record(data, bank, channel, record):
+    offset = ((bank - 1) * 100 + channel - 1) * RECORD_SIZE
+    data[offset:offset + RECORD_SIZE] = record
+
+
+EMPTY = b"\0" * 4 + b" " * 36
+
+
+def report_entries(report):
+    """(frequency text, mode text, description) of each entry line."""
+    entries = []
+    for line in report.split(CRLF):
+        if len(line) >= 5 and line[4:5] == b".":
+            entries.append((line[0:10], line[28:31], line[32:57]))
+    return entries
+
+
+def run(program, folder, arguments=(), answers=b""):
+    return subprocess.run([program, *arguments], cwd=folder, input=answers,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=TIMEOUT, check=False)
+
+
+class ProgramCase(unittest.TestCase):
+
+    def setUp(self):
+        self._folder = tempfile.TemporaryDirectory(prefix="scanlog-")
+        self.folder = self._folder.name
+        self.addCleanup(self._folder.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def run_ok(self, program, arguments=(), answers=b"", status=0):
+        result = run(program, self.folder, arguments, answers)
+        where = "%s %r\nstdout: %r\nstderr: %r" % (
+            os.path.basename(program), arguments, result.stdout[-2000:],
+            result.stderr[-2000:])
+        for mark in SANITIZER_MARKS:
+            self.assertNotIn(mark, result.stderr, where)
+        self.assertEqual(result.returncode, status, where)
+        return result
+
+
+class FromListingToBankTest(ProgramCase):
+    """logtally, then chanload into bank 3, then banklist."""
+
+    def setUp(self):
+        super().setUp()
+        lines = [b"Line  FREQUENCY  M   DESCRIPTION               DATE"]
+        for number, (freq, mode, desc) in enumerate(RECEPTIONS, start=1):
+            lines.append(listing_line(number, freq, mode, desc))
+        self.write("NIGHT.PRN", CRLF.join(lines) + CRLF)
+        self.run_ok(LOGTALLY, answers=b"night\nnight\n\n\n")
+        self.entries = report_entries(self.read("NIGHT.OUT"))
+        self.assertEqual(len(self.entries), 7)  # one frequency twice
+
+        # The bank file before: every bank holds a channel; bank 3 holds
+        # the first entry as chanload will write it again, an older second
+        # channel and channels 50 and 99 that the new bank empties.
+        self.new_channels = [
+            channel_record(stored_frequency(f), mode_letter(m), d)
+            for f, m, d in self.entries]
+        before = bytearray(EMPTY * 1600)
+        for bank in range(1, 17):
+            put_record(before, bank, 7, channel_record(
+                100000 * bank, b"A", b" BANK %d" % bank))
+        put_record(before, 3, 1, self.new_channels[0])
+        put_record(before, 3, 2, channel_record(2718000, b"A", b" OLD CB"))
+        put_record(before, 3, 50, channel_record(1, b"N", b" FIFTY"))
+        put_record(before, 3, 99, channel_record(2, b"X", b" NINETY-NINE"))
+        self.before = bytes(before)
+        self.write("ar3000.frr", self.before)
+        self.write("before.frr", self.before)
+        self.run_ok(CHANLOAD, answers=b"3\nnight\n")
+
+    def test_csv_of_bank_3_gives_back_the_report(self):
+        result = self.run_ok(BANKLIST, ["--bank", "3", "--csv"])
+        self.assertEqual(result.stderr, b"")
+        self.assertTrue(result.stdout.endswith(CRLF))
+        rows = list(csv.reader(io.StringIO(result.stdout.decode("utf-8"),
+                                           newline="")))
+        self.assertEqual(rows[0], ["bank", "channel", "frequency_mhz",
+                                   "mode", "description"])
+        self.assertEqual(len(rows), 101)
+        for channel, row in enumerate(rows[1:], start=1):
+            with self.subTest(channel=channel):
+                if channel > len(self.entries):
+                    self.assertEqual(row, ["3", str(channel), "", "", ""])
+                    continue
+                freq, mode, desc = self.entries[channel - 1]
+                self.assertEqual(row, [
+                    "3", str(channel),
+                    frequency_text(stored_frequency(freq)),
+                    mode.decode("ascii").strip(),
+                    desc.rstrip(b" ").decode("cp437")])
+        # Spot checks against the numbers worked out by hand.
+        self.assertEqual(rows[1][2:4], ["162.47501", "NFM"])
+        self.assertEqual(rows[1][4], " FIRE DISPATCH, EAST")
+        self.assertEqual(rows[2][4], ' CB "BREAKER" 19')
+        self.assertEqual(rows[3][2:], ["460.02499", "NFM", " CAFé MüLLER"])
+        self.assertIn(b'" CB ""BREAKER"" 19"', result.stdout)
+
+    def test_diff_lists_exactly_the_channels_that_changed(self):
+        result = self.run_ok(BANKLIST, ["--diff", "before.frr"], status=1)
+        lines = result.stdout.decode("utf-8").splitlines()
+        changed = [int(re.match(r"bank 3 channel (\d+): ", line).group(1))
+                   for line in lines[:-1]]
+        # Channel 1 was written again as it was.
+        self.assertEqual(changed, [2, 3, 4, 5, 6, 7, 50, 99])
+        self.assertEqual(lines[-1], "8 channels differ")
+        self.assertIn("OLD CB  ->    127.18500   AM   CB", lines[0])
+        self.assertTrue(lines[-2].endswith("NINETY-NINE  ->  (empty)"))
+        # Nothing else of the file changed, so no other bank is listed.
+        self.run_ok(BANKLIST, ["--diff", "before.frr", "--bank", "4"])
+        self.assertEqual(self.read("before.frr"), self.before)
+
+    def test_listing_shows_every_bank_that_holds_a_channel(self):
+        result = self.run_ok(BANKLIST)
+        text = result.stdout.decode("utf-8")
+        headings = re.findall(r"^Bank (\d+): (\d+) channels?$", text, re.M)
+        self.assertEqual(headings, [(str(b), "7" if b == 3 else "1")
+                                    for b in range(1, 17)])
+        self.assertIn("\n  3    460.02499  NFM   CAFé MüLLER\n", text)
+        self.assertIn("\n  7    207.05000  LSB\n", text)
+
+
+class ExitStatusTest(ProgramCase):
+
+    def test_each_mode_and_each_trouble(self):
+        bank = bytearray(EMPTY * 300)
+        put_record(bank, 3, 1, channel_record(16247501, b"N", b" FIRE"))
+        self.write("AR3000.FRR", bytes(bank))
+        self.write("same.frr", bytes(bank))
+        self.write("odd.frr", bytes(bank) + b"xyz")
+        self.write("empty.frr", b"")
+        os.mkdir(self.path("folder"))
+        cases = [  # arguments, status, standard error (a pattern)
+            ([], 0, b""),
+            (["-b", "3"], 0, b""),
+            (["--csv"], 0, b""),
+            (["--diff", "same.frr"], 0, b""),
+            (["--diff", "empty.frr"], 1, b""),
+            (["odd.frr"], 0, rb"banklist: odd\.frr: size 12003 bytes is not "
+             rb"a whole number of 40-byte records; the last 3 bytes are not "
+             rb"listed\n"),
+            (["--help"], 0, b""),
+            (["--version"], 0, b""),
+            (["missing.frr"], 2,
+             rb"banklist: missing\.frr: No such file or directory\n"),
+            (["folder"], 2, rb"banklist: folder: Is a directory\n"),
+            (["--diff", "missing.bak"], 2,
+             rb"banklist: missing\.bak: No such file or directory\n"),
+            (["--bank", "17"], 2, rb"banklist: invalid bank '17' \(banks are "
+             rb"1 to 16\)\nTry 'banklist --help' for more information\.\n"),
+            (["--frobnicate"], 2, rb"banklist: unknown option --frobnicate\n"
+             rb"Try 'banklist --help' for more information\.\n"),
+        ]
+        for arguments, status, error in cases:
+            with self.subTest(arguments=arguments):
+                result = self.run_ok(BANKLIST, arguments, status=status)
+                self.assertRegex(result.stderr, b"^" + error + b"$")
+                self.assertEqual(result.stdout == b"", status == 2)
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         ["AR3000.FRR", "empty.frr", "folder", "odd.frr",
+                          "same.frr"])
+
+    def test_a_full_disk_and_a_refused_file(self):
+        self.write("ar3000.frr", channel_record(1, b"N", b" ONE"))
+        with open(os.devnull, "rb") as null, open("/dev/full", "wb") as full:
+            result = subprocess.run([BANKLIST], cwd=self.folder, stdin=null,
+                                    stdout=full, stderr=subprocess.PIPE,
+                                    timeout=TIMEOUT, check=False)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr,
+                         b"banklist: write error: No space left on device\n")
+
+        os.chmod(self.path("ar3000.frr"), 0)
+        command = [BANKLIST]
+        if os.geteuid() == 0:
+            os.chmod(self.folder, 0o755)
+            command = ["setpriv", "--reuid=nobody", "--regid=nogroup",
+                       "--clear-groups", BANKLIST]
+        result = subprocess.run(command, cwd=self.folder,
+                                stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=TIMEOUT,
+                                check=False)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr,
+                         b"banklist: ar3000.frr: Permission denied\n")
+
+
+class TerminalTest(ProgramCase):
+
+    def test_listing_at_a_terminal(self):
+        self.write("ar3000.frr", EMPTY * 100 + channel_record(
+            14512500, b"W", b" M\x81NCHEN \x01"))
+        leader, follower = pty.openpty()
+        process = subprocess.Popen([BANKLIST], cwd=self.folder,
+                                   stdin=follower, stdout=follower,
+                                   stderr=follower)
+        os.close(follower)
+        output = b""
+        while True:  # until the program's end closes the terminal
+            ready, _, _ = select.select([leader], [], [], TIMEOUT)
+            self.assertTrue(ready, "no output: %r" % output)
+            try:
+                chunk = os.read(leader, 4096)
+            except OSError:  # EIO: every writer has gone
+                break
+            if not chunk:
+                break
+            output += chunk
+        os.close(leader)
+        self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+        # The terminal turns each line end into CR LF; the control byte of
+        # the description comes out as its PC symbol, not as a control.
+        self.assertEqual(output.decode("utf-8"),
+                         "Bank 2: 1 channel\r\n"
+                         "  1    145.12500  WFM   MüNCHEN ☺\r\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    LOGTALLY, CHANLOAD, BANKLIST = (os.path.abspath(p) for p in sys.argv[1:4])
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
