@@ -1,6 +1,17 @@
 #include "chanload/bank_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
+
+#include "common/file_name.h"
+#include "common/replacement_file.h"
+#include "common/run_error.h"
+#include "common/system_calls.h"
+#include "common/terminal.h"
 
 namespace chanload {
 namespace {
@@ -14,18 +25,86 @@ enum FieldIndex {
   kDescription
 };
 
+// The bytes of the locked bank file, read from its start.
+std::vector<uint8_t> ReadWhole(int fd) {
+  std::vector<uint8_t> bytes;
+  constexpr std::size_t kChunk = 1 << 16;
+  for (;;) {
+    const std::size_t used = bytes.size();
+    bytes.resize(used + kChunk);
+    const ssize_t got =
+        pread(fd, bytes.data() + used, kChunk, static_cast<off_t>(used));
+    if (got < 0 && errno == EINTR) {
+      bytes.resize(used);
+      common::ThrowIfInterrupted();
+      continue;
+    }
+    if (got < 0) throw common::RunError(common::ErrorKindFromErrno(errno));
+    bytes.resize(used + static_cast<std::size_t>(got));
+    if (got == 0) return bytes;
+  }
+}
+
 }  // namespace
 
-BankFile::BankFile(std::unique_ptr<common::RecordFile> file)
-    : file_(std::move(file)),
+void PrepareBankFile() {
+  const char* const name = common::kBankFileName;
+  struct stat status {};
+  if (lstat(name, &status) != 0) {
+    if (errno != ENOENT) {
+      throw common::RunError(common::OpenErrorKind(errno, name));
+    }
+    const int fd = common::OpenRetrying(
+        name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK);
+    // Made at this moment by another run: as good.
+    if (fd < 0 && errno != EEXIST) {
+      throw common::RunError(common::OpenErrorKind(errno, name));
+    }
+    if (fd >= 0) close(fd);
+    return;
+  }
+  if (S_ISLNK(status.st_mode) && stat(name, &status) != 0) {
+    if (errno != ENOENT) {
+      throw common::RunError(common::OpenErrorKind(errno, name));
+    }
+    // A link to nothing: an empty file takes its place, never its target.
+    common::ReplacementFile::Create(name)->Commit();
+    return;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    throw common::RunError(common::ErrorKind::kPathFileAccessError);
+  }
+}
+
+BankFile::BankFile(common::FileLock lock, std::vector<uint8_t> old_contents,
+                   std::unique_ptr<common::RecordFile> file)
+    : lock_(std::move(lock)),
+      old_contents_(std::move(old_contents)),
+      file_(std::move(file)),
       fields_(file_->DefineFields({common::kFrequencyWidth, common::kModeWidth,
                                    common::kByte5Width, common::kByte6Width,
                                    common::kBytes7To14Width,
                                    common::kDescriptionWidth})) {}
 
 BankFile BankFile::Open() {
-  return BankFile(common::RecordFile::Open(common::kBankFileName,
-                                           common::kBankRecordLength));
+  common::FileLock lock = common::FileLock::LockFileAt(common::kBankFileName);
+  std::vector<uint8_t> old_contents = ReadWhole(lock.fd());
+  auto file = common::RecordFile::OpenReplacing(
+      common::kBankFileName, common::kBankRecordLength, old_contents);
+  return BankFile(std::move(lock), std::move(old_contents), std::move(file));
+}
+
+void BankFile::Commit() {
+  if (!old_contents_.empty()) {
+    const auto backup = common::ReplacementFile::Create(kBankBackupName);
+    const int error = common::WriteAll(
+        backup->fd(), reinterpret_cast<const char*>(old_contents_.data()),
+        old_contents_.size());
+    if (error != 0) throw common::RunError(common::ErrorKindFromErrno(error));
+    backup->Commit();
+  }
+  file_->Close();
+  lock_.Release();
 }
 
 void BankFile::MarkFilledChannels() {

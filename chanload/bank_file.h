@@ -10,14 +10,33 @@
 #include <vector>
 
 #include "common/bank_record.h"
+#include "common/file_lock.h"
 #include "common/record_file.h"
 
 namespace chanload {
 
+// The bank file as it was before the last run that replaced it.
+inline constexpr char kBankBackupName[] = "ar3000.bak";
+
+// The start of a run: a missing ar3000.frr (or a link to nothing there) is
+// created empty; a name that is not a regular file is a "Path/File access
+// error".
+void PrepareBankFile();
+
+// One run's change of ar3000.frr.  The file is rewritten whole
+// (common/replacement_file.h): the records are written into a copy of it,
+// which takes the name at Commit, and a run that ends otherwise leaves the
+// bank file as it was.  From Open to Commit the run holds the lock of the
+// bank file, so that runs loading other banks at the same moment wait for
+// each other and every bank written survives.
 class BankFile {
  public:
-  // Opens ar3000.frr for reading and writing, creating it empty.
+  // Waits for and takes the lock, then starts the copy.
   static BankFile Open();
+  // Keeps the old bank file as ar3000.bak (one generation; none when the
+  // old file was empty), puts the new one in its place and lets the lock
+  // go.
+  void Commit();
 
   // A channel filled from a report: frequency, mode letter, description.
   // Byte5, Byte6 and Bytes7To14 keep what the buffer holds.
@@ -32,8 +51,13 @@ class BankFile {
   common::RecordFile& file() { return *file_; }
 
  private:
-  explicit BankFile(std::unique_ptr<common::RecordFile> file);
+  BankFile(common::FileLock lock, std::vector<uint8_t> old_contents,
+           std::unique_ptr<common::RecordFile> file);
 
+  // Declared first, so that it goes last: the copy is discarded before
+  // another run may take the lock.
+  common::FileLock lock_;
+  std::vector<uint8_t> old_contents_;
   std::unique_ptr<common::RecordFile> file_;
   std::vector<common::RecordField> fields_;
 };

@@ -20,7 +20,7 @@ TEST(BankFileTest, FilledAndEmptyChannelBytes) {
   bank.WriteRecord(1);
   bank.SetEmptyChannel();
   bank.WriteRecord(1600);
-  bank.file().Close();
+  bank.Commit();
   const std::string bytes = ScopedTempDir::ReadFile(kBankFileName);
   ASSERT_EQ(bytes.size(), 64000u);
   EXPECT_EQ(bytes.substr(0, 40), std::string("\x8C\x8E\x22\xFF") + "NNN" +

@@ -86,20 +86,16 @@ BankAnswer JudgeBankAnswer(std::string_view answer) {
   return {BankAnswer::Action::kBank, static_cast<int>(number), ""};
 }
 
-void RunChanload(common::Console& console) {
-  ShowBanner(console);
-  BankFile bank_file = BankFile::Open();
-  const int bank = AskBank(console);
-  if (bank == 0) return;
+namespace {
+
+// Writes the report's entries, then empty channels to the end of the bank.
+void FillBank(common::Console& console, common::TextFile& report,
+              BankFile& bank_file, int bank) {
   int32_t next_record = FirstRecordOfBank(bank);
   int channel_count = 0;
   bank_file.MarkFilledChannels();
-
-  const std::string report_name = AskReportName(console);
-  auto report =
-      common::TextFile::Open(report_name, common::TextFile::Mode::kRead);
-  while (!report->AtEnd()) {
-    const std::string line = report->ReadLine();
+  while (!report.AtEnd()) {
+    const std::string line = report.ReadLine();
     if (!common::IsEntryLine(line)) continue;
     bank_file.SetChannel(
         EncodeFrequency(
@@ -117,6 +113,23 @@ void RunChanload(common::Console& console) {
     bank_file.SetEmptyChannel();
     bank_file.WriteRecord(next_record++);
   }
+}
+
+}  // namespace
+
+void RunChanload(common::Console& console) {
+  ShowBanner(console);
+  PrepareBankFile();
+  const int bank = AskBank(console);
+  if (bank == 0) return;
+  const std::string report_name = AskReportName(console);
+  auto report =
+      common::TextFile::Open(report_name, common::TextFile::Mode::kRead);
+  // The bank file changes whole or not at all: an error in the middle of
+  // the report leaves every bank as it was.
+  BankFile bank_file = BankFile::Open();
+  FillBank(console, *report, bank_file, bank);
+  bank_file.Commit();
 }
 
 }  // namespace chanload

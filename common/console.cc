@@ -48,12 +48,14 @@ void Console::WriteBytes(std::string_view bytes) {
   TakeSignals(/*leave_ctrl_c=*/true);
   screen_.Write(bytes);
   display_.MaybeFlush(screen_);
+  ThrowIfOutputFailed();
 }
 
 void Console::WriteLineEnd() {
   TakeSignals(/*leave_ctrl_c=*/true);
   screen_.LineEnd();
   display_.MaybeFlush(screen_);
+  ThrowIfOutputFailed();
 }
 
 // Ctrl-C at a read: the run ends, "*Break*" right behind what was typed.
@@ -71,6 +73,7 @@ std::string Console::ReadAnswer() {
   TakeSignals();
   pending_key_byte_ = -1;
   display_.Flush(screen_);
+  ThrowIfOutputFailed();
   AnswerRead answer = keyboard_.ReadAnswer(screen_, display_);
   if (answer.broken) ThrowBreak();
   screen_.LineEnd();
@@ -123,6 +126,7 @@ std::string Console::ReadKey() {
   }
   TakeSignals();
   display_.Flush(screen_);
+  ThrowIfOutputFailed();
   const KeyRead key = keyboard_.ReadKey(screen_, display_);
   if (key.broken) ThrowBreak();
   if (key.bytes.size() == 2) {
@@ -135,6 +139,7 @@ void Console::ClearScreen() {
   TakeSignals();
   screen_.Clear();
   display_.MaybeFlush(screen_);
+  ThrowIfOutputFailed();
 }
 
 void Console::PlaceCursor(int row, int column,
@@ -146,6 +151,7 @@ void Console::PlaceCursor(int row, int column,
   }
   screen_.Place(row, column);
   display_.MaybeFlush(screen_);
+  ThrowIfOutputFailed();
 }
 
 void Console::Flush() { display_.Flush(screen_); }

@@ -1,13 +1,40 @@
 #include "common/display.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
+#include "common/run_error.h"
+
 namespace common {
+namespace {
+
+std::atomic<int> output_failure{0};
+
+}  // namespace
+
+int OutputFailure() { return output_failure.load(); }
+
+void ThrowIfOutputFailed(const common::SourceLocation& where) {
+  const int error = output_failure.load();
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+}
+
+FdSink::FdSink(int fd) : fd_(fd) {
+  if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return;
+  output_failure.store(EBADF);
+  const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null_fd >= 0 && null_fd != fd) {
+    dup2(null_fd, fd);
+    close(null_fd);
+  }
+}
 
 void FdSink::Write(std::string_view bytes) {
+  if (output_failure.load() != 0) return;
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written > 0) {
@@ -18,6 +45,7 @@ void FdSink::Write(std::string_view bytes) {
       pollfd entry{.fd = fd_, .events = POLLOUT, .revents = 0};
       poll(&entry, 1, -1);
     } else {
+      output_failure.store(written < 0 ? errno : ENOSPC);
       return;
     }
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/screen.h"
+#include "common/source_location.h"
 
 namespace common {
 
@@ -21,17 +22,29 @@ class ByteSink {
   virtual void Write(std::string_view bytes) = 0;
 };
 
-// Writes to a file descriptor, all of it, retrying after a signal.  Write
-// errors (a closed pipe, a full disk behind a redirection) are ignored: the
-// screen output of a run is not worth ending it for.
+// Writes to a file descriptor, all of it, retrying after a signal.  The
+// first write that fails (a closed or broken pipe, a full disk behind a
+// redirection) is remembered for OutputFailure and nothing more is written.
+// A descriptor that is not open at all counts as failed from the start, and
+// /dev/null is put in its place so that no file the run opens takes its
+// number and receives the screen.
 class FdSink : public ByteSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  explicit FdSink(int fd);
   void Write(std::string_view bytes) override;
 
  private:
   int fd_;
 };
+
+// The errno of the first failed write of the screen output, 0 while there
+// is none.  Process-wide: the screen is the run's standard output.
+int OutputFailure();
+// "Disk full", "Device I/O error" and the like once the screen output has
+// failed: a run the operator cannot follow ends through the error report
+// (error_report.h sends its message to standard error then).
+void ThrowIfOutputFailed(
+    const common::SourceLocation& where = common::SourceLocation::current());
 
 // Collects the bytes in a string.
 class StringSink : public ByteSink {

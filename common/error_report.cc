@@ -1,10 +1,14 @@
 #include "common/error_report.h"
 
+#include <unistd.h>
+
 #include <new>
 #include <string>
 
+#include "common/display.h"
 #include "common/open_files.h"
 #include "common/run_error.h"
+#include "common/system_calls.h"
 
 namespace common {
 namespace {
@@ -51,8 +55,14 @@ int ReportError(const RunError& error, std::string_view module_name,
     console.WriteLineEnd();
     console.WriteBytes(ReportLine(error, module_name));
     console.WriteLineEnd();
+    console.Flush();
   });
   CloseAllFilesQuietly();
+  // The screen output failed: the message goes where it can be read.
+  if (OutputFailure() != 0) {
+    const std::string line = ReportLine(error, module_name) + "\n";
+    WriteAll(STDERR_FILENO, line.data(), line.size());
+  }
   if (interactive) WaitForKey(console);
   Guarded([&console] { console.Finish(); });
   return kExitError;
@@ -66,6 +76,8 @@ int RunProgram(std::string_view module_name, Console& console, bool interactive,
     main_sequence();
     CloseAllFiles();
     console.Finish();
+    // What the operator was shown never arrived: not a success.
+    ThrowIfOutputFailed();
     return kExitOk;
   } catch (const RunError& error) {
     return ReportError(error, module_name, console, interactive);

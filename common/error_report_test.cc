@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "common/console.h"
 #include "common/open_files.h"
 #include "common/output_target.h"
+#include "common/replacement_file.h"
 #include "common/run_error.h"
 #include "common/scoped_temp_dir.h"
 #include "common/text_file.h"
@@ -66,11 +68,13 @@ class ErrorReportTest : public ::testing::Test {
   std::vector<std::unique_ptr<TextFile>> kept_;
 };
 
-TEST_F(ErrorReportTest, ARunErrorIsReportedAndTheFilesAreWrittenOut) {
+TEST_F(ErrorReportTest, ARunErrorIsReportedAndTheFilesStayAsTheyWere) {
+  ScopedTempDir::WriteFile("out.txt", "old");
   common::SourceLocation where;
   const Outcome outcome = RunReported([this, &where](Console& console) {
     PrintText(console, "before", AfterItem::kStay);
-    Keep("out.txt").WriteBytes("kept");
+    Keep("out.txt").WriteBytes("new");
+    Keep("new.txt").WriteBytes("new");
     where = common::SourceLocation::current();
     throw RunError(ErrorKind::kFileNotFound, where);
   });
@@ -79,7 +83,9 @@ TEST_F(ErrorReportTest, ARunErrorIsReportedAndTheFilesAreWrittenOut) {
             "before\nFile not found in module logtally at "
             "address " +
                 LocationCode(where) + "\n");
-  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "kept");
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "old");
+  EXPECT_FALSE(std::filesystem::exists("new.txt"));
+  EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("out.txt")));
 }
 
 TEST_F(ErrorReportTest, TheModuleNameIsPaddedToEight) {
@@ -101,14 +107,18 @@ TEST_F(ErrorReportTest, ANormalEndClosesEveryFile) {
 
 TEST_F(ErrorReportTest, AFailingCloseAtTheEndIsReported) {
   const Outcome outcome = RunReported([this](Console&) {
-    Keep("/dev/full").WriteBytes("x");
+    Keep("first.txt").WriteBytes("x");
     Keep("out.txt").WriteBytes("after");
+    // The new file cannot take its name any more.
+    std::filesystem::create_directory("first.txt");
   });
   EXPECT_EQ(outcome.status, kExitError);
   EXPECT_EQ(MaskCode(outcome.transcript),
-            "\nDisk full in module logtally at address hhhh:hhhh\n");
-  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "after")
-      << "the files behind the failing one are still written out";
+            "\nPath/File access error in module logtally at address "
+            "hhhh:hhhh\n");
+  EXPECT_FALSE(std::filesystem::exists("out.txt"))
+      << "a run that fails replaces none of its files";
+  EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("first.txt")));
 }
 
 TEST_F(ErrorReportTest, AtATerminalTheReportWaitsForAKey) {
@@ -144,6 +154,7 @@ TEST_F(ErrorReportTest, NoMemoryLeftIsReported) {
 
 TEST_F(ErrorReportTest, ASignalEndsWithItsStatusAndWithoutAReport) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    ScopedTempDir::WriteFile("out.txt", "old");
     const Outcome outcome = RunReported(
         [this, signal_number](Console&) {
           Keep("out.txt").WriteBytes("partial");
@@ -153,12 +164,13 @@ TEST_F(ErrorReportTest, ASignalEndsWithItsStatusAndWithoutAReport) {
     EXPECT_EQ(outcome.status, 128 + signal_number);
     EXPECT_EQ(outcome.transcript, "");
     EXPECT_EQ(outcome.remaining_input, "k") << "no wait for a key";
-    EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "partial");
+    EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "old");
   }
 }
 
 // Ctrl-C: "*Break*" at the cursor (behind the answer at a prompt).
 TEST_F(ErrorReportTest, CtrlCAtAPromptEndsWith130AfterTheKey) {
+  ScopedTempDir::WriteFile("out.txt", "old");
   const auto typed_ctrl_c = [this](Console& console) {
     Keep("out.txt").WriteBytes("partial");
     PrintText(console, "Name? ab", AfterItem::kStay);
@@ -169,7 +181,7 @@ TEST_F(ErrorReportTest, CtrlCAtAPromptEndsWith130AfterTheKey) {
   EXPECT_EQ(at_terminal.transcript,
             "Name? ab*Break*\nHit any key to return to system\n");
   EXPECT_EQ(at_terminal.remaining_input, "z");
-  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "partial");
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "old");
 
   const Outcome redirected = RunReported(typed_ctrl_c, "logtally", false, "kz");
   EXPECT_EQ(redirected.status, 130);

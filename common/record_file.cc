@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "common/file_name.h"
+#include "common/replacement_file.h"
 #include "common/run_error.h"
+#include "common/system_calls.h"
 #include "common/terminal.h"
 
 namespace common {
@@ -33,14 +35,10 @@ ErrorKind TransferErrorKind(int error_number) {
                                : ErrorKindFromErrno(error_number);
 }
 
-int OpenRetrying(const std::string& path, int flags) {
-  int fd;
-  while ((fd = open(path.c_str(), flags | O_CLOEXEC, kNewFileMode)) < 0 &&
-         errno == EINTR) {
-    ThrowIfInterrupted();
-  }
-  return fd;
-}
+// Tries to create the work file a few times: something that keeps putting
+// an entry at the name while it is removed wins, and the run ends.
+constexpr int kCreateAttempts = 3;
+constexpr mode_t kOwnFileMode = 0600;
 
 }  // namespace
 
@@ -94,7 +92,7 @@ std::unique_ptr<RecordFile> RecordFile::Open(
   std::string path = ResolveName(name);
   bool readable = true;
   bool writable = true;
-  int fd = OpenRetrying(path, O_RDWR | O_CREAT);
+  int fd = OpenRetrying(path, O_RDWR | O_CREAT, kNewFileMode);
   const int first_error = errno;
   if (fd < 0 && IsRefusal(first_error)) {
     fd = OpenRetrying(path, O_WRONLY);
@@ -116,6 +114,59 @@ std::unique_ptr<RecordFile> RecordFile::Open(
   file->size_ = status.st_size;
   // A file that may have holes is not known to be allocated.
   file->allocated_ = status.st_size == 0;
+  return file;
+}
+
+std::unique_ptr<RecordFile> RecordFile::CreateOwn(
+    std::string_view name, int record_length,
+    const common::SourceLocation& where) {
+  if (record_length < 1 || record_length > kMaxRecordLength) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  CheckFileName(name, where);
+  std::string path = ResolveName(name);
+  int fd = -1;
+  for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
+    // Whatever is at the name goes: a link itself, never what it points to.
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+      throw RunError(errno == ENOTDIR ? OpenErrorKind(ENOENT, path)
+                                      : ErrorKind::kPathFileAccessError,
+                     where);
+    }
+    fd = OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
+                      kOwnFileMode);
+    if (fd < 0 && errno != EEXIST) {
+      throw RunError(OpenErrorKind(errno, path), where);
+    }
+  }
+  if (fd < 0) throw RunError(ErrorKind::kPathFileAccessError, where);
+  std::unique_ptr<RecordFile> file(
+      new RecordFile(fd, std::move(path), record_length, true, true));
+  file->allocated_ = true;
+  return file;
+}
+
+std::unique_ptr<RecordFile> RecordFile::OpenReplacing(
+    std::string_view name, int record_length,
+    std::span<const uint8_t> old_contents,
+    const common::SourceLocation& where) {
+  if (record_length < 1 || record_length > kMaxRecordLength) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  CheckFileName(name, where);
+  std::string path = ResolveName(name);
+  std::unique_ptr<ReplacementFile> replacement =
+      ReplacementFile::Create(path, where);
+  const int error = WriteAll(replacement->fd(),
+                             reinterpret_cast<const char*>(old_contents.data()),
+                             old_contents.size());
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  const int fd = replacement->fd();
+  std::unique_ptr<RecordFile> file(
+      new RecordFile(fd, std::move(path), record_length, true, true));
+  file->replacement_ = std::move(replacement);
+  file->size_ = static_cast<int64_t>(old_contents.size());
+  file->allocated_ = old_contents.empty();
   return file;
 }
 
@@ -236,7 +287,13 @@ void RecordFile::CloseQuietly() noexcept {
   if (map_ != nullptr) munmap(map_, map_length_);
   map_ = nullptr;
   map_length_ = 0;
-  close(fd_);
+  if (replacement_ != nullptr) {
+    // The records written go with the temporary; the name keeps its file.
+    replacement_->Discard();
+    replacement_.reset();
+  } else {
+    close(fd_);
+  }
   fd_ = -1;
   UnregisterOpenFile(this);
 }
@@ -246,10 +303,17 @@ void RecordFile::Close(const common::SourceLocation& where) {
   if (map_ != nullptr) munmap(map_, map_length_);
   map_ = nullptr;
   map_length_ = 0;
-  const int result = close(fd_);
-  const int error = errno;
+  const int fd = fd_;
   fd_ = -1;
   UnregisterOpenFile(this);
+  if (replacement_ != nullptr) {
+    const std::unique_ptr<ReplacementFile> replacement =
+        std::move(replacement_);
+    replacement->Commit(where);
+    return;
+  }
+  const int result = close(fd);
+  const int error = errno;
   if (result != 0 && error != EINTR) {
     throw RunError(ErrorKindFromErrno(error), where);
   }

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "common/open_files.h"
+#include "common/replacement_file.h"
 #include "common/source_location.h"
 
 namespace common {
@@ -81,6 +82,22 @@ class RecordFile : public OpenFile {
   // system refuses read-write access, write-only, then read-only.
   static std::unique_ptr<RecordFile> Open(
       std::string_view name, int record_length = kDefaultRecordLength,
+      const common::SourceLocation& where = common::SourceLocation::current());
+  // The program's own new file: whatever is at the name is removed first
+  // (a link itself, never what it points to), then the file is created
+  // exclusively, without following a link, for the owner only.  Something
+  // that cannot be removed (a folder) is a "Path/File access error".
+  static std::unique_ptr<RecordFile> CreateOwn(
+      std::string_view name, int record_length = kDefaultRecordLength,
+      const common::SourceLocation& where = common::SourceLocation::current());
+
+  // A file rewritten whole (replacement_file.h): the records are written
+  // into a temporary that starts as a copy of `old_contents` and takes the
+  // name when Close succeeds; a run that ends otherwise leaves the name as
+  // it was.
+  static std::unique_ptr<RecordFile> OpenReplacing(
+      std::string_view name, int record_length,
+      std::span<const uint8_t> old_contents,
       const common::SourceLocation& where = common::SourceLocation::current());
   ~RecordFile() override;
 
@@ -139,6 +156,8 @@ class RecordFile : public OpenFile {
   std::vector<uint8_t> buffer_;
   void* map_ = nullptr;
   std::size_t map_length_ = 0;
+  // A file rewritten whole: the temporary that takes the name at Close.
+  std::unique_ptr<ReplacementFile> replacement_;
 };
 
 }  // namespace common

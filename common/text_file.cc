@@ -8,32 +8,17 @@
 #include <cstring>
 
 #include "common/file_name.h"
+#include "common/replacement_file.h"
 #include "common/run_error.h"
+#include "common/system_calls.h"
 #include "common/terminal.h"
 
 namespace common {
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;
 constexpr int kCarriageReturn = '\r';
 constexpr int kLineFeed = '\n';
 constexpr int kEndOfFile = static_cast<unsigned char>(kEndOfFileByte);
-
-// Writes all of `size` bytes; 0 or the errno of the failure (ENOSPC when
-// the system takes no byte at all).
-int WriteAll(int fd, const char* data, std::size_t size) noexcept {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return ENOSPC;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -41,24 +26,47 @@ std::unique_ptr<TextFile> TextFile::Open(std::string_view name, Mode mode,
                                          const common::SourceLocation& where) {
   CheckFileName(name, where);
   std::string path = ResolveName(name);
-  const int flags =
-      mode == Mode::kRead ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-  int fd;
-  while ((fd = open(path.c_str(), flags | O_CLOEXEC, kNewFileMode)) < 0 &&
-         errno == EINTR) {
-    ThrowIfInterrupted();
+  if (mode == Mode::kWrite) {
+    std::unique_ptr<ReplacementFile> replacement =
+        ReplacementFile::Create(path, where);
+    const int fd = replacement->fd();
+    return std::unique_ptr<TextFile>(
+        new TextFile(fd, std::move(path), mode, std::move(replacement)));
   }
+  // O_NONBLOCK: opening a FIFO does not wait for a writer.
+  const int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) throw RunError(OpenErrorKind(errno, path), where);
   struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
     close(fd);
     throw RunError(ErrorKind::kPathFileAccessError, where);
   }
+  // Reads wait for data again, as on any file.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::unique_ptr<TextFile>(new TextFile(fd, std::move(path), mode));
 }
 
-TextFile::TextFile(int fd, std::string path, Mode mode)
-    : fd_(fd), path_(std::move(path)), mode_(mode) {
+std::unique_ptr<TextFile> TextFile::OpenIfExists(
+    std::string_view name, const common::SourceLocation& where) {
+  CheckFileName(name, where);
+  const std::string path = ResolveName(name);
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return nullptr;
+    throw RunError(OpenErrorKind(errno, path), where);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    throw RunError(ErrorKind::kPathFileAccessError, where);
+  }
+  return Open(name, Mode::kRead, where);
+}
+
+TextFile::TextFile(int fd, std::string path, Mode mode,
+                   std::unique_ptr<ReplacementFile> replacement)
+    : fd_(fd),
+      path_(std::move(path)),
+      mode_(mode),
+      replacement_(std::move(replacement)) {
   RegisterOpenFile(this);
 }
 
@@ -203,22 +211,34 @@ void TextFile::Close(const common::SourceLocation& where) {
     error = WriteAll(fd_, buffer_, buffer_used_);
     buffer_used_ = 0;
   }
-  if (close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+  const int fd = fd_;
   fd_ = -1;
   buffer_pos_ = buffer_end_ = 0;
   UnregisterOpenFile(this);
+  if (replacement_ != nullptr) {
+    // The new contents take the name only when all of them are written;
+    // a failure leaves the old file there.
+    const std::unique_ptr<ReplacementFile> replacement =
+        std::move(replacement_);
+    if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+    replacement->Commit(where);
+    return;
+  }
+  if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
 }
 
 void TextFile::CloseQuietly() noexcept {
   if (fd_ < 0) return;
-  if (mode_ == Mode::kWrite && buffer_used_ > 0) {
-    WriteAll(fd_, buffer_, buffer_used_);
-    buffer_used_ = 0;
+  if (replacement_ != nullptr) {
+    // What was written goes with the temporary; the name keeps its file.
+    replacement_->Discard();
+    replacement_.reset();
+  } else {
+    close(fd_);
   }
-  close(fd_);
   fd_ = -1;
-  buffer_pos_ = buffer_end_ = 0;
+  buffer_used_ = buffer_pos_ = buffer_end_ = 0;
   UnregisterOpenFile(this);
 }
 

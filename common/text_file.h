@@ -26,6 +26,7 @@
 
 #include "common/open_files.h"
 #include "common/output_target.h"
+#include "common/replacement_file.h"
 #include "common/source_location.h"
 
 namespace common {
@@ -37,11 +38,20 @@ class TextFile : public OutputTarget, public OpenFile {
  public:
   enum class Mode { kRead, kWrite };
 
-  // Reading: an existing regular file ("File not found", "Path not found",
-  // "Permission denied", "Path/File access error").  Writing: created or
-  // cut to length 0.  Names are checked and resolved (file_name.h).
+  // Reading: an existing file that is not a folder ("File not found",
+  // "Path not found", "Permission denied", "Path/File access error").
+  // Writing: the contents replace the file at the name whole when Close
+  // succeeds (replacement_file.h); until then, and for good when the run
+  // ends otherwise, the name keeps its old file.  Names are checked and
+  // resolved (file_name.h).
   static std::unique_ptr<TextFile> Open(
       std::string_view name, Mode mode,
+      const common::SourceLocation& where = common::SourceLocation::current());
+  // Reading a file that may be missing: nothing when there is none; a
+  // name that is not a regular file is a "Path/File access error", one
+  // that cannot be read "Permission denied".
+  static std::unique_ptr<TextFile> OpenIfExists(
+      std::string_view name,
       const common::SourceLocation& where = common::SourceLocation::current());
   ~TextFile() override;
 
@@ -69,7 +79,8 @@ class TextFile : public OutputTarget, public OpenFile {
   const std::string& path() const override { return path_; }
 
  private:
-  TextFile(int fd, std::string path, Mode mode);
+  TextFile(int fd, std::string path, Mode mode,
+           std::unique_ptr<ReplacementFile> replacement = nullptr);
   // Reading: the next byte without consuming it; -1 at the physical end.
   int PeekByte(const common::SourceLocation& where);
   void FlushBuffer(const common::SourceLocation& where);
@@ -83,6 +94,8 @@ class TextFile : public OutputTarget, public OpenFile {
   std::size_t buffer_end_ = 0;   // reading: bytes in the buffer
   bool physical_end_ = false;
   int print_column_ = 0;
+  // Writing: the temporary that takes the name at Close.
+  std::unique_ptr<ReplacementFile> replacement_;
 };
 
 }  // namespace common

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -177,7 +178,6 @@ TEST_F(TextFileTest, NamesAreMatchedWithoutRegardToCase) {
 TEST_F(TextFileTest, WritingGivesExactlyWhatWasPrinted) {
   ScopedTempDir::WriteFile("out.txt", "old contents that must go");
   auto file = TextFile::Open("out.txt", Mode::kWrite);
-  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "") << "cut at open";
   PrintText(*file, "Frequency", AfterItem::kNextZone);
   EXPECT_EQ(file->PrintColumn(), 14);
   PrintText(*file, " Hits ", AfterItem::kStay);
@@ -186,6 +186,8 @@ TEST_F(TextFileTest, WritingGivesExactlyWhatWasPrinted) {
   PrintText(*file, "last", AfterItem::kEndLine);
   EXPECT_EQ(file->PrintColumn(), 0);
   PrintNumber(*file, -12, AfterItem::kEndLine);
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "old contents that must go")
+      << "the old file stays whole until the new one is complete";
   file->Close();
   file->Close();  // a closed file ignores the call
   EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"),
@@ -193,6 +195,17 @@ TEST_F(TextFileTest, WritingGivesExactlyWhatWasPrinted) {
             " Hits "
             " Sql    "
             "last\r\n-12 \r\n");
+  EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("out.txt")));
+}
+
+TEST_F(TextFileTest, AFileClosedQuietlyLeavesTheOldOne) {
+  ScopedTempDir::WriteFile("out.txt", "old");
+  auto file = TextFile::Open("out.txt", Mode::kWrite);
+  file->WriteBytes(std::string(kTextBufferSize * 2, 'n'));
+  file->CloseQuietly();
+  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "old");
+  EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("out.txt")));
+  EXPECT_FALSE(IsFileOpen("out.txt"));
 }
 
 TEST_F(TextFileTest, PrintColumnCountsPrintableBytesSinceTheLastCr) {
@@ -208,26 +221,38 @@ TEST_F(TextFileTest, PrintColumnCountsPrintableBytesSinceTheLastCr) {
 }
 
 TEST_F(TextFileTest, BytesReachTheDiskWhenTheBufferIsFull) {
+  const std::string temporary = TemporaryNameFor("out.txt");
   auto file = TextFile::Open("out.txt", Mode::kWrite);
   file->WriteBytes(std::string(kTextBufferSize - 1, 'a'));
-  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt").size(), 0u);
+  EXPECT_EQ(ScopedTempDir::ReadFile(temporary).size(), 0u);
   file->WriteBytes("b");
-  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt").size(), kTextBufferSize);
+  EXPECT_EQ(ScopedTempDir::ReadFile(temporary).size(), kTextBufferSize);
   file->WriteBytes(std::string(kTextBufferSize * 2 + 3, 'c'));
-  EXPECT_EQ(ScopedTempDir::ReadFile("out.txt").size(), kTextBufferSize * 3);
-  file.reset();  // closing writes the rest, and nothing more
+  EXPECT_EQ(ScopedTempDir::ReadFile(temporary).size(), kTextBufferSize * 3);
+  file->Close();  // closing writes the rest, and nothing more
   EXPECT_EQ(ScopedTempDir::ReadFile("out.txt").size(), kTextBufferSize * 3 + 3);
 }
 
-TEST_F(TextFileTest, AFullDeviceIsDiskFull) {
-  auto file = TextFile::Open("/dev/full", Mode::kWrite);
-  file->WriteBytes("fits in the buffer");
-  EXPECT_EQ(KindOf([&] { file->Close(); }), ErrorKind::kDiskFull);
-  EXPECT_FALSE(IsFileOpen("/dev/full")) << "closed before the error";
+TEST_F(TextFileTest, AnOutputNameThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  // Neither blocks: nothing reads the FIFO.
+  EXPECT_EQ(KindOf([] { TextFile::Open("pipe.txt", Mode::kWrite); }),
+            ErrorKind::kPathFileAccessError);
+  EXPECT_EQ(KindOf([] { TextFile::Open("/dev/full", Mode::kWrite); }),
+            ErrorKind::kPathFileAccessError);
+  EXPECT_EQ(KindOf([] { TextFile::OpenIfExists("pipe.txt"); }),
+            ErrorKind::kPathFileAccessError);
+}
 
-  auto again = TextFile::Open("/dev/full", Mode::kWrite);
-  EXPECT_EQ(KindOf([&] { again->WriteBytes(std::string(600, 'x')); }),
-            ErrorKind::kDiskFull);
+TEST_F(TextFileTest, OpenIfExistsTellsAMissingFileFromAnUnreadableOne) {
+  EXPECT_EQ(TextFile::OpenIfExists("none.txt"), nullptr);
+  ScopedTempDir::WriteFile("list.txt", "a,b");
+  auto file = TextFile::OpenIfExists("list.txt");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->ReadItem(), "a");
+  ASSERT_EQ(std::filesystem::create_directory("nodir"), true);
+  EXPECT_EQ(KindOf([] { TextFile::OpenIfExists("nodir"); }),
+            ErrorKind::kPathFileAccessError);
 }
 
 // Writes `size` bytes and closes where files may not grow beyond `limit`
@@ -240,14 +265,16 @@ int WriteWithSizeLimit(std::size_t limit, std::size_t size) {
   });
 }
 
-TEST_F(TextFileTest, AShortWriteIsDiskFullAndKeepsWhatWasWritten) {
-  // Fails while the buffer is flushed on the way.
-  EXPECT_EQ(WriteWithSizeLimit(1000, 2000), 1);
-  EXPECT_EQ(ScopedTempDir::ReadFile("limited.txt"), std::string(1000, 'x'));
-  // Fails at the close.
-  EXPECT_EQ(WriteWithSizeLimit(1000, 1001), 1);
-  EXPECT_EQ(ScopedTempDir::ReadFile("limited.txt"), std::string(1000, 'x'));
+TEST_F(TextFileTest, AShortWriteIsDiskFullAndLeavesTheOldFile) {
+  ScopedTempDir::WriteFile("limited.txt", "old");
+  // Fails while the buffer is flushed on the way, and at the close.
+  for (const std::size_t size : {2000u, 1001u}) {
+    EXPECT_EQ(WriteWithSizeLimit(1000, size), 1) << size;
+    EXPECT_EQ(ScopedTempDir::ReadFile("limited.txt"), "old") << size;
+    EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("limited.txt")));
+  }
   EXPECT_EQ(WriteWithSizeLimit(1000, 1000), 0);
+  EXPECT_EQ(ScopedTempDir::ReadFile("limited.txt"), std::string(1000, 'x'));
 }
 
 TEST_F(TextFileTest, ReadingNoticesASignal) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/directory.h"
 #include "common/output_target.h"
 #include "common/text_file.h"
 #include "common/text_utils.h"
@@ -20,9 +19,10 @@ bool OnlyBlanksLeft(common::TextFile& file) {
 }  // namespace
 
 bool ExclusionList::Load() {
-  if (!common::FileExists(kExclusionFileName)) return false;
-  auto file =
-      common::TextFile::Open(kExclusionFileName, common::TextFile::Mode::kRead);
+  // A list that is there but cannot be read ends the run: taken as
+  // absent, it would be overwritten by the save with only the new entries.
+  auto file = common::TextFile::OpenIfExists(kExclusionFileName);
+  if (file == nullptr) return false;
   while (!OnlyBlanksLeft(*file)) {
     std::string item = file->ReadItem();
     if (item.size() >= kMinLoadedEntryLength) {

@@ -28,6 +28,8 @@ class ExclusionList {
  public:
   // LoadExclusionList: reads exclude.aor when it exists and tells whether
   // it did.  Every item long enough is taken; the list has no limit here.
+  // A list that exists but cannot be read is "Permission denied", a name
+  // that is not a regular file a "Path/File access error".
   bool Load();
 
   bool IsExcluded(std::string_view frequency_field) const;
@@ -38,7 +40,7 @@ class ExclusionList {
   void AddThrownAwayFrequency(std::string_view frequency_field);
 
   // SaveExclusionList: rewrites exclude.aor with every entry of 3 or more
-  // characters.
+  // characters, replacing the file whole (common/replacement_file.h).
   void Save() const;
 
   const std::vector<std::string>& entries() const { return entries_; }

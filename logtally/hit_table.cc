@@ -99,8 +99,8 @@ HitTable::HitTable(std::unique_ptr<common::RecordFile> file, SearchMode search)
       search_(search) {}
 
 HitTable HitTable::OpenWorkFile(SearchMode search) {
-  return HitTable(common::RecordFile::Open(kWorkFileName, kHitRecordLength),
-                  search);
+  return HitTable(
+      common::RecordFile::CreateOwn(kWorkFileName, kHitRecordLength), search);
 }
 
 HitRecord HitTable::BufferedRecord() const { return TakeFields(fields_); }

@@ -70,8 +70,10 @@ enum class SearchMode { kPlain, kMapped };
 
 class HitTable {
  public:
-  // OpenWorkFile: opens (creating) the work file with the HitRecord layout.
-  // The plain search is there to check the mapped one against.
+  // OpenWorkFile: creates the work file afresh, as the run's own (whatever
+  // is at the name is removed first; see RecordFile::CreateOwn), with the
+  // HitRecord layout.  The plain search is there to check the mapped one
+  // against.
   static HitTable OpenWorkFile(SearchMode search = SearchMode::kMapped);
 
   // The record number of the first entry whose Frequency field contains

@@ -1,8 +1,10 @@
 #include "logtally/main_sequence.h"
 
 #include "common/directory.h"
+#include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/output_target.h"
+#include "common/replacement_file.h"
 #include "common/text_file.h"
 #include "common/text_utils.h"
 #include "logtally/center_text.h"
@@ -26,6 +28,7 @@ constexpr char kAddQuestion[] =
     "Do you wish to add the thrown away freqs. to the EXCLUDE file ?";
 constexpr char kDirectoryPattern[] = "*.prn";
 constexpr int kSummaryRow = 23;
+constexpr char kReportEnding[] = ".OUT";
 
 void ShowBanner(common::Console& console) {
   console.ClearScreen();
@@ -82,12 +85,17 @@ std::string ListingFileName(std::string_view answer) {
 
 std::string ReportNameEndingInDotOut(std::string_view answer) {
   std::string name = common::UpperCase(answer);
-  if (!common::EndsWith(name, ".OUT")) name += ".OUT";
+  if (!common::EndsWith(name, kReportEnding)) name += kReportEnding;
   return name;
 }
 
 void RunLogtally(common::Console& console) {
   ShowBanner(console);
+  // One run per folder: a second one would share the work file and the
+  // files it rewrites.  Held until every file of the run is closed.
+  const common::FileLock folder_lock = common::FileLock::LockFolder(".");
+  common::RemoveLeftOverTemporaries(kReportEnding);
+  common::RemoveLeftOverTemporaries(kExclusionFileName);
   RunSettings settings;
   if (common::FileExists(kWorkFileName)) common::DeleteFiles(kWorkFileName);
   ExclusionList exclusions;
@@ -114,9 +122,9 @@ void RunLogtally(common::Console& console) {
 
   auto listing = common::TextFile::Open(settings.listing_name,
                                         common::TextFile::Mode::kRead);
+  HitTable table = HitTable::OpenWorkFile();
   auto report = common::TextFile::Open(settings.report_name,
                                        common::TextFile::Mode::kWrite);
-  HitTable table = HitTable::OpenWorkFile();
   console.ClearScreen();
 
   const int16_t lines_read = CollectHits(console, *listing, table);

@@ -5,8 +5,9 @@ listing that cannot be read, a bad file name.
 Usage: test_faults.py LOGTALLY CHANLOAD
 
 Every case must end through the error report with its message and exit
-status 1, keep what was written before the failure, and leave no work file
-that the next run does not remove.  A full disk is made with RLIMIT_FSIZE
+status 1, leave every file it was rewriting exactly as it was (no
+temporary beside it), and leave no work file that the next run does not
+remove.  A full disk is made with RLIMIT_FSIZE
 (SIGXFSZ ignored, so a write past the limit fails with EFBIG).
 """
 
@@ -78,11 +79,11 @@ class FaultTest(unittest.TestCase):
     def test_full_disk_while_writing_the_report(self):
         self.write("LOG.PRN", listing(distinct(40)))
         # The work file (41 records of 48 bytes) fits; the report does not.
+        self.write("REP.OUT", b"the earlier report\r\n")
         done = self.run_program(LOGTALLY, b"log\nrep\n\n\n", 2500)
         self.assert_error_report(done, b"Disk full")
-        report = self.read("REP.OUT")
-        self.assertEqual(len(report), 2500)
-        self.assertTrue(report.startswith(b"Frequency      Hits  Sql"))
+        self.assertEqual(self.read("REP.OUT"), b"the earlier report\r\n")
+        self.assertFalse(self.exists("REP.OUT.$$$"))
         # The broken run's work file goes at the next start.
         self.assertTrue(self.exists(WORK_FILE))
         done = self.run_program(LOGTALLY, b"\n")
@@ -93,10 +94,9 @@ class FaultTest(unittest.TestCase):
         self.write("LOG.PRN", listing(distinct(100)))
         done = self.run_program(LOGTALLY, b"log\nrep\n\n\n", 1000)
         self.assert_error_report(done, b"Disk full")
-        # The records before the limit stay written; the report was opened
-        # and holds nothing yet.
+        # The records before the limit stay written; no report is made.
         self.assertEqual(len(self.read(WORK_FILE)), 1000)
-        self.assertEqual(self.read("REP.OUT"), b"")
+        self.assertFalse(self.exists("REP.OUT"))
         self.assertIn(b"Processing line ", done.stdout)
 
     def test_full_disk_while_saving_the_exclusion_list(self):
@@ -107,7 +107,9 @@ class FaultTest(unittest.TestCase):
         # loaded entries of 10 bytes do not fit in 4000 bytes.
         done = self.run_program(LOGTALLY, b"log\nrep\nn\n2\ny", 4000)
         self.assert_error_report(done, b"Disk full")
-        self.assertEqual(self.read("exclude.aor"), loaded[:4000])
+        self.assertEqual(self.read("exclude.aor"), loaded)
+        self.assertFalse(self.exists("exclude.aor.$$$"))
+        # The report was complete before the save began.
         self.assertEqual(len(self.read("REP.OUT")), 72)
 
     def test_full_disk_while_writing_the_bank_file(self):
@@ -115,22 +117,23 @@ class FaultTest(unittest.TestCase):
                    b"          Description             Date\r\n" +
                    b" 145.50000       7     5    NFM  POLICE" + b" " * 19 +
                    b"06/14/91\r\n")
+        old_bank = bytes(i % 251 for i in range(4000))
+        self.write("ar3000.frr", old_bank)
+        # Bank 3 starts at byte 8000: five of its channels would fit.
         done = self.run_program(CHANLOAD, b"3\nlog\n", 8200)
         self.assert_error_report(done, b"Disk full", b"chanload")
-        bank = self.read("ar3000.frr")
-        # Bank 3 starts at byte 8000: the first five channels fit.
-        self.assertEqual(len(bank), 8200)
-        self.assertEqual(bank[:8000], b"\0" * 8000)
-        self.assertEqual(bank[8004:8015], b"NNN" + b"\0" * 8)
+        self.assertEqual(self.read("ar3000.frr"), old_bank)
+        self.assertFalse(self.exists("ar3000.frr.$$$"))
+        self.assertFalse(self.exists("ar3000.bak"))
 
     def test_directory_where_a_file_belongs(self):
         self.write("LOG.PRN", listing(distinct(3)))
         os.mkdir(os.path.join(self.path, WORK_FILE))
         done = self.run_program(LOGTALLY, b"log\nrep\n\n\n")
         self.assert_error_report(done, b"Path/File access error")
-        # The report was opened before the work file and holds nothing.
-        self.assertEqual(self.read("REP.OUT"), b"")
-        os.remove(os.path.join(self.path, "REP.OUT"))
+        # The work file is made before the report is begun.
+        self.assertFalse(self.exists("REP.OUT"))
+        self.assertFalse(self.exists("REP.OUT.$$$"))
         os.rmdir(os.path.join(self.path, WORK_FILE))
         os.mkdir(os.path.join(self.path, "REP.OUT"))
         done = self.run_program(LOGTALLY, b"log\nrep\n\n\n")
@@ -144,7 +147,7 @@ class FaultTest(unittest.TestCase):
         os.symlink("/proc/self/mem", os.path.join(self.path, "MEM.PRN"))
         done = self.run_program(LOGTALLY, b"mem\nrep\n\n\n")
         self.assert_error_report(done, b"Device I/O error")
-        self.assertEqual(self.read("REP.OUT"), b"")
+        self.assertFalse(self.exists("REP.OUT"))
 
     def test_name_with_forbidden_characters(self):
         self.write("LOG.PRN", listing(distinct(3)))

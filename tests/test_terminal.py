@@ -583,7 +583,10 @@ class LogtallyTerminalTest(TerminalCase):
                 # Ended by the signal, not by the end of the listing; no key
                 # is waited for.
                 self.assert_ended(pane, 128 + number)
-                self.assertIsNotNone(pane.file("REP.OUT"))
+                # The report of a run that did not end is never put in
+                # place, and its temporary is gone.
+                self.assertIsNone(pane.file("REP.OUT"))
+                self.assertIsNone(pane.file("REP.OUT.$$$"))
                 size = os.path.getsize(work_file)
                 self.assertGreater(size, 0)
                 self.assertEqual(size % HIT_RECORD_SIZE, 0)

@@ -1,0 +1,85 @@
+#include "common/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/file_name.h"
+#include "common/run_error.h"
+#include "common/system_calls.h"
+#include "common/terminal.h"
+
+namespace common {
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void FileLock::Release() noexcept {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+FileLock FileLock::LockFolder(const std::string& folder,
+                              const common::SourceLocation& where) {
+  const int fd = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) throw RunError(OpenErrorKind(errno, folder), where);
+  FileLock lock(fd);
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    // Held by another run: the folder is not this run's to use.
+    throw RunError(errno == EWOULDBLOCK ? ErrorKind::kPermissionDenied
+                                        : ErrorKindFromErrno(errno),
+                   where);
+  }
+  return lock;
+}
+
+FileLock FileLock::LockFileAt(const std::string& path,
+                              const common::SourceLocation& where) {
+  for (;;) {
+    // O_NONBLOCK: a FIFO at the name must not stop the run here.
+    int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) {
+      fd = OpenRetrying(path,
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK);
+      // Made meanwhile by another run, or a link to nothing.
+      if (fd < 0 && errno == EEXIST) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+          throw RunError(ErrorKind::kPathFileAccessError, where);
+        }
+        continue;
+      }
+    }
+    if (fd < 0) throw RunError(OpenErrorKind(errno, path), where);
+    FileLock lock(fd);
+    struct stat locked {};
+    if (fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+      throw RunError(ErrorKind::kPathFileAccessError, where);
+    }
+    while (flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) throw RunError(ErrorKindFromErrno(errno), where);
+      ThrowIfInterrupted();
+    }
+    struct stat now {};
+    if (stat(path.c_str(), &now) == 0 && now.st_dev == locked.st_dev &&
+        now.st_ino == locked.st_ino) {
+      return lock;
+    }
+    // Replaced while this run waited: lock the file that is there now.
+  }
+}
+
+}  // namespace common

@@ -1,0 +1,45 @@
+// Exclusive locks between runs of the programs (flock(2), advisory, held
+// until the lock is destroyed or the process ends, a killed run included).
+#ifndef COMMON_FILE_LOCK_H_
+#define COMMON_FILE_LOCK_H_
+
+#include <string>
+
+#include "common/source_location.h"
+
+namespace common {
+
+class FileLock {
+ public:
+  // The lock on a folder itself, for one run per folder.  A folder that
+  // another run holds is "Permission denied" at once; nothing waits.
+  static FileLock LockFolder(
+      const std::string& folder,
+      const common::SourceLocation& where = common::SourceLocation::current());
+
+  // The lock on the regular file that `path` names (a link is followed).
+  // Waits while another run holds it.  A file replaced by a rename while
+  // this run waited is locked anew, so that the lock always belongs to the
+  // file now at the name.  A missing file is created empty first.  The
+  // locked file is open for reading: fd().
+  static FileLock LockFileAt(
+      const std::string& path,
+      const common::SourceLocation& where = common::SourceLocation::current());
+
+  FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock() { Release(); }
+
+  int fd() const { return fd_; }
+  void Release() noexcept;
+
+ private:
+  explicit FileLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+}  // namespace common
+
+#endif  // COMMON_FILE_LOCK_H_
