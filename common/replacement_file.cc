@@ -42,7 +42,7 @@ void RemoveLeftOverTemporaries(std::string_view name_ending) {
   for (std::filesystem::directory_iterator entry(".", error), end;
        !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if (name.size() > ending.size() &&
+    if (name.size() >= ending.size() &&
         name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
       names.push_back(name);
     }

@@ -92,13 +92,16 @@ TEST(ReplacementFileTest, ALeftOverTemporaryIsRemovedNotFollowed) {
 
 TEST(ReplacementFileTest, LeftOverTemporariesOfOneKindAreSweptAway) {
   ScopedTempDir dir;
-  for (const char* name : {"A.OUT.$$$", "B.OUT.$$$", "C.PRN.$$$", "A.OUT"}) {
+  for (const char* name :
+       {"A.OUT.$$$", "B.OUT.$$$", "C.PRN.$$$", "A.OUT", "list.aor.$$$"}) {
     ScopedTempDir::WriteFile(name, "x");
   }
   fs::create_directory("D.OUT.$$$");
   RemoveLeftOverTemporaries(".OUT");
+  RemoveLeftOverTemporaries("list.aor");
   EXPECT_FALSE(fs::exists("A.OUT.$$$"));
   EXPECT_FALSE(fs::exists("B.OUT.$$$"));
+  EXPECT_FALSE(fs::exists("list.aor.$$$")) << "the name itself";
   EXPECT_TRUE(fs::exists("C.PRN.$$$"));
   EXPECT_TRUE(fs::exists("A.OUT"));
   EXPECT_TRUE(fs::is_directory("D.OUT.$$$"));

@@ -153,6 +153,11 @@ class Pane:
             timeout=10, check=True, text=True).stdout
 
     def launch(self):
+        # The status of an earlier run in the folder is not this one's.
+        try:
+            os.remove(os.path.join(self.folder, "status"))
+        except FileNotFoundError:
+            pass
         self.tmux("new-session", "-d", "-s", "test", "-x", str(COLUMNS),
                   "-y", str(ROWS),
                   "bash --norc --noprofile -c %s" % shlex.quote(self.script))
