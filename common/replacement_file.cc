@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/file_name.h"
@@ -54,6 +56,7 @@ void RemoveLeftOverTemporaries(std::string_view name_ending) {
 std::unique_ptr<ReplacementFile> ReplacementFile::Create(
     const std::string& path, const common::SourceLocation& where) {
   mode_t final_mode = kNewFileMode & ~CurrentUmask();
+  std::optional<std::pair<uid_t, gid_t>> owner;
   struct stat status {};
   if (lstat(path.c_str(), &status) == 0) {
     if (S_ISREG(status.st_mode)) {
@@ -62,6 +65,7 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(
         throw RunError(ErrorKindFromErrno(errno), where);
       }
       final_mode = status.st_mode & kPermissionBits;
+      owner.emplace(status.st_uid, status.st_gid);
     } else if (!S_ISLNK(status.st_mode)) {
       throw RunError(ErrorKind::kPathFileAccessError, where);
     }
@@ -85,6 +89,14 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(
     throw RunError(error == EEXIST ? ErrorKind::kPathFileAccessError
                                    : OpenErrorKind(error, temporary),
                    where);
+  }
+  // The new file belongs to whoever owned the old one, where this user may
+  // give it away (root may); otherwise it is this user's, as any file it
+  // writes.
+  if (owner && fchown(fd, owner->first, owner->second) != 0) {
+    // At least the group, where the user belongs to it.
+    [[maybe_unused]] const int group_kept =
+        fchown(fd, static_cast<uid_t>(-1), owner->second);
   }
   return std::unique_ptr<ReplacementFile>(
       new ReplacementFile(fd, path, temporary, final_mode));

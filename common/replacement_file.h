@@ -5,7 +5,8 @@
 // the file with kTemporarySuffix added ("REP.OUT" is written as
 // "REP.OUT.$$$"), created exclusively, without following a link, readable
 // and writable by the owner only.  Commit flushes it to the disk, gives it
-// the permission bits of the file it replaces (or those of a new file),
+// the permission bits (and, where the user may, the owner and group) of
+// the file it replaces, or those of a new file,
 // renames it over the name and flushes the folder.  Until the rename the
 // name holds the old file whole, after it the new file whole; a symbolic
 // link at the name is replaced, never written through.  Discard (and the

@@ -62,6 +62,20 @@ TEST(ReplacementFileTest, PermissionBitsAreKeptOrThoseOfANewFile) {
   EXPECT_EQ(PermissionBits("fresh.txt"), 0640u);
 }
 
+TEST(ReplacementFileTest, RootKeepsTheOwnerOfAReplacedFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file away";
+  ScopedTempDir dir;
+  constexpr uid_t kSomeUser = 65534;
+  constexpr gid_t kSomeGroup = 65534;
+  ScopedTempDir::WriteFile("theirs.txt", "old");
+  ASSERT_EQ(chown("theirs.txt", kSomeUser, kSomeGroup), 0);
+  WriteAndCommit("theirs.txt", "new");
+  struct stat status {};
+  ASSERT_EQ(stat("theirs.txt", &status), 0);
+  EXPECT_EQ(status.st_uid, kSomeUser);
+  EXPECT_EQ(status.st_gid, kSomeGroup);
+}
+
 TEST(ReplacementFileTest, ALinkAtTheNameIsReplacedNeverWrittenThrough) {
   ScopedTempDir dir;
   ScopedTempDir::WriteFile("target.txt", "precious");
