@@ -7,13 +7,15 @@
 //   <line end><message> in module <8-character module name> at address
 //   hhhh:hhhh<line end>
 //
-// then every file is closed (what was printed to them is written out), and,
-// when neither standard input nor standard output is redirected, a line
-// end, "Hit any key to return to system", a short pause, one key, a line
-// end.  Exit status 1.  An Interrupted run closes the files the same way;
-// Ctrl-C first shows "*Break*" at the cursor and after closing also waits
-// for the key, a signal from outside does neither.  Exit status 128 + the
-// signal number.
+// then every file is closed (a file being rewritten keeps its old contents:
+// the new ones are discarded), and, when neither standard input nor
+// standard output is redirected, a line end, "Hit any key to return to
+// system", a short pause, one key, a line end.  Exit status 1.  When the
+// screen output has failed (display.h OutputFailure), the report line also
+// goes to standard error, and a run that ended normally ends so too.
+// An Interrupted run closes the files the same way; Ctrl-C first shows
+// "*Break*" at the cursor and after closing also waits for the key, a
+// signal from outside does neither.  Exit status 128 + the signal number.
 #ifndef COMMON_ERROR_REPORT_H_
 #define COMMON_ERROR_REPORT_H_
 
