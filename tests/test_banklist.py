@@ -189,8 +189,17 @@ class FromListingToBankTest(ProgramCase):
         self.assertEqual(rows[3][2:], ["460.02499", "NFM", " CAFé MüLLER"])
         self.assertIn(b'" CB ""BREAKER"" 19"', result.stdout)
 
-    def test_diff_lists_exactly_the_channels_that_changed(self):
-        result = self.run_ok(BANKLIST, ["--diff", "before.frr"], status=1)
+    def test_diff_against_the_backup_lists_what_the_run_changed(self):
+        # chanload kept the file as it was before its run.
+        self.assertEqual(self.read("ar3000.bak"), self.before)
+        for other in ("ar3000.bak", "before.frr"):
+            with self.subTest(other=other):
+                self.check_diff(other)
+        self.assertEqual(self.read("before.frr"), self.before)
+        self.assertEqual(self.read("ar3000.bak"), self.before)
+
+    def check_diff(self, other):
+        result = self.run_ok(BANKLIST, ["--diff", other], status=1)
         lines = result.stdout.decode("utf-8").splitlines()
         changed = [int(re.match(r"bank 3 channel (\d+): ", line).group(1))
                    for line in lines[:-1]]
@@ -200,8 +209,7 @@ class FromListingToBankTest(ProgramCase):
         self.assertIn("OLD CB  ->    127.18500   AM   CB", lines[0])
         self.assertTrue(lines[-2].endswith("NINETY-NINE  ->  (empty)"))
         # Nothing else of the file changed, so no other bank is listed.
-        self.run_ok(BANKLIST, ["--diff", "before.frr", "--bank", "4"])
-        self.assertEqual(self.read("before.frr"), self.before)
+        self.run_ok(BANKLIST, ["--diff", other, "--bank", "4"])
 
     def test_listing_shows_every_bank_that_holds_a_channel(self):
         result = self.run_ok(BANKLIST)
