@@ -1,6 +1,7 @@
 #include "common/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -178,11 +179,19 @@ NumberScan ScanDecimal(std::string_view text, std::size_t start) {
 
 }  // namespace
 
-std::string NumberText(int64_t value) {
+void AppendNumberText(std::string& text, int64_t value) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value)
                                        : static_cast<uint64_t>(value);
-  std::string text(1, value < 0 ? '-' : ' ');
-  text += std::to_string(magnitude);
+  char digits[24];  // a sign and up to 20 digits
+  digits[0] = value < 0 ? '-' : ' ';
+  const std::to_chars_result end =
+      std::to_chars(digits + 1, digits + sizeof digits, magnitude);
+  text.append(digits, end.ptr);
+}
+
+std::string NumberText(int64_t value) {
+  std::string text;
+  AppendNumberText(text, value);
   return text;
 }
 

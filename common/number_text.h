@@ -34,6 +34,9 @@
 namespace common {
 
 std::string NumberText(int64_t value);
+// Appends the number text of `value` to `text` (a reused text does not
+// allocate again).
+void AppendNumberText(std::string& text, int64_t value);
 
 // What a scan of number text found.
 struct NumberScan {

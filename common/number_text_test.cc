@@ -26,6 +26,10 @@ TEST(NumberTextTest, SignCharacterThenDigits) {
       {std::numeric_limits<int64_t>::max(), " 9223372036854775807"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(NumberText(value), text);
+  std::string text = "line";
+  AppendNumberText(text, -12);
+  AppendNumberText(text, 345);
+  EXPECT_EQ(text, "line-12 345");
 }
 
 struct ScanCase {

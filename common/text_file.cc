@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/file_name.h"
 #include "common/replacement_file.h"
@@ -19,6 +20,17 @@ namespace {
 constexpr int kCarriageReturn = '\r';
 constexpr int kLineFeed = '\n';
 constexpr int kEndOfFile = static_cast<unsigned char>(kEndOfFileByte);
+
+// The first CR, zero byte or 1Ah byte of [begin, end), or `end`: where a
+// line's plain bytes stop.
+const char* FirstLineStop(const char* begin, const char* end) {
+  for (const char stop : {'\r', '\0', kEndOfFileByte}) {
+    const void* found =
+        std::memchr(begin, stop, static_cast<std::size_t>(end - begin));
+    if (found != nullptr) end = static_cast<const char*>(found);
+  }
+  return end;
+}
 
 }  // namespace
 
@@ -66,7 +78,9 @@ TextFile::TextFile(int fd, std::string path, Mode mode,
     : fd_(fd),
       path_(std::move(path)),
       mode_(mode),
+      buffer_size_(mode == Mode::kRead ? kTextReadBufferSize : kTextBufferSize),
       replacement_(std::move(replacement)) {
+  buffer_ = std::make_unique<char[]>(buffer_size_);
   RegisterOpenFile(this);
 }
 
@@ -81,7 +95,7 @@ int TextFile::PeekByte(const common::SourceLocation& where) {
   }
   if (physical_end_) return -1;
   for (;;) {
-    const ssize_t got = read(fd_, buffer_, kTextBufferSize);
+    const ssize_t got = read(fd_, buffer_.get(), buffer_size_);
     if (got > 0) {
       buffer_pos_ = 0;
       buffer_end_ = static_cast<std::size_t>(got);
@@ -106,30 +120,31 @@ void TextFile::SkipSpaces(const common::SourceLocation& where) {
 }
 
 std::string TextFile::ReadLine(const common::SourceLocation& where) {
+  std::string line;
+  ReadLine(line, where);
+  return line;
+}
+
+void TextFile::ReadLine(std::string& line,
+                        const common::SourceLocation& where) {
   ThrowIfInterrupted();
   if (AtEnd(where)) throw RunError(ErrorKind::kInputPastEndOfFile, where);
-  std::string line;
+  line.clear();
   for (;;) {
     const int next = PeekByte(where);
     if (next < 0 || next == kEndOfFile) break;
     // The plain bytes up to the next one that needs a look.
-    const char* begin = buffer_ + buffer_pos_;
-    const char* end = buffer_ + buffer_end_;
-    const char* stop = begin;
-    while (stop < end && *stop != '\r' && *stop != '\0' &&
-           *stop != kEndOfFileByte) {
-      ++stop;
-    }
+    const char* begin = buffer_.get() + buffer_pos_;
+    const char* stop = FirstLineStop(begin, buffer_.get() + buffer_end_);
     line.append(begin, stop);
     buffer_pos_ += static_cast<std::size_t>(stop - begin);
-    if (stop == end) continue;
+    if (buffer_pos_ == buffer_end_) continue;
     if (*stop == kEndOfFileByte) break;
     ++buffer_pos_;
     if (*stop == '\0') continue;  // zero bytes are dropped
     if (PeekByte(where) == kLineFeed) ++buffer_pos_;
     break;
   }
-  return line;
 }
 
 std::string TextFile::ReadItem(const common::SourceLocation& where) {
@@ -185,12 +200,12 @@ void TextFile::WriteBytes(std::string_view bytes) {
     }
   }
   while (!bytes.empty()) {
-    const std::size_t room = kTextBufferSize - buffer_used_;
+    const std::size_t room = buffer_size_ - buffer_used_;
     const std::size_t take = std::min(room, bytes.size());
-    std::memcpy(buffer_ + buffer_used_, bytes.data(), take);
+    std::memcpy(buffer_.get() + buffer_used_, bytes.data(), take);
     buffer_used_ += take;
     bytes.remove_prefix(take);
-    if (buffer_used_ == kTextBufferSize) FlushBuffer(where);
+    if (buffer_used_ == buffer_size_) FlushBuffer(where);
   }
 }
 
@@ -200,7 +215,7 @@ void TextFile::FlushBuffer(const common::SourceLocation& where) {
   const std::size_t used = buffer_used_;
   buffer_used_ = 0;
   if (used == 0) return;
-  const int error = WriteAll(fd_, buffer_, used);
+  const int error = WriteAll(fd_, buffer_.get(), used);
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
 }
 
@@ -208,7 +223,7 @@ void TextFile::Close(const common::SourceLocation& where) {
   if (fd_ < 0) return;
   int error = 0;
   if (mode_ == Mode::kWrite && buffer_used_ > 0) {
-    error = WriteAll(fd_, buffer_, buffer_used_);
+    error = WriteAll(fd_, buffer_.get(), buffer_used_);
     buffer_used_ = 0;
   }
   const int fd = fd_;

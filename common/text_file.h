@@ -1,6 +1,8 @@
 // Sequential text files, read line by line or item by item, or written.
 //
-// A file is read and written through a 512-byte buffer.  Written files get
+// A file is written through a 512-byte buffer and read through one of
+// 64 KiB (fewer reads of a long listing; nothing else about reading
+// depends on the size).  Written files get
 // CR LF line ends (from WriteLineEnd), no wrapping and no end-of-file byte.
 // A reading file ends at its physical end or at a 1Ah byte, which is never
 // consumed.
@@ -32,6 +34,7 @@
 namespace common {
 
 inline constexpr std::size_t kTextBufferSize = 512;
+inline constexpr std::size_t kTextReadBufferSize = 64 * 1024;
 inline constexpr char kEndOfFileByte = 0x1A;
 
 class TextFile : public OutputTarget, public OpenFile {
@@ -57,6 +60,9 @@ class TextFile : public OutputTarget, public OpenFile {
 
   std::string ReadLine(
       const common::SourceLocation& where = common::SourceLocation::current());
+  // The same into `line`, whose room is reused from line to line.
+  void ReadLine(std::string& line, const common::SourceLocation& where =
+                                       common::SourceLocation::current());
   std::string ReadItem(
       const common::SourceLocation& where = common::SourceLocation::current());
   // Consumes the spaces (20h) at the read position, up to the end.
@@ -88,7 +94,9 @@ class TextFile : public OutputTarget, public OpenFile {
   int fd_;
   std::string path_;
   Mode mode_;
-  char buffer_[kTextBufferSize];
+  // kTextReadBufferSize bytes when reading, kTextBufferSize when writing.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffer_size_;
   std::size_t buffer_used_ = 0;  // writing: bytes waiting
   std::size_t buffer_pos_ = 0;   // reading: next byte
   std::size_t buffer_end_ = 0;   // reading: bytes in the buffer

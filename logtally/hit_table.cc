@@ -27,14 +27,43 @@ std::vector<common::RecordField> LayFields(uint8_t* bytes) {
   return fields;
 }
 
+// A record's texts as views, so that a line's fields go into the buffer
+// without copies of their own.
+struct FieldTexts {
+  std::string_view frequency;
+  std::string_view squelch;
+  int16_t hits;
+  std::string_view description;
+  std::string_view mode;
+  std::string_view date;
+};
+
+void StoreHits(const common::RecordField& field, int16_t hits) {
+  const auto bits = static_cast<uint16_t>(hits);
+  field.bytes()[0] = static_cast<uint8_t>(bits & 0xFF);
+  field.bytes()[1] = static_cast<uint8_t>(bits >> 8);
+}
+
+// Every field but the frequency: what a merged line brings.
+void FillLineFields(const std::vector<common::RecordField>& fields,
+                    const FieldTexts& texts) {
+  common::SetRight(fields[kSquelch], texts.squelch);
+  StoreHits(fields[kHits], texts.hits);
+  common::SetLeft(fields[kDescription], texts.description);
+  common::SetLeft(fields[kMode], texts.mode);
+  common::SetLeft(fields[kDate], texts.date);
+}
+
+void FillFields(const std::vector<common::RecordField>& fields,
+                const FieldTexts& texts) {
+  common::SetLeft(fields[kFrequency], texts.frequency);
+  FillLineFields(fields, texts);
+}
+
 void FillFields(const std::vector<common::RecordField>& fields,
                 const HitRecord& record) {
-  common::SetLeft(fields[kFrequency], record.frequency);
-  common::SetRight(fields[kSquelch], record.squelch);
-  common::SetLeft(fields[kHits], common::Int16Bytes(record.hits));
-  common::SetLeft(fields[kDescription], record.description);
-  common::SetLeft(fields[kMode], record.mode);
-  common::SetLeft(fields[kDate], record.date);
+  FillFields(fields, FieldTexts{record.frequency, record.squelch, record.hits,
+                                record.description, record.mode, record.date});
 }
 
 HitRecord TakeFields(const std::vector<common::RecordField>& fields) {
@@ -52,37 +81,62 @@ bool HoldsCapitalN(std::string_view frequency) {
 
 // The containment test of one text against many fields, done with 8-byte
 // loads: at each of the 11 - m start positions of a text of m bytes the
-// field's next 8 bytes are masked and compared with the text's first ones.
+// field's 8 bytes there are masked and compared with the text's first ones
+// and, for a text of 9 or 10 bytes, the field's 8 bytes under the text's
+// last 8 (which overlap the first ones) with those.
 class FieldMatcher {
  public:
   explicit FieldMatcher(std::string_view text)
-      : text_(text),
-        starts_(kFrequencyWidth + 1 - static_cast<int>(text.size())) {
+      : starts_(kFrequencyWidth + 1 - static_cast<int>(text.size())) {
     const std::size_t head = std::min<std::size_t>(text.size(), 8);
     if (head > 0) std::memcpy(&head_, text.data(), head);
     mask_ = head == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * head)) - 1;
+    tail_ = head_;
+    tail_mask_ = mask_;
+    if (text.size() > 8) {
+      tail_offset_ = text.size() - 8;
+      std::memcpy(&tail_, text.data() + tail_offset_, sizeof tail_);
+    }
   }
 
   // `field` must have at least 17 readable bytes (a whole record does).
   bool Matches(const uint8_t* field) const {
     for (int at = 0; at < starts_; ++at) {
-      uint64_t window;
-      std::memcpy(&window, field + at, sizeof window);
-      if ((window & mask_) == head_ &&
-          (text_.size() <= 8 || std::memcmp(field + at + 8, text_.data() + 8,
-                                            text_.size() - 8) == 0)) {
-        return true;
-      }
+      if (MatchesAt(field, at)) return true;
     }
     return false;
   }
 
+  // The text stands at byte `at` of the field.
+  bool MatchesAt(const uint8_t* field, int at) const {
+    return (Load(field + at) & mask_) == head_ &&
+           (Load(field + at + tail_offset_) & tail_mask_) == tail_;
+  }
+
  private:
-  std::string_view text_;
+  static uint64_t Load(const uint8_t* bytes) {
+    uint64_t window;
+    std::memcpy(&window, bytes, sizeof window);
+    return window;
+  }
+
   int starts_;
+  std::size_t tail_offset_ = 0;
   uint64_t head_ = 0;
   uint64_t mask_ = 0;
+  uint64_t tail_ = 0;
+  uint64_t tail_mask_ = 0;
 };
+
+// The number (from 1) of the first of `count` records from `base` whose
+// frequency field `matches`, or 0.
+template <typename Match>
+std::size_t FirstMatch(const uint8_t* base, std::size_t count, Match matches) {
+  for (std::size_t k = 1; k <= count; ++k) {
+    if (matches(base + (k - 1) * kHitRecordLength)) return k;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -137,11 +191,16 @@ int16_t HitTable::FindMapped(std::string_view text) {
       std::min<std::size_t>(record_count_, size / kHitRecordLength);
   if (text.size() <= static_cast<std::size_t>(kFrequencyWidth)) {
     const FieldMatcher matcher(text);
-    for (std::size_t k = 1; k <= last_whole; ++k) {
-      if (matcher.Matches(base + (k - 1) * kHitRecordLength)) {
-        return static_cast<int16_t>(k);
-      }
-    }
+    // A text as wide as the field (the usual one: the listing's column is
+    // as wide) can only stand at its start.
+    const std::size_t found =
+        text.size() == kFrequencyWidth
+            ? FirstMatch(
+                  base, last_whole,
+                  [&](const uint8_t* f) { return matcher.MatchesAt(f, 0); })
+            : FirstMatch(base, last_whole,
+                         [&](const uint8_t* f) { return matcher.Matches(f); });
+    if (found != 0) return static_cast<int16_t>(found);
   }
   // Records past the whole ones are read as any record is; from the first
   // one wholly past the end on they all read as zeros, so one of those
@@ -161,7 +220,7 @@ int16_t HitTable::FindMapped(std::string_view text) {
   return 0;
 }
 
-HitRecord HitTable::ReadHitRecord(int16_t number) {
+void HitTable::LoadRecord(int16_t number) {
   if (search_ == SearchMode::kMapped && number > 0) {
     // A record wholly inside the mapping is taken from it, as a read would
     // have given it.
@@ -171,10 +230,14 @@ HitRecord HitTable::ReadHitRecord(int16_t number) {
       std::memcpy(file_->buffer().data(),
                   contents->data() + (end - kHitRecordLength),
                   kHitRecordLength);
-      return BufferedRecord();
+      return;
     }
   }
   file_->ReadRecord(number);
+}
+
+HitRecord HitTable::ReadHitRecord(int16_t number) {
+  LoadRecord(number);
   return BufferedRecord();
 }
 
@@ -186,28 +249,37 @@ void HitTable::MergeLine(std::string_view line) {
   const ExportLine cut = CutExportLine(line);
   const int16_t found = FindRecord(cut.frequency);
   if (found != 0) {
-    const HitRecord stored = ReadHitRecord(found);
-    const HitRecord merged{stored.frequency,
-                           std::string(cut.squelch),
-                           common::Wrap16(stored.hits + 1),
-                           std::string(cut.description),
-                           std::string(cut.mode),
-                           std::string(cut.date)};
-    if (FillBuffer(merged)) {
-      // The mapped search writes the record back where it found it.
-      if (search_ == SearchMode::kPlain) {
-        file_->WriteRecord(found);
-      } else {
-        file_->RewriteMappedRecord(found);
-      }
+    if (search_ == SearchMode::kPlain) {
+      // The merge as values: the oracle of the one done in the buffer.
+      const HitRecord stored = ReadHitRecord(found);
+      const HitRecord merged{stored.frequency,
+                             std::string(cut.squelch),
+                             common::Wrap16(stored.hits + 1),
+                             std::string(cut.description),
+                             std::string(cut.mode),
+                             std::string(cut.date)};
+      if (FillBuffer(merged)) file_->WriteRecord(found);
+      return;
     }
+    // The stored record is merged in the buffer: its frequency stays, the
+    // line brings the rest, and it goes back where it was found.
+    LoadRecord(found);
+    if (HoldsCapitalN(fields_[kFrequency].text())) return;
+    const int16_t hits = common::BytesInt16(fields_[kHits].text());
+    FillLineFields(fields_, {{},
+                             cut.squelch,
+                             common::Wrap16(hits + 1),
+                             cut.description,
+                             cut.mode,
+                             cut.date});
+    file_->RewriteMappedRecord(found);
     return;
   }
   record_count_ = common::Wrap16(record_count_ + 1);
-  StoreHitRecord(record_count_,
-                 {std::string(cut.frequency), std::string(cut.squelch), 1,
-                  std::string(cut.description), std::string(cut.mode),
-                  std::string(cut.date)});
+  if (HoldsCapitalN(cut.frequency)) return;
+  FillFields(fields_, FieldTexts{cut.frequency, cut.squelch, 1, cut.description,
+                                 cut.mode, cut.date});
+  file_->WriteRecord(record_count_);
 }
 
 }  // namespace logtally

@@ -95,6 +95,8 @@ class HitTable {
   HitTable(std::unique_ptr<common::RecordFile> file, SearchMode search);
   int16_t FindPlain(std::string_view text);
   int16_t FindMapped(std::string_view text);
+  // Record `number` into the file's buffer (from the mapping when it can).
+  void LoadRecord(int16_t number);
   // The record now in the file's buffer.
   HitRecord BufferedRecord() const;
   // Fills the buffer; false (nothing filled) for a text with "N".
