@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Times logtally on a typical night's listing and on the worst case.
 #
-# Builds a Release logtally (in $BUILD_DIR, default build-bench) unless one
-# is there, writes both listings into a temporary work folder (without an
+# Builds a Release logtally (in $BUILD_DIR, default build-bench), writes both listings into a temporary work folder (without an
 # exclude.aor, so there is no exclusion question) and runs logtally on each
 # through pipes: listing name, report name, empty answers for the minimum
 # squelch and hits.  Beside it, awk counts the distinct texts of the same
 # frequency column (columns 7-16) in one pass.  Prints the wall-clock
-# times, their ratio and logtally's peak resident memory.
+# times (the median of $RUNS runs), their ratio and logtally's peak
+# resident memory, and last the two figures to watch: the typical night's
+# ratio against awk and the worst case's time.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,11 +16,12 @@ source_dir="$(dirname "$here")"
 build_dir="${BUILD_DIR:-$source_dir/build-bench}"
 logtally="$build_dir/logtally"
 
-if [[ ! -x "$logtally" ]]; then
+if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$build_dir" --target logtally
 fi
+# Brought up to date on every run, so that the times are of the sources.
+cmake --build "$build_dir" --target logtally >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -57,39 +59,43 @@ sys.exit(status)
     start=0
     end=$(cat "$prefix.ns")
   fi
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }' \
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }' \
     >"$prefix.time"
 }
 
-# best_of PREFIX INPUT COMMAND...: run_measured $RUNS times (default 7),
-# keeping the shortest time: on listings this small a single run mostly
-# measures the noise of starting a process.
-best_of() {
+# median_of PREFIX INPUT COMMAND...: run_measured $RUNS times (default 15),
+# keeping the median time and the largest peak memory: on listings this
+# small a single run mostly measures the noise of starting a process, and
+# the median is steady where the best run is luck.
+median_of() {
   local prefix="$1"
-  local best=""
-  for ((run = 0; run < ${RUNS:-7}; run++)); do
+  local times=() rss=0
+  for ((run = 0; run < ${RUNS:-15}; run++)); do
     run_measured "$@"
-    best=$(awk -v a="$(cat "$prefix.time")" -v b="$best" \
-      'BEGIN { if (b == "" || a < b) print a; else print b }')
+    times+=("$(cat "$prefix.time")")
+    rss=$(awk -v a="$(cat "$prefix.rss")" -v b="$rss" \
+      'BEGIN { print (a + 0 > b + 0) ? a : b }')
   done
-  echo "$best" >"$prefix.time"
+  printf '%s\n' "${times[@]}" | sort -n |
+    awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }' >"$prefix.time"
+  echo "$rss" >"$prefix.rss"
 }
 
-echo "best of ${RUNS:-7} runs each"
-printf '%-8s %7s %9s %9s %7s %12s\n' listing lines logtally awk ratio \
+echo "median of ${RUNS:-15} runs each"
+printf '%-8s %7s %10s %10s %7s %12s\n' listing lines logtally awk ratio \
   "peak memory"
 for kind in typical worst; do
   listing="$kind.prn"
   python3 "$here/make_listing.py" "$kind" "$work/$listing"
   printf '%s\n%s\n\n\n' "$kind" "$kind" >"$work/$kind.answers"
 
-  best_of "$work/$kind.logtally" "$work/$kind.answers" "$logtally"
+  median_of "$work/$kind.logtally" "$work/$kind.answers" "$logtally"
   if [[ ! -s "$work/${kind^^}.OUT" ]]; then
     echo "logtally wrote no report for $listing:" >&2
     tail -c 500 "$work/$kind.logtally.out" >&2
     exit 1
   fi
-  best_of "$work/$kind.awk" /dev/null awk \
+  median_of "$work/$kind.awk" /dev/null awk \
     '{ seen[substr($0, 7, 10)]++ } END { n = 0; for (f in seen) n++; print n }' \
     "$listing"
 
@@ -106,6 +112,9 @@ for kind in typical worst; do
   t_awk=$(cat "$work/$kind.awk.time")
   ratio=$(awk -v a="$t_logtally" -v b="$t_awk" \
     'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }')
-  printf '%-8s %7d %8ss %8ss %6sx %9s kB\n' "$kind" "$lines" "$t_logtally" \
+  printf '%-8s %7d %9ss %9ss %6sx %9s kB\n' "$kind" "$lines" "$t_logtally" \
     "$t_awk" "$ratio" "$(cat "$work/$kind.logtally.rss")"
+  if [[ $kind == typical ]]; then typical_ratio=$ratio; fi
+  if [[ $kind == worst ]]; then worst_time=$t_logtally; fi
 done
+echo "typical night: ${typical_ratio}x the time of awk; worst case: ${worst_time}s"

@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace common {
 namespace {
@@ -106,8 +108,26 @@ std::string_view Cp437ToUtf8(uint8_t byte) {
   return GlyphTable().utf8[byte];
 }
 
+// Whether all 8 bytes of `word` are printable ASCII (20h to 7Eh): none has
+// its high bit set, none is below 20h (the borrow of subtracting 20h from
+// each reaches the high bit of such a byte) and none is 7Fh (zero after an
+// exclusive or with 7Fh).
+bool AllPrintableAscii(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const uint64_t below_blank = (word - kOnes * kFirstPrintable) & ~word;
+  const uint64_t deletes = word ^ (kOnes * kDelete);
+  const uint64_t is_delete = (deletes - kOnes) & ~deletes;
+  return ((word | below_blank | is_delete) & kHighBits) == 0;
+}
+
 void AppendCp437AsUtf8(std::string_view text, std::string& out) {
   std::size_t ascii = 0;
+  for (uint64_t word; ascii + sizeof word <= text.size();
+       ascii += sizeof word) {
+    std::memcpy(&word, text.data() + ascii, sizeof word);
+    if (!AllPrintableAscii(word)) break;
+  }
   while (ascii < text.size() &&
          IsPrintableAscii(static_cast<uint8_t>(text[ascii]))) {
     ++ascii;

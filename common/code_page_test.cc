@@ -93,6 +93,23 @@ TEST(CodePageTest, TextsCrossIntoAndOutOfUtf8) {
   }
 }
 
+// A run of text converts as its bytes one by one, whatever byte stands at
+// whatever place among printable ones (runs are taken 8 bytes at a time).
+TEST(CodePageTest, RunsConvertAsTheirBytes) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string text(17, 'a');
+      text[at] = static_cast<char>(byte);
+      std::string expected;
+      for (const char c : text)
+        expected += Cp437ToUtf8(static_cast<uint8_t>(c));
+      std::string out = "x";
+      AppendCp437AsUtf8(text, out);
+      ASSERT_EQ(out, "x" + expected) << "byte " << byte << " at " << at;
+    }
+  }
+}
+
 TEST(CodePageTest, Utf8Forms) {
   EXPECT_EQ(EncodeUtf8(U'A'), "A");
   EXPECT_EQ(EncodeUtf8(U'\u00e9'), "\u00e9");
