@@ -189,17 +189,16 @@ int16_t HitTable::FindMapped(std::string_view text) {
   const uint8_t* base = contents->data();
   const std::size_t last_whole =
       std::min<std::size_t>(record_count_, size / kHitRecordLength);
-  if (text.size() <= static_cast<std::size_t>(kFrequencyWidth)) {
-    const FieldMatcher matcher(text);
+  if (text.size() == static_cast<std::size_t>(kFrequencyWidth)) {
     // A text as wide as the field (the usual one: the listing's column is
-    // as wide) can only stand at its start.
-    const std::size_t found =
-        text.size() == kFrequencyWidth
-            ? FirstMatch(
-                  base, last_whole,
-                  [&](const uint8_t* f) { return matcher.MatchesAt(f, 0); })
-            : FirstMatch(base, last_whole,
-                         [&](const uint8_t* f) { return matcher.Matches(f); });
+    // as wide) is only in a field equal to it: the index answers.
+    IndexFields(base, last_whole);
+    const auto found = first_of_field_.find(std::string(text));
+    if (found != first_of_field_.end()) return found->second;
+  } else if (text.size() < static_cast<std::size_t>(kFrequencyWidth)) {
+    const FieldMatcher matcher(text);
+    const std::size_t found = FirstMatch(
+        base, last_whole, [&](const uint8_t* f) { return matcher.Matches(f); });
     if (found != 0) return static_cast<int16_t>(found);
   }
   // Records past the whole ones are read as any record is; from the first
@@ -218,6 +217,18 @@ int16_t HitTable::FindMapped(std::string_view text) {
     file_->ReadRecord(common::Wrap16(kLastRecordNumber + 1));
   }
   return 0;
+}
+
+void HitTable::IndexFields(const uint8_t* base, std::size_t count) {
+  // The frequency field of a record the index holds never changes: a merge
+  // keeps it, a new entry goes behind the end, and StoreHitRecord, which
+  // may write any record, drops the index.
+  for (; indexed_ < count; ++indexed_) {
+    const auto* field =
+        reinterpret_cast<const char*>(base + indexed_ * kHitRecordLength);
+    first_of_field_.try_emplace(std::string(field, kFrequencyWidth),
+                                static_cast<int16_t>(indexed_ + 1));
+  }
 }
 
 void HitTable::LoadRecord(int16_t number) {
@@ -242,6 +253,8 @@ HitRecord HitTable::ReadHitRecord(int16_t number) {
 }
 
 void HitTable::StoreHitRecord(int16_t number, const HitRecord& record) {
+  first_of_field_.clear();
+  indexed_ = 0;
   if (FillBuffer(record)) file_->WriteRecord(number);
 }
 

@@ -16,7 +16,8 @@
 // never written as an entry.  A record that was never written (record 1, a
 // record number refused because its text holds "N", anything past the end)
 // reads as 48 zero bytes.  The table lives only in the file: no copy of
-// its records is held in memory.  A HitRecord is one record's fields as
+// its records is held in memory (the search keeps an index of their
+// frequency fields, see SearchMode).  A HitRecord is one record's fields as
 // values, each text exactly its field's width as stored.
 //
 // Merging a line with frequency text T: records 1 to RecordCount are
@@ -32,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/record_file.h"
@@ -64,8 +66,9 @@ struct HitRecord {
 HitRecord StoredForm(const HitRecord& record);
 
 // How the search walks the table: kPlain reads every examined record with
-// its own read; kMapped scans the file's memory mapping and gives the same
-// answer.
+// its own read; kMapped scans the file's memory mapping, and for a text as
+// wide as the field looks the records' fields up in an index built from
+// the mapping, and gives the same answer.
 enum class SearchMode { kPlain, kMapped };
 
 class HitTable {
@@ -101,11 +104,17 @@ class HitTable {
   HitRecord BufferedRecord() const;
   // Fills the buffer; false (nothing filled) for a text with "N".
   bool FillBuffer(const HitRecord& record);
+  // Takes records up to `count` of the mapping at `base` into the index.
+  void IndexFields(const uint8_t* base, std::size_t count);
 
   std::unique_ptr<common::RecordFile> file_;
   std::vector<common::RecordField> fields_;
   SearchMode search_;
   int16_t record_count_ = 1;
+  // The mapped search's index: each whole frequency field of records 1 to
+  // indexed_ and the first of those records that holds it.
+  std::unordered_map<std::string, int16_t> first_of_field_;
+  std::size_t indexed_ = 0;
 };
 
 }  // namespace logtally

@@ -196,6 +196,22 @@ TEST(HitSearchTest, MappedSearchAgreesWithThePlainOne) {
   }
 }
 
+// A record stored over another is found where it now stands, and the
+// field it replaced is gone, by either search.
+TEST(HitSearchTest, FindsWhatAStoreLeft) {
+  for (SearchMode mode : {SearchMode::kPlain, SearchMode::kMapped}) {
+    ScopedTempDir dir;
+    HitTable table = HitTable::OpenWorkFile(mode);
+    table.MergeLine(ListingLine("146.52500"));
+    table.MergeLine(ListingLine("147.00000"));
+    ASSERT_EQ(table.FindRecord("147.00000 "), 3);
+    table.StoreHitRecord(2, {"147.00000", "5", 1, "", "N", ""});
+    EXPECT_EQ(table.FindRecord("147.00000 "), 2);
+    EXPECT_EQ(table.FindRecord("146.52500 "), 0);
+    EXPECT_EQ(table.FindRecord("147.0"), 2);
+  }
+}
+
 TEST(HitSearchTest, FullTableRefusesOneMoreFrequency) {
   ScopedTempDir dir;
   HitTable table = HitTable::OpenWorkFile();
