@@ -8,7 +8,7 @@ namespace common {
 namespace {
 
 // Buffered output beyond this is written at the next MaybeFlush.
-constexpr std::size_t kFlushThreshold = 64 * 1024;
+constexpr std::size_t kFlushThreshold = 4096;
 
 }  // namespace
 
