@@ -43,19 +43,14 @@ struct SplitPattern {
 };
 
 SplitPattern Split(std::string_view pattern) {
-  SplitPattern split;
   const std::size_t slash = pattern.find_last_of('/');
-  if (slash == std::string_view::npos) {
-    split.directory = ".";
-    split.name = pattern;
-  } else {
-    split.prefix = ResolveName(pattern.substr(0, slash + 1));
-    split.directory = split.prefix;
-    split.name = pattern.substr(slash + 1);
-  }
+  std::string_view name =
+      slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
   // A pattern that names only a directory lists all of it.
-  if (split.name.empty()) split.name = "*";
-  return split;
+  if (name.empty()) name = "*";
+  if (slash == std::string_view::npos) return {".", "", std::string(name)};
+  std::string prefix = ResolveName(pattern.substr(0, slash + 1));
+  return {prefix, prefix, std::string(name)};
 }
 
 bool HasWildcard(std::string_view name) {

@@ -39,8 +39,9 @@ void Progress(Screen& screen, int count) {
 }
 
 TEST(PlainDisplayTest, RowRewrittenInPlaceIsWrittenOnceInItsLastState) {
-  const std::string last_progress =
-      "\r" + std::string(59, ' ') + "Processing line 3";
+  // A CR and the blanks up to column 60.
+  const std::string to_column_60 = "\r" + std::string(59, ' ');
+  const std::string last_progress = to_column_60 + "Processing line 3";
   struct Case {
     const char* what;
     std::function<void(Shown&)> act;
@@ -68,31 +69,28 @@ TEST(PlainDisplayTest, RowRewrittenInPlaceIsWrittenOnceInItsLastState) {
          s.screen().Place(2, 60);
          s.screen().Write("y");
        },
-       "\r" + std::string(59, ' ') + "Processing line 1\n\r" +
-           std::string(59, ' ') + "y\n"},
+       to_column_60 + "Processing line 1\n" + to_column_60 + "y\n"},
       {"a placement onto another row keeps it",
        [](Shown& s) {
          Progress(s.screen(), 1);
          s.screen().Place(23, 3);
          s.screen().Write("end");
        },
-       "\r" + std::string(59, ' ') + "Processing line 1\n  end\n"},
+       to_column_60 + "Processing line 1\n  end\n"},
       {"a clear keeps it",
        [](Shown& s) {
          Progress(s.screen(), 1);
          s.screen().Clear();
          Progress(s.screen(), 3);
        },
-       "\r" + std::string(59, ' ') + "Processing line 1\n" + last_progress +
-           "\n"},
+       to_column_60 + "Processing line 1\n" + last_progress + "\n"},
       {"a read (a flush) keeps it",
        [](Shown& s) {
          Progress(s.screen(), 1);
          s.display().Flush(s.screen());
          Progress(s.screen(), 3);
        },
-       "\r" + std::string(59, ' ') + "Processing line 1" + last_progress +
-           "\n"},
+       to_column_60 + "Processing line 1" + last_progress + "\n"},
       {"ends with a line end already",
        [](Shown& s) {
          s.screen().Write("done");

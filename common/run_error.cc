@@ -67,7 +67,8 @@ std::string_view ErrorMessage(ErrorKind kind) { return MessageText(kind); }
 
 std::string LocationCode(const common::SourceLocation& where) {
   uint32_t hash = Fnv1a(kFnvOffsetBasis, BaseName(where.file_name()));
-  hash = Fnv1a(hash, ":" + std::to_string(where.line()));
+  hash = Fnv1a(hash, ":");
+  hash = Fnv1a(hash, std::to_string(where.line()));
   char text[10];
   std::snprintf(text, sizeof text, "%04X:%04X",
                 static_cast<unsigned>(hash >> 16),

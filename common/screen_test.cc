@@ -163,8 +163,13 @@ class EventLog : public ScreenObserver {
   void OnNewRow() override { log += "|"; }
   void OnClear() override { log += "[clear]"; }
   void OnPlace(int from_row, int row, int column) override {
-    log += "[" + std::to_string(from_row) + ">" + std::to_string(row) + "," +
-           std::to_string(column) + "]";
+    log += '[';
+    log += std::to_string(from_row);
+    log += '>';
+    log += std::to_string(row);
+    log += ',';
+    log += std::to_string(column);
+    log += ']';
   }
   std::string log;
 };

@@ -170,7 +170,9 @@ std::vector<std::string> RandomListing(std::mt19937& random, int lines) {
       if (frequency.back() == 'N' && percent(random) < 80)
         frequency.back() = '0';
     }
-    listing.push_back(ListingLine(frequency, "D" + std::to_string(i)));
+    std::string description = "D";
+    description += std::to_string(i);
+    listing.push_back(ListingLine(frequency, description));
   }
   return listing;
 }
