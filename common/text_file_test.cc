@@ -75,11 +75,33 @@ TEST_F(TextFileTest, ReadLineFixtures) {
       // CR as the last byte of the first buffer, its LF in the next.
       {std::string(511, 'y') + "\r\nz", {std::string(511, 'y'), "z"}},
       {std::string(512, 'y') + "\x1a\r\nz", {std::string(512, 'y')}},
+      // The same at the end of a listing's read buffer, and a zero byte
+      // and a line cut by it.
+      {std::string(kTextReadBufferSize - 1, 'y') + "\r\nz",
+       {std::string(kTextReadBufferSize - 1, 'y'), "z"}},
+      {std::string(kTextReadBufferSize, 'y') + "\x1a\r\nz",
+       {std::string(kTextReadBufferSize, 'y')}},
+      {std::string(kTextReadBufferSize - 1, 'y') + std::string("\0w\r\n", 4),
+       {std::string(kTextReadBufferSize - 1, 'y') + "w"}},
+      {std::string(kTextReadBufferSize - 2, 'y') + "ab\r\n",
+       {std::string(kTextReadBufferSize - 2, 'y') + "ab"}},
   };
   for (const auto& [bytes, lines] : cases) {
     EXPECT_EQ(ReadAll(bytes, &TextFile::ReadLine), lines)
         << '"' << bytes.substr(0, 40) << '"';
   }
+}
+
+TEST_F(TextFileTest, ReadingIntoOneTextGivesEachLineWhole) {
+  ScopedTempDir::WriteFile("f.txt", "a long line\r\nab\r\n\r\nlast");
+  auto file = TextFile::Open("f.txt", Mode::kRead);
+  std::string line = "left over";
+  Texts lines;
+  while (!file->AtEnd()) {
+    file->ReadLine(line);
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (Texts{"a long line", "ab", "", "last"}));
 }
 
 TEST_F(TextFileTest, TheEndOfFileByteIsNeverConsumed) {
