@@ -123,10 +123,17 @@ bool AllPrintableAscii(uint64_t word) {
 
 void AppendCp437AsUtf8(std::string_view text, std::string& out) {
   std::size_t ascii = 0;
-  for (uint64_t word; ascii + sizeof word <= text.size();
-       ascii += sizeof word) {
+  uint64_t word;
+  for (; ascii + sizeof word <= text.size(); ascii += sizeof word) {
     std::memcpy(&word, text.data() + ascii, sizeof word);
     if (!AllPrintableAscii(word)) break;
+  }
+  // Fewer than 8 bytes left after whole words that all passed: the last 8
+  // bytes of the text cover them.
+  if (ascii + sizeof word > text.size() && ascii < text.size() &&
+      text.size() >= sizeof word) {
+    std::memcpy(&word, text.data() + text.size() - sizeof word, sizeof word);
+    if (AllPrintableAscii(word)) ascii = text.size();
   }
   while (ascii < text.size() &&
          IsPrintableAscii(static_cast<uint8_t>(text[ascii]))) {
