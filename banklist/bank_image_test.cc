@@ -6,8 +6,8 @@
 #include <string>
 
 #include "banklist/failure.h"
-#include "banklist/test_bank.h"
-#include "common/scoped_temp_dir.h"
+#include "testing/bank_channels.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace banklist {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "banklist/test_bank.h"
+#include "testing/bank_channels.h"
 
 namespace banklist {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "banklist/channel_text.h"
-#include "banklist/test_bank.h"
+#include "testing/bank_channels.h"
 
 namespace banklist {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "banklist/test_bank.h"
-#include "common/scoped_temp_dir.h"
+#include "testing/bank_channels.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace banklist {
 namespace {

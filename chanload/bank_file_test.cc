@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/scoped_temp_dir.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace chanload {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "chanload/bank_file.h"
 #include "common/error_report.h"
-#include "common/scoped_temp_dir.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace chanload {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/error_kind_of.h"
 #include "common/run_error.h"
+#include "testing/error_kind_of.h"
 
 namespace common {
 namespace {

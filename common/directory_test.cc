@@ -10,10 +10,10 @@
 #include <string>
 
 #include "common/console.h"
-#include "common/error_kind_of.h"
 #include "common/run_error.h"
-#include "common/scoped_temp_dir.h"
 #include "common/text_file.h"
+#include "testing/error_kind_of.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace common {
 namespace {

@@ -14,8 +14,8 @@
 #include "common/output_target.h"
 #include "common/replacement_file.h"
 #include "common/run_error.h"
-#include "common/scoped_temp_dir.h"
 #include "common/text_file.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace common {
 namespace {

@@ -11,9 +11,9 @@
 #include <iterator>
 #include <string>
 
-#include "common/error_kind_of.h"
 #include "common/run_error.h"
-#include "common/scoped_temp_dir.h"
+#include "testing/error_kind_of.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace common {
 namespace {

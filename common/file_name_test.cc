@@ -7,7 +7,7 @@
 #include <climits>
 #include <string>
 
-#include "common/scoped_temp_dir.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace common {
 namespace {

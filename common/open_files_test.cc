@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/run_error.h"
-#include "common/scoped_temp_dir.h"
 #include "common/text_file.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace common {
 namespace {

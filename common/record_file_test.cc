@@ -11,11 +11,11 @@
 #include <limits>
 #include <string>
 
-#include "common/error_kind_of.h"
-#include "common/file_size_limit.h"
 #include "common/run_error.h"
-#include "common/scoped_temp_dir.h"
 #include "common/terminal.h"
+#include "testing/error_kind_of.h"
+#include "testing/file_size_limit.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace common {
 namespace {

@@ -1,29 +1,21 @@
 // For fuzz targets: one scratch directory for the whole fuzzing run, made
-// the current directory at the first input.
+// the current directory at the first input and emptied before every input.
 #ifndef FUZZ_FUZZ_DIR_H_
 #define FUZZ_FUZZ_DIR_H_
 
-#include <unistd.h>
-
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
+
+#include "testing/scoped_temp_dir.h"
 
 namespace fuzz {
 
 inline void EnterScratchDirectory() {
-  static const bool entered = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "scanlog-fuzz-XXXXXX")
-            .string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::filesystem::current_path(pattern);
-    return true;
-  }();
-  (void)entered;
+  // Removed with its contents when the fuzzing run exits normally.
+  static const common::ScopedTempDir scratch("scanlog-fuzz-");
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     std::filesystem::remove_all(entry.path(), ignored);
@@ -31,14 +23,12 @@ inline void EnterScratchDirectory() {
 }
 
 inline void WriteFile(const char* name, const uint8_t* data, size_t size) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data),
-            static_cast<std::streamsize>(size));
+  common::ScopedTempDir::WriteFile(
+      name, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 inline std::string ReadFile(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return common::ScopedTempDir::ReadFile(name);
 }
 
 }  // namespace fuzz

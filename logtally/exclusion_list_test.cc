@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/scoped_temp_dir.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace logtally {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/error_kind_of.h"
 #include "common/run_error.h"
-#include "common/scoped_temp_dir.h"
-#include "logtally/test_listing.h"
+#include "testing/error_kind_of.h"
+#include "testing/export_listing.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace logtally {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/error_report.h"
-#include "common/scoped_temp_dir.h"
 #include "logtally/center_text.h"
-#include "logtally/test_listing.h"
+#include "testing/export_listing.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace logtally {
 namespace {

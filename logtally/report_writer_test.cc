@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/scoped_temp_dir.h"
-#include "logtally/test_listing.h"
+#include "testing/export_listing.h"
+#include "testing/scoped_temp_dir.h"
 
 namespace logtally {
 namespace {

@@ -1,7 +1,11 @@
 // For tests: a fresh temporary directory that is the current directory for
 // the object's lifetime, removed with everything in it afterwards.
-#ifndef COMMON_SCOPED_TEMP_DIR_H_
-#define COMMON_SCOPED_TEMP_DIR_H_
+#ifndef TESTING_SCOPED_TEMP_DIR_H_
+#define TESTING_SCOPED_TEMP_DIR_H_
+
+#ifndef SCANLOG_TEST_SUPPORT
+#error "a test helper: only the tests and fuzz targets build with it"
+#endif
 
 #include <unistd.h>
 
@@ -16,9 +20,12 @@ namespace common {
 
 class ScopedTempDir {
  public:
-  ScopedTempDir() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "scanlog-XXXXXX").string();
+  // The directory's name is `prefix` and six random characters.
+  explicit ScopedTempDir(std::string_view prefix = "scanlog-")
+      : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() /
+                           (std::string(prefix) + "XXXXXX"))
+                              .string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
     std::filesystem::current_path(path_);
@@ -50,4 +57,4 @@ class ScopedTempDir {
 
 }  // namespace common
 
-#endif  // COMMON_SCOPED_TEMP_DIR_H_
+#endif  // TESTING_SCOPED_TEMP_DIR_H_

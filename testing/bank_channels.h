@@ -1,6 +1,10 @@
 // For tests: bank files built from channels.
-#ifndef BANKLIST_TEST_BANK_H_
-#define BANKLIST_TEST_BANK_H_
+#ifndef TESTING_BANK_CHANNELS_H_
+#define TESTING_BANK_CHANNELS_H_
+
+#ifndef SCANLOG_TEST_SUPPORT
+#error "a test helper: only the tests and fuzz targets build with it"
+#endif
 
 #include <cstdint>
 #include <string>
@@ -41,4 +45,4 @@ inline std::string WithRecord(std::string bytes, int number,
 
 }  // namespace banklist::testing
 
-#endif  // BANKLIST_TEST_BANK_H_
+#endif  // TESTING_BANK_CHANNELS_H_

@@ -1,6 +1,10 @@
 // For tests: the kind of RunError that an operation raises.
-#ifndef COMMON_ERROR_KIND_OF_H_
-#define COMMON_ERROR_KIND_OF_H_
+#ifndef TESTING_ERROR_KIND_OF_H_
+#define TESTING_ERROR_KIND_OF_H_
+
+#ifndef SCANLOG_TEST_SUPPORT
+#error "a test helper: only the tests and fuzz targets build with it"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -23,4 +27,4 @@ inline ErrorKind KindOf(const std::function<void()>& operation) {
 
 }  // namespace common
 
-#endif  // COMMON_ERROR_KIND_OF_H_
+#endif  // TESTING_ERROR_KIND_OF_H_

@@ -1,7 +1,11 @@
 // For tests: running an operation where files may not grow past a limit, as
 // on a full disk.
-#ifndef COMMON_FILE_SIZE_LIMIT_H_
-#define COMMON_FILE_SIZE_LIMIT_H_
+#ifndef TESTING_FILE_SIZE_LIMIT_H_
+#define TESTING_FILE_SIZE_LIMIT_H_
+
+#ifndef SCANLOG_TEST_SUPPORT
+#error "a test helper: only the tests and fuzz targets build with it"
+#endif
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,4 +44,4 @@ inline int RunWithFileSizeLimit(rlim_t limit,
 
 }  // namespace common
 
-#endif  // COMMON_FILE_SIZE_LIMIT_H_
+#endif  // TESTING_FILE_SIZE_LIMIT_H_

@@ -1,6 +1,10 @@
 // For tests: export listing lines in the receiver's fixed columns.
-#ifndef LOGTALLY_TEST_LISTING_H_
-#define LOGTALLY_TEST_LISTING_H_
+#ifndef TESTING_EXPORT_LISTING_H_
+#define TESTING_EXPORT_LISTING_H_
+
+#ifndef SCANLOG_TEST_SUPPORT
+#error "a test helper: only the tests and fuzz targets build with it"
+#endif
 
 #include <string>
 #include <string_view>
@@ -33,4 +37,4 @@ inline std::string ListingLine(std::string_view frequency,
 
 }  // namespace logtally
 
-#endif  // LOGTALLY_TEST_LISTING_H_
+#endif  // TESTING_EXPORT_LISTING_H_
