@@ -10,13 +10,17 @@ worst:   32,767 lines; the first 32,766 each bring a new frequency, the
          field, so no text lies inside another's field and every line
          but the last is compared with every entry before it.
 
-Lines are fixed columns with CR LF ends: frequency text in columns 7-16,
-mode letter in 18, description 22-46, date 48-55, squelch setting as the
-last three bytes.
+The lines are written by the process tests' writer of export listings
+(tests/export_listing.py).
 """
 
+import os
 import random
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__))), "tests"))
+from export_listing import CRLF, export_line  # noqa: E402
 
 MODES = b"NAWCLU"
 DESCRIPTIONS = [b"POLICE DISPATCH", b"FIRE GROUND", b"AIRPORT TOWER",
@@ -28,10 +32,10 @@ WORST_LINES = 32767  # the most the 16-bit line counter holds
 
 
 def line(number, frequency, mode, description, date, squelch):
-    return (b"%5d " % (number % 100000) + frequency.ljust(10)[:10] + b" " +
-            mode + b"   " + description.ljust(25)[:25] + b" " + date +
-            b" %02d:%02d:%02d " % (number // 3600 % 24, number // 60 % 60,
-                                   number % 60) + squelch.rjust(3)[:3])
+    return export_line(number, frequency, mode, description, date,
+                       b"%02d:%02d:%02d" % (number // 3600 % 24,
+                                            number // 60 % 60, number % 60),
+                       squelch)
 
 
 def typical():
@@ -70,7 +74,7 @@ def main():
     lines = typical() if sys.argv[1] == "typical" else worst()
     with open(sys.argv[2], "wb") as out:
         for text in lines:
-            out.write(text + b"\r\n")
+            out.write(text + CRLF)
 
 
 if __name__ == "__main__":

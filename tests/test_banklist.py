@@ -21,6 +21,8 @@ import sys
 import tempfile
 import unittest
 
+from export_listing import export_line
+
 LOGTALLY = ""
 CHANLOAD = ""
 BANKLIST = ""
@@ -45,13 +47,6 @@ RECEPTIONS = [
     (b"162.47500 ", b"N", b"FIRE DISPATCH, EAST"),
     (b"207.05000 ", b"L", b""),
 ]
-
-
-def listing_line(number, freq_field, mode, description):
-    """One fixed-column export line (without its line end)."""
-    return (b"%5d " % number + freq_field + b" " + mode + b"   " +
-            description.ljust(25)[:25] + b" 06/14/91 23:%02d:00  12" %
-            (number % 60))
 
 
 def stored_frequency(text):
@@ -137,7 +132,8 @@ class FromListingToBankTest(ProgramCase):
         super().setUp()
         lines = [b"Line  FREQUENCY  M   DESCRIPTION               DATE"]
         for number, (freq, mode, desc) in enumerate(RECEPTIONS, start=1):
-            lines.append(listing_line(number, freq, mode, desc))
+            lines.append(export_line(number, freq, mode, desc,
+                                     time=b"23:%02d:00" % number))
         self.write("NIGHT.PRN", CRLF.join(lines) + CRLF)
         self.run_ok(LOGTALLY, answers=b"night\nnight\n\n\n")
         self.entries = report_entries(self.read("NIGHT.OUT"))

@@ -20,6 +20,9 @@ import tempfile
 import time
 import unittest
 
+from export_listing import distinct_frequencies as frequencies
+from export_listing import repeated_listing as listing
+
 LOGTALLY = ""
 CHANLOAD = ""
 FAULT_LIBRARY = os.environ.get("SCANLOG_FAULT_INJECT", "")
@@ -31,21 +34,6 @@ LOGTALLY_ANSWERS = b"log\nrep\ny\n2\ny"
 CHANLOAD_ANSWERS = b"2\nrep\n"
 HEADER = (b"Frequency      Hits  Sql    Mode          Description"
           b"             Date\r\n")
-
-
-def listing(frequencies, repeats):
-    """Fixed-column export lines: every frequency `repeats` times."""
-    lines = []
-    for n in range(repeats):
-        for i, text in enumerate(frequencies):
-            lines.append(b"%5d %-10s N   %-25s 06/14/91  23:00:00   7" %
-                         (n * len(frequencies) + i + 1, text, b"DESC"))
-    return b"\r\n".join(lines) + b"\r\n"
-
-
-def frequencies(count, base=100):
-    return [b"%d.%05d" % (base + i // 1000, i % 1000 * 25)
-            for i in range(count)]
 
 
 def logtally_files(lines=None):

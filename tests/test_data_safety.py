@@ -21,6 +21,9 @@ import tempfile
 import time
 import unittest
 
+from export_listing import distinct_frequencies as distinct
+from export_listing import repeated_listing as listing
+
 LOGTALLY = ""
 CHANLOAD = ""
 TIMEOUT = 60  # seconds for one program run
@@ -32,20 +35,6 @@ HEADER = (b"Frequency      Hits  Sql    Mode          Description"
 # "add the thrown-away frequencies" key.
 ANSWERS_WITH_LIST = b"log\nrep\nn\n2\ny"
 ANSWERS_WITHOUT_LIST = b"log\nrep\n\n2\ny"
-
-
-def listing(frequencies, repeats=1):
-    """Fixed-column export lines, each frequency `repeats` times."""
-    lines = []
-    for n in range(repeats):
-        for i, text in enumerate(frequencies):
-            lines.append(b"%5d %-10s N   %-25s 06/14/91  23:00:00   7" %
-                         (n * len(frequencies) + i + 1, text, b"DESC"))
-    return b"\r\n".join(lines) + b"\r\n"
-
-
-def distinct(count):
-    return [b"%d.%05d" % (100 + i // 1000, i % 1000 * 25) for i in range(count)]
 
 
 def report_line(frequency, description=b"POLICE"):

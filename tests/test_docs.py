@@ -17,24 +17,21 @@ import sys
 import tempfile
 import unittest
 
+from export_listing import export_line, listing
+
 LOGTALLY = ""
 CHANLOAD = ""
 TIMEOUT = 60
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def export_line(number, frequency, squelch):
-    return (b"%5d " % number + frequency.ljust(10) + b" N   " +
-            b"REPEATER".ljust(25) + b" 06/14/91 23:00:00 " + squelch)
-
-
 def transcripts():
     """The screen output of runs that show every prompt and message."""
     with tempfile.TemporaryDirectory(prefix="scanlog-") as folder:
-        lines = [export_line(n, b"145.%05d" % (n % 3 * 12500), b" %2d" % n)
-                 for n in range(12)]
+        lines = [export_line(n, b"145.%05d" % (n % 3 * 12500),
+                             squelch=b" %2d" % n) for n in range(12)]
         with open(os.path.join(folder, "NIGHT.PRN"), "wb") as f:
-            f.write(b"\r\n".join(lines) + b"\r\n")
+            f.write(listing(lines))
         with open(os.path.join(folder, "exclude.aor"), "wb") as f:
             f.write(b"145.025\r\n")
         runs = [

@@ -19,24 +19,13 @@ import sys
 import tempfile
 import unittest
 
+from export_listing import distinct_frequencies as distinct
+from export_listing import repeated_listing as listing
+
 LOGTALLY = ""
 CHANLOAD = ""
 TIMEOUT = 60
 WORK_FILE = "temp$$$.aor"
-
-
-def listing(frequencies, repeats=1):
-    """Fixed-column export lines, each frequency `repeats` times."""
-    lines = []
-    for n in range(repeats):
-        for i, text in enumerate(frequencies):
-            lines.append(b"%5d %-10s N   %-25s 06/14/91  23:00:00   7" %
-                         (n * len(frequencies) + i + 1, text, b"DESC"))
-    return b"\r\n".join(lines) + b"\r\n"
-
-
-def distinct(count):
-    return [b"%d.%05d" % (100 + i // 1000, i % 1000 * 25) for i in range(count)]
 
 
 class FaultTest(unittest.TestCase):

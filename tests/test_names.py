@@ -19,6 +19,9 @@ import tempfile
 import time
 import unittest
 
+from export_listing import export_line
+from export_listing import listing as listing_of
+
 LOGTALLY = ""
 CHANLOAD = ""
 TIMEOUT = 60  # seconds for one program run through pipes
@@ -37,18 +40,10 @@ NAME_PROMPT = "Filename to store (*.OUT  use @ for directory) ? "
 CHANNEL_SIZE = 40
 
 
-def export_line(number, frequency):
-    """Frequency in columns 7-16, mode 18, description 22-46, date 48-55,
-    squelch in the last three bytes."""
-    return (b"%5d " % number + frequency.ljust(10) + b" N   " +
-            b"REPEATER".ljust(25) + b" 06/14/91 23:00:00  12")
-
-
 def listing():
     """Twelve lines over four frequencies: four entries."""
     frequencies = [b"145.%05d" % (i * 12500) for i in range(4)]
-    lines = [export_line(n, frequencies[n % 4]) for n in range(12)]
-    return b"\r\n".join(lines) + b"\r\n"
+    return listing_of(export_line(n, frequencies[n % 4]) for n in range(12))
 
 
 class NamesCase(unittest.TestCase):

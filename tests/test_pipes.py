@@ -18,6 +18,8 @@ import sys
 import tempfile
 import unittest
 
+from export_listing import export_line
+
 LOGTALLY = ""
 CHANLOAD = ""
 TIMEOUT = 60  # seconds for one program run
@@ -48,9 +50,9 @@ DESCRIPTIONS = [
 def listing_line(number, freq_field, mode, description, date, squelch):
     """One fixed-column export line (without its line end)."""
     assert len(freq_field) == 10 and len(squelch) == 3
-    return (b"%5d " % number + freq_field + b" " + mode + b"   " +
-            description.ljust(25)[:25] + b" " + date + b" 23:%02d:%02d " %
-            (number % 60, number * 7 % 60) + squelch)
+    return export_line(number, freq_field, mode, description, date,
+                       b"23:%02d:%02d" % (number % 60, number * 7 % 60),
+                       squelch)
 
 
 def make_listing():

@@ -22,6 +22,9 @@ import tempfile
 import time
 import unittest
 
+from export_listing import export_line
+from export_listing import listing as listing_of
+
 LOGTALLY = ""
 CHANLOAD = ""
 WAIT = 20  # seconds for anything to show up on the screen
@@ -51,27 +54,17 @@ set-window-option -g alternate-screen off
 FREQUENCIES = [b"145.%05d" % (i * 12500) for i in range(10)]
 
 
-def export_line(number, frequency):
-    """Frequency in columns 7-16, mode 18, description 22-46, date 48-55,
-    squelch in the last three bytes."""
-    return (b"%5d " % number + frequency.ljust(10) + b" N   " +
-            b"REPEATER".ljust(25) + b" 06/14/91 23:00:00  12")
-
-
 def listing():
-    lines = [export_line(n, FREQUENCIES[n % 10]) for n in range(30)]
-    return b"\r\n".join(lines) + b"\r\n"
+    return listing_of(export_line(n, FREQUENCIES[n % 10]) for n in range(30))
 
 
 def long_listing(count):
     """`count` lines of distinct frequencies 1250 Hz apart, all of the same
     length, so no line merges into an earlier entry."""
-    lines = [
+    return listing_of(
         export_line(n, b"%d.%05d" % (100 + n * 1250 // 100000,
                                       n * 1250 % 100000))
-        for n in range(count)
-    ]
-    return b"\r\n".join(lines) + b"\r\n"
+        for n in range(count))
 
 
 def center(text):
