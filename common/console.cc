@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/answer_echo.h"
 #include "common/answer_parse.h"
 #include "common/display.h"
+#include "common/key_decoder.h"
 #include "common/keyboard.h"
+#include "common/line_editor.h"
 #include "common/plain_display.h"
 #include "common/run_error.h"
 #include "common/terminal.h"
@@ -25,21 +28,69 @@ constexpr std::string_view kOverflow = "Overflow";
 constexpr std::string_view kTypeMismatch = "Type mismatch";
 constexpr std::string_view kBreak = "*Break*";
 
+// One callable of a lambda for each alternative of a variant.
+template <typename... Calls>
+struct Overloaded : Calls... {
+  using Calls::operator()...;
+};
+
 }  // namespace
 
-Console::Console(Display& display, Keyboard& keyboard)
+Console::Console(Display display, Keyboard keyboard)
     : display_(display), keyboard_(keyboard) {
-  screen_.SetObserver(&display_);
+  // The plain display writes what the screen is told; the terminal display
+  // looks at the screen when it redraws.
+  if (PlainDisplay* const* plain = std::get_if<PlainDisplay*>(&display_)) {
+    screen_.SetObserver(*plain);
+  }
 }
 
 Console::~Console() {
-  display_.Finish(screen_);
+  ShowLast();
   screen_.SetObserver(nullptr);
+}
+
+void Console::Show() {
+  std::visit(Overloaded{[](PlainDisplay* plain) { plain->Flush(); },
+                        [this](TerminalDisplay* terminal) {
+                          terminal->Flush(screen_);
+                        }},
+             display_);
+}
+
+void Console::MaybeShow() {
+  std::visit(Overloaded{[](PlainDisplay* plain) { plain->MaybeFlush(); },
+                        [this](TerminalDisplay* terminal) {
+                          terminal->MaybeFlush(screen_);
+                        }},
+             display_);
+}
+
+void Console::ShowLast() {
+  std::visit(Overloaded{[](PlainDisplay* plain) { plain->Finish(); },
+                        [this](TerminalDisplay* terminal) {
+                          terminal->Finish(screen_);
+                        }},
+             display_);
+}
+
+void Console::Bell() {
+  if (TerminalDisplay* const* terminal =
+          std::get_if<TerminalDisplay*>(&display_)) {
+    (*terminal)->Bell();
+  }
+}
+
+void Console::Repaint() {
+  if (TerminalDisplay* const* terminal =
+          std::get_if<TerminalDisplay*>(&display_)) {
+    (*terminal)->Repaint(screen_);
+  }
 }
 
 void Console::TakeSignals(bool leave_ctrl_c) {
   ThrowIfInterrupted(leave_ctrl_c);
-  if (TakeRepaintRequest()) display_.Repaint(screen_);
+  if (TakeRepaintRequest()) Repaint();
 }
 
 // A Ctrl-C is taken between texts, not inside one: "*Break*" comes behind
@@ -47,37 +98,62 @@ void Console::TakeSignals(bool leave_ctrl_c) {
 void Console::WriteBytes(std::string_view bytes) {
   TakeSignals(/*leave_ctrl_c=*/true);
   screen_.Write(bytes);
-  display_.MaybeFlush(screen_);
+  MaybeShow();
   ThrowIfOutputFailed();
 }
 
 void Console::WriteLineEnd() {
   TakeSignals(/*leave_ctrl_c=*/true);
   screen_.LineEnd();
-  display_.MaybeFlush(screen_);
+  MaybeShow();
   ThrowIfOutputFailed();
 }
 
 // Ctrl-C at a read: the run ends, "*Break*" right behind what was typed.
 void Console::ThrowBreak() {
-  display_.Flush(screen_);
+  Show();
   throw Interrupted(SIGINT, /*at_keyboard=*/true);
 }
 
 void Console::ShowBreak() {
   screen_.Write(kBreak);
-  display_.Flush(screen_);
+  Show();
+}
+
+LineRead Console::EditLine(TerminalKeyboard& keyboard) {
+  LineEditor editor;
+  AnswerEcho echo(screen_);
+  for (;;) {
+    Show();
+    const LineEditor::Step step =
+        editor.Feed(keyboard.ReadKey([this] { Repaint(); }));
+    if (step.bell) Bell();
+    echo.Show(editor.text(), editor.cursor());
+    if (step.outcome != LineEditor::Outcome::kEditing) {
+      echo.MoveToEnd();
+      return LineRead{.text = editor.text(),
+                      .broken = step.outcome == LineEditor::Outcome::kBreak};
+    }
+  }
 }
 
 std::string Console::ReadAnswer() {
   TakeSignals();
   pending_key_byte_ = -1;
-  display_.Flush(screen_);
+  Show();
   ThrowIfOutputFailed();
-  AnswerRead answer = keyboard_.ReadAnswer(screen_, display_);
+  LineRead answer = std::visit(
+      Overloaded{
+          [this](StreamKeyboard* stream) {
+            LineRead line = stream->ReadLine();
+            AnswerEcho(screen_).Show(line.text, line.text.size());
+            return line;
+          },
+          [this](TerminalKeyboard* terminal) { return EditLine(*terminal); }},
+      keyboard_);
   if (answer.broken) ThrowBreak();
   screen_.LineEnd();
-  display_.MaybeFlush(screen_);
+  MaybeShow();
   return std::move(answer.text);
 }
 
@@ -118,6 +194,19 @@ int16_t Console::AskWholeNumber(std::string_view prompt) {
   }
 }
 
+// Keys that a PC keyboard does not have are passed over; a character
+// outside the code page rings the bell.
+KeyRead Console::ReadPcKey(TerminalKeyboard& keyboard) {
+  for (;;) {
+    const Key key = keyboard.ReadKey([this] { Repaint(); });
+    if (key.code == KeyCode::kCtrlC)
+      return KeyRead{.bytes = {}, .broken = true};
+    std::string bytes = PcKeyBytes(key);
+    if (!bytes.empty()) return KeyRead{.bytes = std::move(bytes)};
+    if (key.code == KeyCode::kUnrepresentable) Bell();
+  }
+}
+
 std::string Console::ReadKey() {
   if (pending_key_byte_ >= 0) {
     const char second = static_cast<char>(pending_key_byte_);
@@ -125,9 +214,13 @@ std::string Console::ReadKey() {
     return std::string(1, second);
   }
   TakeSignals();
-  display_.Flush(screen_);
+  Show();
   ThrowIfOutputFailed();
-  const KeyRead key = keyboard_.ReadKey(screen_, display_);
+  const KeyRead key = std::visit(
+      Overloaded{
+          [](StreamKeyboard* stream) { return stream->ReadKey(); },
+          [this](TerminalKeyboard* terminal) { return ReadPcKey(*terminal); }},
+      keyboard_);
   if (key.broken) ThrowBreak();
   if (key.bytes.size() == 2) {
     pending_key_byte_ = static_cast<uint8_t>(key.bytes[1]);
@@ -138,7 +231,7 @@ std::string Console::ReadKey() {
 void Console::ClearScreen() {
   TakeSignals();
   screen_.Clear();
-  display_.MaybeFlush(screen_);
+  MaybeShow();
   ThrowIfOutputFailed();
 }
 
@@ -150,17 +243,21 @@ void Console::PlaceCursor(int row, int column,
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
   screen_.Place(row, column);
-  display_.MaybeFlush(screen_);
+  MaybeShow();
   ThrowIfOutputFailed();
 }
 
-void Console::Flush() { display_.Flush(screen_); }
+void Console::Flush() { Show(); }
 
-void Console::Finish() { display_.Finish(screen_); }
+void Console::Finish() { ShowLast(); }
 
 void Console::WaitForAnyKey() {
-  display_.Flush(screen_);
-  keyboard_.WaitForAnyKey(screen_, display_);
+  Show();
+  std::visit(Overloaded{[](StreamKeyboard* stream) { stream->WaitForAnyKey(); },
+                        [this](TerminalKeyboard* terminal) {
+                          terminal->WaitForAnyKey([this] { Repaint(); });
+                        }},
+             keyboard_);
 }
 
 // ---------------------------------------------------------------------------
@@ -180,18 +277,24 @@ StandardConsole::StandardConsole() {
   interactive_ = input_terminal && output_terminal;
   if (input_terminal) mode_ = std::make_unique<TerminalMode>(STDIN_FILENO);
   auto sink = std::make_unique<FdSink>(STDOUT_FILENO);
+  Console::Display display;
   if (output_terminal) {
-    display_ =
+    terminal_display_ =
         std::make_unique<TerminalDisplay>(std::move(sink), STDOUT_FILENO);
+    display = terminal_display_.get();
   } else {
-    display_ = std::make_unique<PlainDisplay>(std::move(sink));
+    plain_display_ = std::make_unique<PlainDisplay>(std::move(sink));
+    display = plain_display_.get();
   }
+  Console::Keyboard keyboard;
   if (input_terminal) {
-    keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+    terminal_keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+    keyboard = terminal_keyboard_.get();
   } else {
-    keyboard_ = std::make_unique<StreamKeyboard>(STDIN_FILENO);
+    stream_keyboard_ = std::make_unique<StreamKeyboard>(STDIN_FILENO);
+    keyboard = stream_keyboard_.get();
   }
-  console_ = std::make_unique<Console>(*display_, *keyboard_);
+  console_ = std::make_unique<Console>(display, keyboard);
 }
 
 StandardConsole::~StandardConsole() = default;
@@ -201,7 +304,7 @@ ScriptedConsole::ScriptedConsole(std::string input) {
   transcript_ = &sink->text();
   display_ = std::make_unique<PlainDisplay>(std::move(sink));
   keyboard_ = std::make_unique<StreamKeyboard>(std::move(input));
-  console_ = std::make_unique<Console>(*display_, *keyboard_);
+  console_ = std::make_unique<Console>(display_.get(), keyboard_.get());
 }
 
 ScriptedConsole::~ScriptedConsole() = default;
@@ -212,7 +315,7 @@ std::string ScriptedConsole::Transcript() {
 }
 
 std::string ScriptedConsole::RemainingInput() const {
-  return static_cast<const StreamKeyboard&>(*keyboard_).RemainingInput();
+  return keyboard_->RemainingInput();
 }
 
 }  // namespace common

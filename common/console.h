@@ -3,7 +3,10 @@
 // Prompt rules (AskText, AskWholeNumber):
 //   1. the prompt text is printed from the cursor, then "?" and a blank;
 //   2. one answer line is read at the cursor with echo (at most 255 bytes;
-//      Enter ends it) and a line end is written;
+//      Enter ends it) and a line end is written.  From a terminal it is
+//      edited key by key (line_editor.h) and the echo follows every key
+//      (answer_echo.h), the bell ringing for a refused key; a line from a
+//      stream is echoed whole, as if typed;
 //   3. the answer is parsed (answer_parse.h); a rejected answer writes a
 //      line end, "Redo from start" and a line end and the prompt is asked
 //      again ("Overflow" and "Type mismatch" are shown first, each after a
@@ -30,21 +33,28 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "common/keyboard.h"
 #include "common/output_target.h"
 #include "common/screen.h"
 #include "common/source_location.h"
 
 namespace common {
 
-class Display;
-class Keyboard;
+class PlainDisplay;
+class TerminalDisplay;
 class TerminalMode;
 
 class Console : public OutputTarget {
  public:
+  // What shows the screen: plain text for a pipe or file, or a terminal.
+  using Display = std::variant<PlainDisplay*, TerminalDisplay*>;
+  // Where answers and keys come from: a pipe or file, or a terminal.
+  using Keyboard = std::variant<StreamKeyboard*, TerminalKeyboard*>;
+
   // Neither is owned; both outlive the console.
-  Console(Display& display, Keyboard& keyboard);
+  Console(Display display, Keyboard keyboard);
   ~Console() override;
 
   Screen& screen() { return screen_; }
@@ -82,14 +92,27 @@ class Console : public OutputTarget {
 
  private:
   std::string ReadAnswer();
+  // An answer typed at the terminal, edited and echoed key by key.
+  LineRead EditLine(TerminalKeyboard& keyboard);
+  // A key of a one-key read from the terminal, as the PC keyboard gives it.
+  KeyRead ReadPcKey(TerminalKeyboard& keyboard);
+
+  // The display: shows the model now, when due, for the last time.
+  void Show();
+  void MaybeShow();
+  void ShowLast();
+  // A terminal's bell and repaint; a plain transcript has neither.
+  void Bell();
+  void Repaint();
+
   // Takes a pending stop or signal (ThrowIfInterrupted, a Ctrl-C left
   // pending with `leave_ctrl_c`) and repaints when asked to.
   void TakeSignals(bool leave_ctrl_c = false);
   [[noreturn]] void ThrowBreak();
 
   Screen screen_;
-  Display& display_;
-  Keyboard& keyboard_;
+  Display display_;
+  Keyboard keyboard_;
   int pending_key_byte_ = -1;
 };
 
@@ -110,8 +133,11 @@ class StandardConsole {
  private:
   // Set for the whole run and put back last.
   std::unique_ptr<TerminalMode> mode_;
-  std::unique_ptr<Display> display_;
-  std::unique_ptr<Keyboard> keyboard_;
+  // One display and one keyboard, each of the kind that fits.
+  std::unique_ptr<PlainDisplay> plain_display_;
+  std::unique_ptr<TerminalDisplay> terminal_display_;
+  std::unique_ptr<StreamKeyboard> stream_keyboard_;
+  std::unique_ptr<TerminalKeyboard> terminal_keyboard_;
   std::unique_ptr<Console> console_;
   bool interactive_ = false;
 };
@@ -129,8 +155,8 @@ class ScriptedConsole {
   std::string RemainingInput() const;
 
  private:
-  std::unique_ptr<Display> display_;
-  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<PlainDisplay> display_;
+  std::unique_ptr<StreamKeyboard> keyboard_;
   std::unique_ptr<Console> console_;
   std::string* transcript_;
 };

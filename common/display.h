@@ -1,16 +1,17 @@
-// Showing the screen model to the operator.
+// Where the displays of the screen model write: standard output, or a
+// string in tests.
 //
-// A display is told of every change of the model (ScreenObserver) and shows
-// it on a byte sink: standard output, or a string in tests.  The plain
-// display (plain_display.h) writes a stream of text for a pipe or file; the
-// terminal display (terminal_display.h) redraws a terminal.
+// There is one display for each way the output is shown.  The plain display
+// (plain_display.h), for a pipe or file, is told of every change of the
+// model (ScreenObserver) and writes the text as a stream.  The terminal
+// display (terminal_display.h) compares the model with what it drew last
+// and redraws the terminal.  The console holds the one that fits its output.
 #ifndef COMMON_DISPLAY_H_
 #define COMMON_DISPLAY_H_
 
 #include <string>
 #include <string_view>
 
-#include "common/screen.h"
 #include "common/source_location.h"
 
 namespace common {
@@ -54,24 +55,6 @@ class StringSink : public ByteSink {
 
  private:
   std::string text_;
-};
-
-class Display : public ScreenObserver {
- public:
-  // Shows the model now.  Called before every read and at the end.
-  virtual void Flush(const Screen& screen) = 0;
-  // Called after output; shows the model when it is due (a terminal is
-  // redrawn at most about 60 times a second, a stream when much is
-  // buffered).
-  virtual void MaybeFlush(const Screen& screen) = 0;
-  virtual void Bell() = 0;
-  // Shows the whole model anew, as after the terminal was used by someone
-  // else (the program was stopped) or changed its size.  A stream has
-  // nothing to repaint.
-  virtual void Repaint(const Screen&) {}
-  // The last Flush of a run; leaves the output ready for the shell.
-  // Further calls do nothing.
-  virtual void Finish(const Screen& screen) = 0;
 };
 
 }  // namespace common

@@ -1,25 +1,25 @@
 // Where answers and keys come from.
 //
 // The stream keyboard reads standard input when it is not a terminal (and
-// a string in tests): an answer is the bytes up to the next LF (the LF is
-// consumed, a CR right before it dropped), read as UTF-8 into code page
-// characters as code_page.h says (a character the code page lacks left
-// out, a byte that is not UTF-8 taken as its own character), at most 255
-// characters kept, echoed to the screen as if typed; a last line without
-// LF is an answer too.  A key is exactly one byte and shows nothing.  Input
-// that ends before an answer or a key could be read is the RunError "Input past
-// end of file".
+// a string in tests) and gives whole lines and single bytes.  A line is the
+// bytes up to the next LF (the LF is consumed, a CR right before it
+// dropped), read as UTF-8 into code page characters as code_page.h says (a
+// character the code page lacks left out, a byte that is not UTF-8 taken as
+// its own character), at most 255 characters kept; a last line without LF
+// is a line too.  A key is exactly one byte.  It reads one byte at a time,
+// so what a line or key does not need stays in the input for whoever reads
+// it next (the next program of a script).  Input that ends before a line or
+// a key could be read is the RunError "Input past end of file".
 //
 // The terminal keyboard reads a terminal that is in the run's mode
-// (terminal.h).  Keys are decoded (key_decoder.h) and an answer is edited
-// (line_editor.h) with its echo drawn into the screen model at the place
-// where the answer started, following the text when the window scrolls.
-// It reads one byte at a time and no more than the key or answer line
-// needs, so keys typed ahead stay in the terminal for the next read or,
-// after the program, for the shell; an escape sequence is never split into
-// characters.  A lone ESC is taken as Esc when no byte follows within
-// kEscapeWaitMs.  While it waits, a Ctrl-Z stops the program and after a
-// stop or a size change the screen is repainted.
+// (terminal.h) and gives decoded keys (key_decoder.h); an answer is edited
+// from them by whoever reads it (line_editor.h).  It reads one byte at a
+// time and no more than the key needs, so keys typed ahead stay in the
+// terminal for the next read or, after the program, for the shell; an
+// escape sequence is never split into characters.  A lone ESC is taken as
+// Esc when no byte follows within kEscapeWaitMs.  While it waits, a Ctrl-Z
+// stops the program, and after a stop or a size change it calls `repaint`
+// so that the screen is shown anew.
 //
 // Both report Ctrl-C (and a SIGINT that arrives while they wait) as a
 // break; the run then ends with "*Break*".  SIGTERM and SIGHUP while they
@@ -27,12 +27,12 @@
 #ifndef COMMON_KEYBOARD_H_
 #define COMMON_KEYBOARD_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "common/display.h"
 #include "common/key_decoder.h"
-#include "common/screen.h"
 
 namespace common {
 
@@ -40,9 +40,9 @@ inline constexpr int kEscapeWaitMs = 50;
 // The pause of WaitForAnyKey before keys typed ahead are discarded.
 inline constexpr int kAnyKeyPauseMs = 300;
 
-struct AnswerRead {
+struct LineRead {
   std::string text;
-  // Ctrl-C ended the answer; the cursor stands behind the answer text.
+  // A SIGINT ended the line; `text` holds what came before it.
   bool broken = false;
 };
 
@@ -52,32 +52,21 @@ struct KeyRead {
   bool broken = false;
 };
 
-class Keyboard {
- public:
-  virtual ~Keyboard() = default;
-  // An answer line read at the screen's cursor, its echo drawn into
-  // `screen`; `display` is flushed while the operator types.
-  virtual AnswerRead ReadAnswer(Screen& screen, Display& display) = 0;
-  // One key, not shown; `screen` is what `display` repaints.
-  virtual KeyRead ReadKey(const Screen& screen, Display& display) = 0;
-  // A short pause, keys typed ahead discarded, then one key.  Never
-  // throws; returns early when input ends or a signal arrives.
-  virtual void WaitForAnyKey(const Screen& screen, Display& display) = 0;
-};
-
-class StreamKeyboard : public Keyboard {
+class StreamKeyboard {
  public:
   // Reads the file descriptor `fd`.
   explicit StreamKeyboard(int fd);
   // Reads the bytes of `input`.
   explicit StreamKeyboard(std::string input);
 
-  AnswerRead ReadAnswer(Screen& screen, Display& display) override;
-  KeyRead ReadKey(const Screen& screen, Display& display) override;
-  void WaitForAnyKey(const Screen& screen, Display& display) override;
+  LineRead ReadLine();
+  KeyRead ReadKey();
+  // One byte, if there is one.  Never throws; returns early when input ends
+  // or a signal arrives.
+  void WaitForAnyKey();
 
-  // Input read from the source but not yet used (for a string: the rest).
-  std::string RemainingInput() const { return buffer_.substr(position_); }
+  // Input of a string not yet read.
+  std::string RemainingInput() const { return input_.substr(position_); }
 
  private:
   enum class Next { kByte, kEnd, kBreak };
@@ -86,26 +75,28 @@ class StreamKeyboard : public Keyboard {
   Next NextByte(uint8_t& byte, bool signals_throw = true);
 
   int fd_ = -1;
-  std::string buffer_;
+  std::string input_;
   std::size_t position_ = 0;
 };
 
-class TerminalKeyboard : public Keyboard {
+class TerminalKeyboard {
  public:
+  // Called while the keyboard waits, after a stop or a size change.
+  using Repaint = std::function<void()>;
+
   explicit TerminalKeyboard(int fd, int escape_wait_ms = kEscapeWaitMs);
 
-  AnswerRead ReadAnswer(Screen& screen, Display& display) override;
-  KeyRead ReadKey(const Screen& screen, Display& display) override;
-  void WaitForAnyKey(const Screen& screen, Display& display) override;
+  // The next key; Ctrl-C also for a SIGINT noticed while waiting.
+  Key ReadKey(const Repaint& repaint);
+  // A short pause, keys typed ahead discarded, then one key.  Never
+  // throws; returns early when input ends or a signal arrives.
+  void WaitForAnyKey(const Repaint& repaint);
 
  private:
-  // The next key; Ctrl-C also for a SIGINT noticed while waiting.
-  Key NextKey(const Screen& screen, Display& display);
   // Waits up to `timeout_ms` (negative: without end) for input; false on
   // timeout.  A SIGINT returns true with `broken` set.  Stops and repaints
   // as asked while it waits.
-  bool WaitForInput(int timeout_ms, bool& broken, const Screen& screen,
-                    Display& display);
+  bool WaitForInput(int timeout_ms, bool& broken, const Repaint& repaint);
   // Appends the next byte of the terminal to the bytes of the key.
   void ReadByte();
 

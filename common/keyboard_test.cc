@@ -43,27 +43,33 @@ class StreamKeyboardTest : public testing::Test {
     close(fds_[1]);
     fds_[1] = -1;
   }
+  // Bytes in the pipe that the keyboard has not read.
+  int Unread() const {
+    int count = 0;
+    return ioctl(fds_[0], FIONREAD, &count) == 0 ? count : -1;
+  }
   int fds_[2] = {-1, -1};
-  Screen screen_;
-  PlainDisplay display_{std::make_unique<StringSink>()};
 };
 
+// Each read takes the bytes of its line or key and no more: what follows
+// stays in the pipe for the next program that reads it.
 TEST_F(StreamKeyboardTest, LinesKeysAndTheEnd) {
   StreamKeyboard keyboard(fds_[0]);
   Send("first\r\nky");
   Send("last");
   EndInput();
-  EXPECT_EQ(keyboard.ReadAnswer(screen_, display_).text, "first");
-  EXPECT_EQ(keyboard.ReadKey(screen_, display_).bytes, "k");
-  EXPECT_EQ(keyboard.ReadAnswer(screen_, display_).text, "ylast");
-  EXPECT_EQ(screen_.RowText(1), Row("firstylast"));
+  EXPECT_EQ(keyboard.ReadLine().text, "first");
+  EXPECT_EQ(Unread(), 6);
+  EXPECT_EQ(keyboard.ReadKey().bytes, "k");
+  EXPECT_EQ(Unread(), 5);
+  EXPECT_EQ(keyboard.ReadLine().text, "ylast");
   try {
-    keyboard.ReadKey(screen_, display_);
+    keyboard.ReadKey();
     FAIL() << "read past the end";
   } catch (const RunError& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kInputPastEndOfFile);
   }
-  keyboard.WaitForAnyKey(screen_, display_);  // returns at the end
+  keyboard.WaitForAnyKey();  // returns at the end
 }
 
 TEST_F(StreamKeyboardTest, AnswersAreReadAsUtf8) {
@@ -85,13 +91,12 @@ TEST_F(StreamKeyboardTest, AnswersAreReadAsUtf8) {
   };
   for (const auto& [input, answer] : cases) {
     StreamKeyboard keyboard(input + "k");
-    Screen screen;
-    EXPECT_EQ(keyboard.ReadAnswer(screen, display_).text, answer) << input;
-    EXPECT_EQ(keyboard.ReadKey(screen, display_).bytes, "k") << input;
+    EXPECT_EQ(keyboard.ReadLine().text, answer) << input;
+    EXPECT_EQ(keyboard.ReadKey().bytes, "k") << input;
   }
   // A key is one byte, whatever it starts.
   StreamKeyboard keyboard("\u00e9");
-  EXPECT_EQ(keyboard.ReadKey(screen_, display_).bytes, "\xc3");
+  EXPECT_EQ(keyboard.ReadKey().bytes, "\xc3");
 }
 
 TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
@@ -99,12 +104,12 @@ TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
   StreamKeyboard keyboard(fds_[0]);
   // SIGINT while waiting for an answer is a break, as Ctrl-C is.
   std::raise(SIGINT);
-  EXPECT_TRUE(keyboard.ReadAnswer(screen_, display_).broken);
+  EXPECT_TRUE(keyboard.ReadLine().broken);
   EXPECT_EQ(PendingSignal(), 0);
   std::raise(SIGTERM);
-  EXPECT_THROW(keyboard.ReadKey(screen_, display_), Interrupted);
+  EXPECT_THROW(keyboard.ReadKey(), Interrupted);
   std::raise(SIGHUP);
-  keyboard.WaitForAnyKey(screen_, display_);  // returns, never throws
+  keyboard.WaitForAnyKey();  // returns, never throws
   ClearPendingSignal();
 }
 
@@ -118,7 +123,7 @@ class TerminalKeyboardTest : public testing::Test {
     mode_ = std::make_unique<TerminalMode>(slave_);
     keyboard_ = std::make_unique<TerminalKeyboard>(slave_);
     display_ = std::make_unique<PlainDisplay>(std::make_unique<StringSink>());
-    console_ = std::make_unique<Console>(*display_, *keyboard_);
+    console_ = std::make_unique<Console>(display_.get(), keyboard_.get());
   }
 
   void TearDown() override {
@@ -162,7 +167,7 @@ class TerminalKeyboardTest : public testing::Test {
   termios before_{};
   std::unique_ptr<TerminalMode> mode_;
   std::unique_ptr<TerminalKeyboard> keyboard_;
-  std::unique_ptr<Display> display_;
+  std::unique_ptr<PlainDisplay> display_;
   std::unique_ptr<Console> console_;
   std::thread typist_;
 };
@@ -191,28 +196,24 @@ TEST_F(TerminalKeyboardTest, EditingKeysAndArrows) {
   EXPECT_EQ(screen().column(), 1);
 }
 
-// Raises a signal once row 1 shows `text` with the cursor behind it: the
-// keyboard is about to wait for the next key.
-class SignalWhenShown : public Display {
+// Raises a signal once row 1 shows `text` with the cursor behind it and
+// that is written out: the keyboard is about to wait for the next key.
+class SignalWhenShown : public ByteSink {
  public:
   SignalWhenShown(std::string text, int signal_number)
       : text_(std::move(text)), signal_number_(signal_number) {}
-  void OnPut(uint8_t) override {}
-  void OnNewRow() override {}
-  void OnClear() override {}
-  void OnPlace(int, int, int) override {}
-  void Flush(const Screen& screen) override {
-    if (!raised_ && screen.RowText(1) == Row(text_) &&
-        screen.column() == static_cast<int>(text_.size()) + 1) {
+  // The screen whose output this sink receives.
+  void Watch(const Screen& screen) { screen_ = &screen; }
+  void Write(std::string_view) override {
+    if (!raised_ && screen_ != nullptr && screen_->RowText(1) == Row(text_) &&
+        screen_->column() == static_cast<int>(text_.size()) + 1) {
       raised_ = true;
       std::raise(signal_number_);
     }
   }
-  void MaybeFlush(const Screen&) override {}
-  void Bell() override {}
-  void Finish(const Screen&) override {}
 
  private:
+  const Screen* screen_ = nullptr;
   std::string text_;
   int signal_number_;
   bool raised_ = false;
@@ -224,8 +225,12 @@ class SignalWhenShown : public Display {
 TEST_F(TerminalKeyboardTest, CtrlCBreaksWithTheCursorBehindTheAnswer) {
   InstallSignalHandlers();
   for (const bool as_byte : {false, true}) {
-    SignalWhenShown signal_display("Name? night", as_byte ? 0 : SIGINT);
-    Console console(signal_display, *keyboard_);
+    auto sink =
+        std::make_unique<SignalWhenShown>("Name? night", as_byte ? 0 : SIGINT);
+    SignalWhenShown& signal_sink = *sink;
+    PlainDisplay signal_display(std::move(sink));
+    Console console(&signal_display, keyboard_.get());
+    signal_sink.Watch(console.screen());
     if (as_byte) {
       termios mode{};
       ASSERT_EQ(tcgetattr(slave_, &mode), 0);

@@ -55,16 +55,16 @@ void PlainDisplay::OnPlace(int from_row, int row, int column) {
   }
 }
 
-void PlainDisplay::Flush(const Screen&) {
+void PlainDisplay::Flush() {
   WriteOut();
   EndRewrite();
 }
 
-void PlainDisplay::MaybeFlush(const Screen&) {
+void PlainDisplay::MaybeFlush() {
   if (buffer_.size() >= kFlushThreshold) WriteOut(/*keep_rewrite=*/true);
 }
 
-void PlainDisplay::Finish(const Screen&) {
+void PlainDisplay::Finish() {
   WriteOut();
   EndRewrite();
   if (last_written_ != 0 && last_written_ != '\n') {

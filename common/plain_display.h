@@ -27,10 +27,11 @@
 #include <string>
 
 #include "common/display.h"
+#include "common/screen.h"
 
 namespace common {
 
-class PlainDisplay : public Display {
+class PlainDisplay : public ScreenObserver {
  public:
   explicit PlainDisplay(std::unique_ptr<ByteSink> sink);
   ~PlainDisplay() override;
@@ -42,11 +43,12 @@ class PlainDisplay : public Display {
   void OnClear() override;
   void OnPlace(int from_row, int row, int column) override;
 
-  // Display
-  void Flush(const Screen& screen) override;
-  void MaybeFlush(const Screen& screen) override;
-  void Bell() override {}
-  void Finish(const Screen& screen) override;
+  // Writes what was shown so far.  Called before every read.
+  void Flush();
+  // Called after output; writes when much has gathered.
+  void MaybeFlush();
+  // The last Flush of a run; the output ends with a line end.
+  void Finish();
 
  private:
   // Writes the buffer out, or with `keep_rewrite` all but a rewrite in

@@ -87,7 +87,7 @@ TEST(PlainDisplayTest, RowRewrittenInPlaceIsWrittenOnceInItsLastState) {
       {"a read (a flush) keeps it",
        [](Shown& s) {
          Progress(s.screen(), 1);
-         s.display().Flush(s.screen());
+         s.display().Flush();
          Progress(s.screen(), 3);
        },
        to_column_60 + "Processing line 1" + last_progress + "\n"},
@@ -102,8 +102,8 @@ TEST(PlainDisplayTest, RowRewrittenInPlaceIsWrittenOnceInItsLastState) {
   for (const Case& c : cases) {
     Shown shown;
     c.act(shown);
-    shown.display().Finish(shown.screen());
-    shown.display().Finish(shown.screen());
+    shown.display().Finish();
+    shown.display().Finish();
     EXPECT_EQ(shown.text(), c.transcript) << c.what;
   }
 }
@@ -121,9 +121,9 @@ TEST(PlainDisplayTest, BufferFullWritesAllButTheRewriteStillOpen) {
   for (int count = 1; count <= 500; ++count) {
     shown.screen().Place(last_row, 60);
     shown.screen().Write("Processing line " + std::to_string(count));
-    shown.display().MaybeFlush(shown.screen());
+    shown.display().MaybeFlush();
   }
-  shown.display().Finish(shown.screen());
+  shown.display().Finish();
   expected += "\r" + std::string(59, ' ') + "Processing line 500\n";
   EXPECT_TRUE(shown.text() == expected)
       << shown.text().size() << " bytes, expected " << expected.size();

@@ -24,28 +24,27 @@
 #include <string>
 
 #include "common/display.h"
+#include "common/screen.h"
 
 namespace common {
 
-class TerminalDisplay : public Display {
+class TerminalDisplay {
  public:
   // `size_fd` is the terminal whose size a repaint checks; -1 for none.
   explicit TerminalDisplay(std::unique_ptr<ByteSink> sink, int size_fd = -1);
 
-  // ScreenObserver: the model is compared at the next redraw.
-  void OnPut(uint8_t) override {}
-  void OnNewRow() override {}
-  void OnClear() override {}
-  void OnPlace(int, int, int) override {}
-
-  // Display
-  void Flush(const Screen& screen) override;
-  void MaybeFlush(const Screen& screen) override;
-  void Bell() override;
-  void Repaint(const Screen& screen) override;
+  // Redraws the terminal to show `screen` now.  Called before every read.
+  void Flush(const Screen& screen);
+  // Called after output; redraws at most about 60 times a second.
+  void MaybeFlush(const Screen& screen);
+  void Bell();
+  // Shows the whole model anew, as after the terminal was used by someone
+  // else (the program was stopped) or changed its size.
+  void Repaint(const Screen& screen);
   // A last redraw, then CR LF when the cursor is not in column 1, so that
-  // the shell's prompt starts on a line of its own.
-  void Finish(const Screen& screen) override;
+  // the shell's prompt starts on a line of its own.  Further calls, and
+  // repaints after it, do nothing.
+  void Finish(const Screen& screen);
 
   // The bytes of a redraw from what was drawn last to `screen`; empty when
   // nothing changed.  Records `screen` as drawn.
