@@ -46,11 +46,11 @@ Console::Console(Display display, Keyboard keyboard)
 }
 
 Console::~Console() {
-  ShowLast();
+  Finish();
   screen_.SetObserver(nullptr);
 }
 
-void Console::Show() {
+void Console::Flush() {
   std::visit(Overloaded{[](PlainDisplay* plain) { plain->Flush(); },
                         [this](TerminalDisplay* terminal) {
                           terminal->Flush(screen_);
@@ -58,7 +58,7 @@ void Console::Show() {
              display_);
 }
 
-void Console::MaybeShow() {
+void Console::MaybeFlush() {
   std::visit(Overloaded{[](PlainDisplay* plain) { plain->MaybeFlush(); },
                         [this](TerminalDisplay* terminal) {
                           terminal->MaybeFlush(screen_);
@@ -66,7 +66,7 @@ void Console::MaybeShow() {
              display_);
 }
 
-void Console::ShowLast() {
+void Console::Finish() {
   std::visit(Overloaded{[](PlainDisplay* plain) { plain->Finish(); },
                         [this](TerminalDisplay* terminal) {
                           terminal->Finish(screen_);
@@ -98,33 +98,33 @@ void Console::TakeSignals(bool leave_ctrl_c) {
 void Console::WriteBytes(std::string_view bytes) {
   TakeSignals(/*leave_ctrl_c=*/true);
   screen_.Write(bytes);
-  MaybeShow();
+  MaybeFlush();
   ThrowIfOutputFailed();
 }
 
 void Console::WriteLineEnd() {
   TakeSignals(/*leave_ctrl_c=*/true);
   screen_.LineEnd();
-  MaybeShow();
+  MaybeFlush();
   ThrowIfOutputFailed();
 }
 
 // Ctrl-C at a read: the run ends, "*Break*" right behind what was typed.
 void Console::ThrowBreak() {
-  Show();
+  Flush();
   throw Interrupted(SIGINT, /*at_keyboard=*/true);
 }
 
 void Console::ShowBreak() {
   screen_.Write(kBreak);
-  Show();
+  Flush();
 }
 
 LineRead Console::EditLine(TerminalKeyboard& keyboard) {
   LineEditor editor;
   AnswerEcho echo(screen_);
   for (;;) {
-    Show();
+    Flush();
     const LineEditor::Step step =
         editor.Feed(keyboard.ReadKey([this] { Repaint(); }));
     if (step.bell) Bell();
@@ -140,7 +140,7 @@ LineRead Console::EditLine(TerminalKeyboard& keyboard) {
 std::string Console::ReadAnswer() {
   TakeSignals();
   pending_key_byte_ = -1;
-  Show();
+  Flush();
   ThrowIfOutputFailed();
   LineRead answer = std::visit(
       Overloaded{
@@ -153,7 +153,7 @@ std::string Console::ReadAnswer() {
       keyboard_);
   if (answer.broken) ThrowBreak();
   screen_.LineEnd();
-  MaybeShow();
+  MaybeFlush();
   return std::move(answer.text);
 }
 
@@ -214,7 +214,7 @@ std::string Console::ReadKey() {
     return std::string(1, second);
   }
   TakeSignals();
-  Show();
+  Flush();
   ThrowIfOutputFailed();
   const KeyRead key = std::visit(
       Overloaded{
@@ -231,7 +231,7 @@ std::string Console::ReadKey() {
 void Console::ClearScreen() {
   TakeSignals();
   screen_.Clear();
-  MaybeShow();
+  MaybeFlush();
   ThrowIfOutputFailed();
 }
 
@@ -243,16 +243,12 @@ void Console::PlaceCursor(int row, int column,
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
   screen_.Place(row, column);
-  MaybeShow();
+  MaybeFlush();
   ThrowIfOutputFailed();
 }
 
-void Console::Flush() { Show(); }
-
-void Console::Finish() { ShowLast(); }
-
 void Console::WaitForAnyKey() {
-  Show();
+  Flush();
   std::visit(Overloaded{[](StreamKeyboard* stream) { stream->WaitForAnyKey(); },
                         [this](TerminalKeyboard* terminal) {
                           terminal->WaitForAnyKey([this] { Repaint(); });

@@ -97,10 +97,9 @@ class Console : public OutputTarget {
   // A key of a one-key read from the terminal, as the PC keyboard gives it.
   KeyRead ReadPcKey(TerminalKeyboard& keyboard);
 
-  // The display: shows the model now, when due, for the last time.
-  void Show();
-  void MaybeShow();
-  void ShowLast();
+  // Shows the model when it is due (a terminal is redrawn at most about 60
+  // times a second, a transcript written when much has gathered).
+  void MaybeFlush();
   // A terminal's bell and repaint; a plain transcript has neither.
   void Bell();
   void Repaint();

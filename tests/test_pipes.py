@@ -410,6 +410,45 @@ class ChanloadTest(ProgramCase):
         self.assertEqual(self.read("ar3000.frr"), b"")
 
 
+class ScriptTest(ProgramCase):
+    """Both programs one after the other on one script of answers, as in
+    `(logtally; chanload) < script`: each takes only its own answers."""
+
+    def test_each_program_reads_only_its_answers(self):
+        lines = make_listing()
+        self.write(LISTING, CRLF.join(lines) + CRLF)
+        records, record_count = tally(lines)
+        expected_report, _ = report(records, record_count)
+        script = b"night\nrep\n\n\n" + b"2\nrep\n"
+        self.write("script", script)
+        for source in ("pipe", "file"):
+            with self.subTest(source=source):
+                for name in ("REP.OUT", "ar3000.frr"):
+                    if os.path.exists(self.path(name)):
+                        os.remove(self.path(name))
+                command = ["sh", "-c", '"$1" && "$2"', "sh", LOGTALLY,
+                           CHANLOAD]
+                if source == "pipe":
+                    result = subprocess.run(
+                        command, cwd=self.folder, input=script,
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                        timeout=TIMEOUT, check=False)
+                else:
+                    with open(self.path("script"), "rb") as answers:
+                        result = subprocess.run(
+                            command, cwd=self.folder, stdin=answers,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            timeout=TIMEOUT, check=False)
+                self.assertEqual(result.returncode, 0, result.stdout[-1000:])
+                self.assertNotIn(b"Input past end of file", result.stdout)
+                self.assert_same_file(expected_report, self.read("REP.OUT"),
+                                      "REP.OUT")
+                after = self.read("ar3000.frr")
+                self.assertEqual(len(after), bank_offset(3))
+                self.assert_same_file(bank_bytes(expected_report),
+                                      after[bank_offset(2):], "bank 2")
+
+
 class TranscriptTest(ProgramCase):
     """What a pipe or a file receives as the screen output of a run."""
 
