@@ -8,6 +8,7 @@
 
 #include "banklist/failure.h"
 #include "common/file_name.h"
+#include "common/system_calls.h"
 
 namespace banklist {
 namespace {
@@ -62,11 +63,8 @@ BankImage ReadBankImage(const std::string& name) {
   for (;;) {
     const std::size_t held = bytes.size();
     bytes.resize(held + kReadChunk);
-    const ssize_t got = read(file.fd(), bytes.data() + held, kReadChunk);
-    if (got < 0 && errno == EINTR) {
-      bytes.resize(held);
-      continue;
-    }
+    const ssize_t got =
+        common::ReadSome(file.fd(), bytes.data() + held, kReadChunk);
     if (got < 0) FailWithErrno(name, errno);
     bytes.resize(held + static_cast<std::size_t>(got));
     if (got == 0) break;

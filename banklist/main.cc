@@ -2,7 +2,6 @@
 // the difference from another bank file.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,18 +9,13 @@
 
 #include "banklist/failure.h"
 #include "banklist/run.h"
+#include "common/system_calls.h"
 
 namespace {
 
-// Writes all of `text` to `fd`; false with errno set when it cannot.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+// Writes all of `text` to `fd`; 0 or the errno of the failure.
+int WriteAll(int fd, std::string_view text) {
+  return common::WriteAll(fd, text.data(), text.size());
 }
 
 }  // namespace
@@ -30,9 +24,10 @@ int main(int argc, char* argv[]) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const banklist::RunOutput output = banklist::RunBanklist(arguments);
   WriteAll(STDERR_FILENO, output.err);
-  if (!WriteAll(STDOUT_FILENO, output.out)) {
+  const int error = WriteAll(STDOUT_FILENO, output.out);
+  if (error != 0) {
     const std::string message = std::string(banklist::kProgramName) +
-                                ": write error: " + std::strerror(errno) + "\n";
+                                ": write error: " + std::strerror(error) + "\n";
     WriteAll(STDERR_FILENO, message);
     return banklist::kExitTrouble;
   }

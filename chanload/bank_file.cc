@@ -11,7 +11,6 @@
 #include "common/replacement_file.h"
 #include "common/run_error.h"
 #include "common/system_calls.h"
-#include "common/terminal.h"
 
 namespace chanload {
 namespace {
@@ -33,15 +32,11 @@ std::vector<uint8_t> ReadWhole(int fd) {
     const std::size_t used = bytes.size();
     bytes.resize(used + kChunk);
     const ssize_t got =
-        pread(fd, bytes.data() + used, kChunk, static_cast<off_t>(used));
-    if (got < 0 && errno == EINTR) {
-      bytes.resize(used);
-      common::ThrowIfInterrupted();
-      continue;
-    }
+        common::ReadAllAt(fd, reinterpret_cast<char*>(bytes.data() + used),
+                          kChunk, static_cast<off_t>(used));
     if (got < 0) throw common::RunError(common::ErrorKindFromErrno(errno));
     bytes.resize(used + static_cast<std::size_t>(got));
-    if (got == 0) return bytes;
+    if (static_cast<std::size_t>(got) < kChunk) return bytes;
   }
 }
 

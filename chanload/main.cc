@@ -5,7 +5,7 @@
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/error_report.h"
-#include "common/terminal.h"
+#include "common/signal_flags.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+
+#include "common/system_calls.h"
 
 #ifndef SCANLOG_VERSION
 #error "SCANLOG_VERSION must be defined by the build"
@@ -14,19 +15,6 @@ namespace {
 
 constexpr std::string_view kHelpOption = "--help";
 constexpr std::string_view kVersionOption = "--version";
-
-// Writes all of `text` to `fd`; false on a failure.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t count = ::write(fd, text.data(), text.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -71,13 +59,15 @@ std::optional<CommandLineOutcome> ReadCommandLine(
 
 int WriteCommandLineOutcome(const ProgramInfo& program,
                             const CommandLineOutcome& outcome) {
-  if (!WriteAll(STDOUT_FILENO, outcome.out)) {
-    const int error = errno;
-    WriteAll(STDERR_FILENO, std::string(program.name) + ": write error: " +
-                                std::strerror(error) + "\n");
+  const int error =
+      WriteAll(STDOUT_FILENO, outcome.out.data(), outcome.out.size());
+  if (error != 0) {
+    const std::string message = std::string(program.name) +
+                                ": write error: " + std::strerror(error) + "\n";
+    WriteAll(STDERR_FILENO, message.data(), message.size());
     return 1;
   }
-  WriteAll(STDERR_FILENO, outcome.err);
+  WriteAll(STDERR_FILENO, outcome.err.data(), outcome.err.size());
   return outcome.status;
 }
 

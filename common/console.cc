@@ -16,6 +16,7 @@
 #include "common/line_editor.h"
 #include "common/plain_display.h"
 #include "common/run_error.h"
+#include "common/signal_flags.h"
 #include "common/terminal.h"
 #include "common/terminal_display.h"
 

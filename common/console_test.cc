@@ -11,7 +11,7 @@
 #include "common/error_report.h"
 #include "common/output_target.h"
 #include "common/run_error.h"
-#include "common/terminal.h"
+#include "common/signal_flags.h"
 
 namespace common {
 namespace {

@@ -1,13 +1,13 @@
 #include "common/display.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 
 #include "common/run_error.h"
+#include "common/system_calls.h"
 
 namespace common {
 namespace {
@@ -35,20 +35,8 @@ FdSink::FdSink(int fd) : fd_(fd) {
 
 void FdSink::Write(std::string_view bytes) {
   if (output_failure.load() != 0) return;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd entry{.fd = fd_, .events = POLLOUT, .revents = 0};
-      poll(&entry, 1, -1);
-    } else {
-      output_failure.store(written < 0 ? errno : ENOSPC);
-      return;
-    }
-  }
+  const int error = WriteAll(fd_, bytes.data(), bytes.size());
+  if (error != 0) output_failure.store(error);
 }
 
 }  // namespace common

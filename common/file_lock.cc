@@ -9,8 +9,8 @@
 
 #include "common/file_name.h"
 #include "common/run_error.h"
+#include "common/signal_flags.h"
 #include "common/system_calls.h"
-#include "common/terminal.h"
 
 namespace common {
 

@@ -12,6 +12,7 @@
 #include "common/code_page.h"
 #include "common/line_editor.h"
 #include "common/run_error.h"
+#include "common/signal_flags.h"
 #include "common/terminal.h"
 
 namespace common {

@@ -15,6 +15,7 @@
 #include "common/console.h"
 #include "common/plain_display.h"
 #include "common/run_error.h"
+#include "common/signal_flags.h"
 #include "common/terminal.h"
 
 namespace common {

@@ -12,8 +12,8 @@
 #include "common/file_name.h"
 #include "common/replacement_file.h"
 #include "common/run_error.h"
+#include "common/signal_flags.h"
 #include "common/system_calls.h"
-#include "common/terminal.h"
 
 namespace common {
 namespace {
@@ -205,21 +205,11 @@ void RecordFile::ReadRecord(int32_t number,
   if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, where);
   if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
   const off_t offset = static_cast<off_t>(number - 1) * record_length_;
-  std::size_t got = 0;
-  while (got < buffer_.size()) {
-    const ssize_t n = pread(fd_, buffer_.data() + got, buffer_.size() - got,
-                            offset + static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno != EINTR) throw RunError(TransferErrorKind(errno), where);
-      ThrowIfInterrupted();
-      continue;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  const ssize_t got = ReadAllAt(fd_, reinterpret_cast<char*>(buffer_.data()),
+                                buffer_.size(), offset);
+  if (got < 0) throw RunError(TransferErrorKind(errno), where);
   // Past the end of the file a record reads as zeros.
-  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(),
-            uint8_t{0});
+  std::fill(buffer_.begin() + got, buffer_.end(), uint8_t{0});
 }
 
 void RecordFile::WriteRecord(int32_t number,
@@ -228,26 +218,18 @@ void RecordFile::WriteRecord(int32_t number,
   if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, where);
   if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
   const off_t offset = static_cast<off_t>(number - 1) * record_length_;
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const ssize_t n = pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
-                             offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno != EINTR) throw RunError(TransferErrorKind(errno), where);
-      ThrowIfInterrupted();
-      continue;
-    }
-    if (n == 0) throw RunError(ErrorKind::kDiskFull, where);
-    done += static_cast<std::size_t>(n);
-    const int64_t old_size = size_;
-    size_ = std::max<int64_t>(size_, offset + static_cast<off_t>(done));
-    // A write past the end leaves a stretch that reads as zeros; giving it
-    // its blocks now changes nothing that can be read and lets later
-    // stores into the mapping never meet a hole.
-    if (allocated_ && offset > old_size &&
-        fallocate(fd_, 0, old_size, offset - old_size) != 0) {
-      allocated_ = false;
-    }
+  const int error =
+      WriteAllAt(fd_, reinterpret_cast<const char*>(buffer_.data()),
+                 buffer_.size(), offset);
+  if (error != 0) throw RunError(TransferErrorKind(error), where);
+  const int64_t old_size = size_;
+  size_ = std::max<int64_t>(size_, offset + static_cast<off_t>(buffer_.size()));
+  // A write past the end leaves a stretch that reads as zeros; giving it
+  // its blocks now changes nothing that can be read and lets later stores
+  // into the mapping never meet a hole.
+  if (allocated_ && offset > old_size &&
+      !AllocateBlocks(fd_, old_size, offset - old_size)) {
+    allocated_ = false;
   }
 }
 
@@ -270,11 +252,10 @@ std::optional<std::span<const uint8_t>> RecordFile::MappedContents() {
   if (map_ == nullptr || map_length_ < size) {
     std::size_t length = std::max(kMinimumMapLength, map_length_);
     while (length < size) length *= 2;
+    const int protection = writable_ ? PROT_READ | PROT_WRITE : PROT_READ;
     void* map = map_ == nullptr
-                    ? mmap(nullptr, length,
-                           writable_ ? PROT_READ | PROT_WRITE : PROT_READ,
-                           MAP_SHARED, fd_, 0)
-                    : mremap(map_, map_length_, length, MREMAP_MAYMOVE);
+                    ? mmap(nullptr, length, protection, MAP_SHARED, fd_, 0)
+                    : GrowMapping(map_, map_length_, length, fd_, protection);
     if (map == MAP_FAILED) return std::nullopt;
     map_ = map;
     map_length_ = length;
@@ -282,41 +263,39 @@ std::optional<std::span<const uint8_t>> RecordFile::MappedContents() {
   return std::span<const uint8_t>(static_cast<const uint8_t*>(map_), size);
 }
 
-void RecordFile::CloseQuietly() noexcept {
-  if (fd_ < 0) return;
-  if (map_ != nullptr) munmap(map_, map_length_);
-  map_ = nullptr;
-  map_length_ = 0;
-  if (replacement_ != nullptr) {
-    // The records written go with the temporary; the name keeps its file.
-    replacement_->Discard();
-    replacement_.reset();
-  } else {
-    close(fd_);
-  }
-  fd_ = -1;
-  UnregisterOpenFile(this);
-}
-
-void RecordFile::Close(const common::SourceLocation& where) {
-  if (fd_ < 0) return;
+int RecordFile::Release() noexcept {
   if (map_ != nullptr) munmap(map_, map_length_);
   map_ = nullptr;
   map_length_ = 0;
   const int fd = fd_;
   fd_ = -1;
   UnregisterOpenFile(this);
+  return fd;
+}
+
+void RecordFile::CloseQuietly() noexcept {
+  if (fd_ < 0) return;
+  const int fd = Release();
+  if (replacement_ != nullptr) {
+    // The records written go with the temporary; the name keeps its file.
+    replacement_->Discard();
+    replacement_.reset();
+  } else {
+    close(fd);
+  }
+}
+
+void RecordFile::Close(const common::SourceLocation& where) {
+  if (fd_ < 0) return;
+  const int fd = Release();
   if (replacement_ != nullptr) {
     const std::unique_ptr<ReplacementFile> replacement =
         std::move(replacement_);
     replacement->Commit(where);
     return;
   }
-  const int result = close(fd);
-  const int error = errno;
-  if (result != 0 && error != EINTR) {
-    throw RunError(ErrorKindFromErrno(error), where);
-  }
+  const int error = CloseReporting(fd);
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
 }
 
 }  // namespace common

@@ -143,6 +143,9 @@ class RecordFile : public OpenFile {
  private:
   RecordFile(int fd, std::string path, int record_length, bool readable,
              bool writable);
+  // Unmaps the file and takes it off the open files; the descriptor that
+  // it returns is the caller's to close.
+  int Release() noexcept;
 
   int fd_;
   std::string path_;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/run_error.h"
-#include "common/terminal.h"
+#include "common/signal_flags.h"
 #include "testing/error_kind_of.h"
 #include "testing/file_size_limit.h"
 #include "testing/scoped_temp_dir.h"

@@ -115,8 +115,9 @@ void ReplacementFile::Commit(const common::SourceLocation& where) {
   if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
   int error = SyncFile(fd_);
   if (error == 0 && fchmod(fd_, final_mode_) != 0) error = errno;
-  if (close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+  const int closed = CloseReporting(fd_);
   fd_ = -1;
+  if (error == 0) error = closed;
   if (error == 0 && rename(temporary_.c_str(), path_.c_str()) != 0) {
     error = errno;
   }

@@ -1,11 +1,13 @@
 #include "common/system_calls.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "common/terminal.h"
+#include "common/signal_flags.h"
 
 namespace common {
 
@@ -18,11 +20,40 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
+ssize_t ReadSome(int fd, char* data, std::size_t size) {
+  ssize_t got;
+  while ((got = read(fd, data, size)) < 0 && errno == EINTR) {
+    ThrowIfInterrupted();
+  }
+  return got;
+}
+
+ssize_t ReadAllAt(int fd, char* data, std::size_t size, off_t offset) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n =
+        pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno != EINTR) return -1;
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
 int WriteAll(int fd, const char* data, std::size_t size) noexcept {
   while (size > 0) {
     const ssize_t written = write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd entry{.fd = fd, .events = POLLOUT, .revents = 0};
+        poll(&entry, 1, -1);
+        continue;
+      }
       return errno;
     }
     if (written == 0) return ENOSPC;
@@ -46,6 +77,11 @@ int WriteAllAt(int fd, const char* data, std::size_t size,
     size -= static_cast<std::size_t>(written);
   }
   return 0;
+}
+
+int CloseReporting(int fd) noexcept {
+  if (close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
 }
 
 int SyncFile(int fd) noexcept {
@@ -81,5 +117,30 @@ std::string BaseNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+#ifdef __linux__
+
+bool AllocateBlocks(int fd, off_t offset, off_t length) noexcept {
+  return fallocate(fd, 0, offset, length) == 0;
+}
+
+void* GrowMapping(void* map, std::size_t old_length, std::size_t new_length,
+                  int, int) noexcept {
+  return mremap(map, old_length, new_length, MREMAP_MAYMOVE);
+}
+
+#else
+
+// Without a way to allocate, a stretch of a file may stay a hole.
+bool AllocateBlocks(int, off_t, off_t) noexcept { return false; }
+
+void* GrowMapping(void* map, std::size_t old_length, std::size_t new_length,
+                  int fd, int protection) noexcept {
+  void* grown = mmap(nullptr, new_length, protection, MAP_SHARED, fd, 0);
+  if (grown != MAP_FAILED) munmap(map, old_length);
+  return grown;
+}
+
+#endif
 
 }  // namespace common

@@ -1,6 +1,13 @@
-// Small wrappers of system calls that every file module needs: an open that
-// is retried after a signal, a write of a whole buffer, a close and an
-// fsync that report their errors, and flushing a folder's entries.
+// The system calls of the file layer and the screen output, wrapped once:
+// an open and reads that are retried after a signal, writes of a whole
+// buffer, a close and an fsync that report their errors, flushing a
+// folder's entries, and the calls that only Linux has, each with what
+// stands in for it elsewhere.
+//
+// A call interrupted by a signal is made again.  Where it may wait long
+// (an open of a FIFO, a read) a pending Ctrl-C or termination raises
+// Interrupted instead (signal_flags.h); writes, fsync and close finish
+// what they started and report only their own errors.
 #ifndef COMMON_SYSTEM_CALLS_H_
 #define COMMON_SYSTEM_CALLS_H_
 
@@ -11,20 +18,31 @@
 
 namespace common {
 
-// open(2) with O_CLOEXEC added, retried while a signal interrupts it (a
-// pending Ctrl-C or termination raises Interrupted instead).  -1 with errno
-// set on failure.
+// open(2) with O_CLOEXEC added.  -1 with errno set on failure.
 int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666);
 
+// One read(2) of at most `size` bytes: the count read, 0 at the end, or -1
+// with errno set.
+ssize_t ReadSome(int fd, char* data, std::size_t size);
+
+// Reads `size` bytes at `offset`, fewer only where the file ends: the count
+// read, or -1 with errno set.
+ssize_t ReadAllAt(int fd, char* data, std::size_t size, off_t offset);
+
 // Writes all of `size` bytes; 0 or the errno of the failure (ENOSPC when
-// the system takes no byte at all).
+// the system takes no byte at all).  A terminal or pipe that another
+// program has made non-blocking is waited for until it takes more.
 int WriteAll(int fd, const char* data, std::size_t size) noexcept;
 
 // Writes all of `size` bytes at `offset`; 0 or the errno of the failure.
 int WriteAllAt(int fd, const char* data, std::size_t size,
                off_t offset) noexcept;
 
-// fsync(2) retried after a signal; 0 or the errno of the failure.
+// close(2); 0 or the errno of the failure.  The descriptor is gone either
+// way (an interrupted close has closed it on Linux).
+int CloseReporting(int fd) noexcept;
+
+// fsync(2); 0 or the errno of the failure.
 int SyncFile(int fd) noexcept;
 
 // Flushes the entries of the folder that holds `path` (a rename or a new
@@ -34,6 +52,21 @@ int SyncFolderOf(const std::string& path) noexcept;
 // The folder part of `path` ("." for a plain name), and the last part.
 std::string FolderOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
+
+// Calls that only Linux has.
+
+// Gives the bytes [offset, offset + length) of the file their blocks
+// without changing what reads there (fallocate(2)).  False where the file
+// system cannot, and on a system without the call.
+bool AllocateBlocks(int fd, off_t offset, off_t length) noexcept;
+
+// A shared mapping of the first `new_length` bytes of the file `fd` that
+// keeps what `map` (`old_length` bytes of the same file, with `protection`)
+// showed; `map` is no longer valid unless the result is MAP_FAILED.
+// mremap(2) where there is one, a new mapping in place of the old
+// elsewhere.
+void* GrowMapping(void* map, std::size_t old_length, std::size_t new_length,
+                  int fd, int protection) noexcept;
 
 }  // namespace common
 

@@ -6,17 +6,10 @@
 
 #include <csignal>
 
-#include "common/run_error.h"
+#include "common/signal_flags.h"
 
 namespace common {
 namespace {
-
-volatile std::sig_atomic_t pending_signal = 0;
-// The pending SIGINT came from the terminal: Ctrl-C.
-volatile std::sig_atomic_t signal_from_terminal = 0;
-volatile std::sig_atomic_t stop_requested = 0;
-volatile std::sig_atomic_t continued = 0;
-volatile std::sig_atomic_t repaint_requested = 0;
 
 // The terminal whose own mode is to be put back, and that mode.  Written
 // before the handlers that read them are installed.
@@ -34,35 +27,12 @@ constexpr std::size_t kFatalSignalCount = std::size(kFatalSignals);
 struct sigaction fatal_before[kFatalSignalCount];
 bool fatal_installed[kFatalSignalCount] = {};
 
-extern "C" void NoteSignal(int signal_number, siginfo_t* info, void*) {
-  pending_signal = signal_number;
-  signal_from_terminal =
-      signal_number == SIGINT && info != nullptr && info->si_code == SI_KERNEL;
-}
-
-extern "C" void NoteStop(int) { stop_requested = 1; }
-
-extern "C" void NoteContinue(int) {
-  continued = 1;
-  repaint_requested = 1;
-}
-
-extern "C" void NoteResize(int) { repaint_requested = 1; }
-
 // Installed with SA_RESETHAND and SA_NODEFER: the signal raised again gets
 // its default action at once.
 extern "C" void RestoreAndEnd(int signal_number) {
   const int fd = mode_fd;
   if (fd >= 0) tcsetattr(fd, TCSANOW, &own_mode);
   raise(signal_number);
-}
-
-void Handle(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: blocking calls return with EINTR
-  sigaction(signal_number, &action, nullptr);
 }
 
 void SetRunMode() {
@@ -143,80 +113,22 @@ TerminalMode::TerminalMode(int fd) : fd_(fd) {
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     fatal_installed[i] = sigaction(kFatalSignals[i], &action, nullptr) == 0;
   }
+  // The own mode while the program is stopped, the run's mode again when
+  // it goes on.
+  SetSuspendActions({.before_stop = SetOwnMode, .after_continue = SetRunMode});
   // TCSANOW keeps keys typed ahead.
   SetRunMode();
 }
 
 TerminalMode::~TerminalMode() {
   if (!active_) return;
+  SetSuspendActions({});
   SetOwnMode();
   mode_fd = -1;
   for (std::size_t i = 0; i < kFatalSignalCount; ++i) {
     if (fatal_installed[i])
       sigaction(kFatalSignals[i], &fatal_before[i], nullptr);
     fatal_installed[i] = false;
-  }
-}
-
-void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_sigaction = NoteSignal;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: blocking calls return with EINTR.
-  action.sa_flags = SA_SIGINFO;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    sigaction(signal_number, &action, nullptr);
-  }
-  Handle(SIGTSTP, NoteStop);
-  Handle(SIGCONT, NoteContinue);
-  Handle(SIGWINCH, NoteResize);
-  Handle(SIGPIPE, SIG_IGN);
-}
-
-int PendingSignal() { return pending_signal; }
-
-void ClearPendingSignal() {
-  pending_signal = 0;
-  signal_from_terminal = 0;
-}
-
-void StopIfSuspended() {
-  if (stop_requested != 0) {
-    stop_requested = 0;
-    SetOwnMode();
-    // SIGTSTP's default action stops the program here until SIGCONT (in a
-    // process group without a shell to continue it, it does nothing).
-    struct sigaction stop {};
-    struct sigaction noting {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGTSTP, &stop, &noting);
-    raise(SIGTSTP);
-    sigaction(SIGTSTP, &noting, nullptr);
-    continued = 1;
-    repaint_requested = 1;
-  }
-  if (continued != 0) {
-    continued = 0;
-    // The shell may have changed the mode while the program stood still.
-    SetRunMode();
-  }
-}
-
-bool TakeRepaintRequest() {
-  if (repaint_requested == 0) return false;
-  repaint_requested = 0;
-  return true;
-}
-
-void ThrowIfInterrupted(bool leave_ctrl_c) {
-  StopIfSuspended();
-  const int signal_number = pending_signal;
-  if (signal_number != 0) {
-    const bool typed = signal_from_terminal != 0;
-    if (typed && leave_ctrl_c) return;
-    ClearPendingSignal();
-    throw Interrupted(signal_number, typed);
   }
 }
 

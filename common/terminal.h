@@ -1,24 +1,12 @@
-// The terminal and the signals of a run.
+// The terminal of a run.
 //
 // The run's terminal mode (TerminalMode) is set once when the run starts on
 // a terminal and kept to the end, so keys typed while no read waits are
 // never echoed.  The terminal's own mode is saved once and put back exactly
-// when the run ends, while the program is stopped, and when a signal ends
-// the program by its default action (a crash, SIGQUIT or SIGABRT).
-//
-// Signal handlers only note the signal; the main flow takes it at its next
-// console or file operation (ThrowIfInterrupted) or while it waits for
-// input:
-//   - SIGINT, SIGTERM, SIGHUP: the pending signal, which ends the run.  A
-//     SIGINT that the terminal sent (Ctrl-C) counts as typed at the
-//     keyboard, whenever it comes.
-//   - SIGTSTP (Ctrl-Z): a pending stop.  Taken, it puts the terminal's own
-//     mode back and stops the program; after SIGCONT the run's mode is set
-//     again and a repaint is asked for.
-//   - SIGCONT (also after a stop from outside) and SIGWINCH: the run's mode
-//     is set again and a repaint is asked for (TakeRepaintRequest).
-// SIGPIPE is ignored, so a write to a closed pipe fails with EPIPE instead
-// of ending the program.
+// when the run ends, while the program is stopped (the suspend actions of
+// signal_flags.h: the run's mode is set again when it goes on), and when a
+// signal ends the program by its default action (a crash, SIGQUIT or
+// SIGABRT).
 #ifndef COMMON_TERMINAL_H_
 #define COMMON_TERMINAL_H_
 
@@ -68,25 +56,6 @@ class TerminalMode {
   int fd_;
   bool active_ = false;
 };
-
-// Installs the handlers described above.
-void InstallSignalHandlers();
-
-// The signal noted last and not yet taken; 0 when none.
-int PendingSignal();
-// Forgets the pending signal.
-void ClearPendingSignal();
-
-// Takes a pending stop (Ctrl-Z) and the mode after a SIGCONT; see above.
-void StopIfSuspended();
-// True once after a stop, a SIGCONT or a size change: the screen is to be
-// drawn anew.
-bool TakeRepaintRequest();
-
-// Takes a pending stop, then throws Interrupted for a pending signal (and
-// forgets it); a SIGINT from the terminal is thrown as typed at the
-// keyboard.  With `leave_ctrl_c` that one is left pending.
-void ThrowIfInterrupted(bool leave_ctrl_c = false);
 
 // One poll() for input on `fd`, at most `timeout_ms` (a negative timeout
 // and one longer than a slice wait one slice).  True when input (or the end

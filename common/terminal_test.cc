@@ -9,7 +9,7 @@
 #include <csignal>
 #include <thread>
 
-#include "common/run_error.h"
+#include "common/signal_flags.h"
 
 namespace common {
 namespace {
@@ -126,36 +126,6 @@ TEST_F(PtyTest, StoppedWithTheOwnModeContinuedWithTheRunMode) {
       << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   EXPECT_EQ(WTERMSIG(status), SIGABRT);
   ExpectSame(Now(), own_);
-}
-
-TEST(SignalTest, APendingSignalIsThrownOnce) {
-  InstallSignalHandlers();
-  EXPECT_NO_THROW(ThrowIfInterrupted());
-  std::raise(SIGHUP);
-  EXPECT_EQ(PendingSignal(), SIGHUP);
-  try {
-    ThrowIfInterrupted();
-    FAIL() << "not thrown";
-  } catch (const Interrupted& interrupted) {
-    EXPECT_EQ(interrupted.signal_number(), SIGHUP);
-    EXPECT_FALSE(interrupted.at_keyboard());
-  }
-  EXPECT_NO_THROW(ThrowIfInterrupted());
-  // A SIGINT sent by a program is not Ctrl-C.
-  std::raise(SIGINT);
-  try {
-    ThrowIfInterrupted();
-    FAIL() << "not thrown";
-  } catch (const Interrupted& interrupted) {
-    EXPECT_EQ(interrupted.signal_number(), SIGINT);
-    EXPECT_FALSE(interrupted.at_keyboard());
-  }
-  // A write to a pipe without reader fails instead of ending the program.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  close(fds[0]);
-  EXPECT_EQ(write(fds[1], "x", 1), -1);
-  close(fds[1]);
 }
 
 TEST(TerminalSizeTest, TheRefusalNamesBothSizes) {

@@ -11,8 +11,8 @@
 #include "common/file_name.h"
 #include "common/replacement_file.h"
 #include "common/run_error.h"
+#include "common/signal_flags.h"
 #include "common/system_calls.h"
-#include "common/terminal.h"
 
 namespace common {
 namespace {
@@ -94,20 +94,15 @@ int TextFile::PeekByte(const common::SourceLocation& where) {
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
   if (physical_end_) return -1;
-  for (;;) {
-    const ssize_t got = read(fd_, buffer_.get(), buffer_size_);
-    if (got > 0) {
-      buffer_pos_ = 0;
-      buffer_end_ = static_cast<std::size_t>(got);
-      return static_cast<unsigned char>(buffer_[0]);
-    }
-    if (got == 0) {
-      physical_end_ = true;
-      return -1;
-    }
-    if (errno != EINTR) throw RunError(ErrorKindFromErrno(errno), where);
-    ThrowIfInterrupted();
+  const ssize_t got = ReadSome(fd_, buffer_.get(), buffer_size_);
+  if (got < 0) throw RunError(ErrorKindFromErrno(errno), where);
+  if (got == 0) {
+    physical_end_ = true;
+    return -1;
   }
+  buffer_pos_ = 0;
+  buffer_end_ = static_cast<std::size_t>(got);
+  return static_cast<unsigned char>(buffer_[0]);
 }
 
 bool TextFile::AtEnd(const common::SourceLocation& where) {
@@ -224,12 +219,8 @@ void TextFile::Close(const common::SourceLocation& where) {
   int error = 0;
   if (mode_ == Mode::kWrite && buffer_used_ > 0) {
     error = WriteAll(fd_, buffer_.get(), buffer_used_);
-    buffer_used_ = 0;
   }
-  const int fd = fd_;
-  fd_ = -1;
-  buffer_pos_ = buffer_end_ = 0;
-  UnregisterOpenFile(this);
+  const int fd = Release();
   if (replacement_ != nullptr) {
     // The new contents take the name only when all of them are written;
     // a failure leaves the old file there.
@@ -239,22 +230,29 @@ void TextFile::Close(const common::SourceLocation& where) {
     replacement->Commit(where);
     return;
   }
-  if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  const int closed = CloseReporting(fd);
+  if (error == 0) error = closed;
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
 }
 
 void TextFile::CloseQuietly() noexcept {
   if (fd_ < 0) return;
+  const int fd = Release();
   if (replacement_ != nullptr) {
     // What was written goes with the temporary; the name keeps its file.
     replacement_->Discard();
     replacement_.reset();
   } else {
-    close(fd_);
+    close(fd);
   }
+}
+
+int TextFile::Release() noexcept {
+  const int fd = fd_;
   fd_ = -1;
   buffer_used_ = buffer_pos_ = buffer_end_ = 0;
   UnregisterOpenFile(this);
+  return fd;
 }
 
 }  // namespace common

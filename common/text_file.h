@@ -90,6 +90,9 @@ class TextFile : public OutputTarget, public OpenFile {
   // Reading: the next byte without consuming it; -1 at the physical end.
   int PeekByte(const common::SourceLocation& where);
   void FlushBuffer(const common::SourceLocation& where);
+  // Forgets the buffer and takes the file off the open files; the
+  // descriptor that it returns is the caller's to close.
+  int Release() noexcept;
 
   int fd_;
   std::string path_;

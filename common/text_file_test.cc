@@ -13,7 +13,7 @@
 
 #include "common/output_target.h"
 #include "common/run_error.h"
-#include "common/terminal.h"
+#include "common/signal_flags.h"
 #include "testing/error_kind_of.h"
 #include "testing/file_size_limit.h"
 #include "testing/scoped_temp_dir.h"

@@ -1,0 +1,112 @@
+#include "common/signal_flags.h"
+
+#include <csignal>
+
+#include "common/run_error.h"
+
+namespace common {
+namespace {
+
+volatile std::sig_atomic_t pending_signal = 0;
+// The pending SIGINT came from the terminal: Ctrl-C.
+volatile std::sig_atomic_t signal_from_terminal = 0;
+volatile std::sig_atomic_t stop_requested = 0;
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t repaint_requested = 0;
+
+// Used by the main flow only, never by a handler.
+SuspendActions suspend_actions;
+
+extern "C" void NoteSignal(int signal_number, siginfo_t* info, void*) {
+  pending_signal = signal_number;
+  signal_from_terminal =
+      signal_number == SIGINT && info != nullptr && info->si_code == SI_KERNEL;
+}
+
+extern "C" void NoteStop(int) { stop_requested = 1; }
+
+extern "C" void NoteContinue(int) {
+  continued = 1;
+  repaint_requested = 1;
+}
+
+extern "C" void NoteResize(int) { repaint_requested = 1; }
+
+void Handle(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: blocking calls return with EINTR
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_sigaction = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: blocking calls return with EINTR.
+  action.sa_flags = SA_SIGINFO;
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+  Handle(SIGTSTP, NoteStop);
+  Handle(SIGCONT, NoteContinue);
+  Handle(SIGWINCH, NoteResize);
+  Handle(SIGPIPE, SIG_IGN);
+}
+
+int PendingSignal() { return pending_signal; }
+
+void ClearPendingSignal() {
+  pending_signal = 0;
+  signal_from_terminal = 0;
+}
+
+void SetSuspendActions(SuspendActions actions) { suspend_actions = actions; }
+
+void StopIfSuspended() {
+  if (stop_requested != 0) {
+    stop_requested = 0;
+    if (suspend_actions.before_stop != nullptr) suspend_actions.before_stop();
+    // SIGTSTP's default action stops the program here until SIGCONT (in a
+    // process group without a shell to continue it, it does nothing).
+    struct sigaction stop {};
+    struct sigaction noting {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &noting);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &noting, nullptr);
+    continued = 1;
+    repaint_requested = 1;
+  }
+  if (continued != 0) {
+    continued = 0;
+    // The shell may have changed the terminal while the program stood
+    // still.
+    if (suspend_actions.after_continue != nullptr) {
+      suspend_actions.after_continue();
+    }
+  }
+}
+
+bool TakeRepaintRequest() {
+  if (repaint_requested == 0) return false;
+  repaint_requested = 0;
+  return true;
+}
+
+void ThrowIfInterrupted(bool leave_ctrl_c) {
+  StopIfSuspended();
+  const int signal_number = pending_signal;
+  if (signal_number != 0) {
+    const bool typed = signal_from_terminal != 0;
+    if (typed && leave_ctrl_c) return;
+    ClearPendingSignal();
+    throw Interrupted(signal_number, typed);
+  }
+}
+
+}  // namespace common

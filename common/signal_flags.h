@@ -1,0 +1,52 @@
+// The signals of a run, as flags that the main flow takes.
+//
+// Signal handlers only note the signal; the main flow takes it at its next
+// console or file operation (ThrowIfInterrupted) or while it waits for
+// input:
+//   - SIGINT, SIGTERM, SIGHUP: the pending signal, which ends the run.  A
+//     SIGINT that the terminal sent (Ctrl-C) counts as typed at the
+//     keyboard, whenever it comes.
+//   - SIGTSTP (Ctrl-Z): a pending stop.  Taken, it runs the suspend
+//     actions' `before_stop` (the terminal's own mode put back) and stops
+//     the program; after SIGCONT `after_continue` runs (the run's mode set
+//     again) and a repaint is asked for.
+//   - SIGCONT (also after a stop from outside) and SIGWINCH: `after_continue`
+//     runs and a repaint is asked for (TakeRepaintRequest).
+// SIGPIPE is ignored, so a write to a closed pipe fails with EPIPE instead
+// of ending the program.
+#ifndef COMMON_SIGNAL_FLAGS_H_
+#define COMMON_SIGNAL_FLAGS_H_
+
+namespace common {
+
+// Installs the handlers described above.
+void InstallSignalHandlers();
+
+// The signal noted last and not yet taken; 0 when none.
+int PendingSignal();
+// Forgets the pending signal.
+void ClearPendingSignal();
+
+// What taking a stop does around the standstill; either may be empty.  The
+// run's terminal mode (terminal.h) sets them for its life.
+struct SuspendActions {
+  void (*before_stop)() = nullptr;
+  void (*after_continue)() = nullptr;
+};
+void SetSuspendActions(SuspendActions actions);
+
+// Takes a pending stop (Ctrl-Z) and the continuation after a SIGCONT; see
+// above.
+void StopIfSuspended();
+// True once after a stop, a SIGCONT or a size change: the screen is to be
+// drawn anew.
+bool TakeRepaintRequest();
+
+// Takes a pending stop, then throws Interrupted for a pending signal (and
+// forgets it); a SIGINT from the terminal is thrown as typed at the
+// keyboard.  With `leave_ctrl_c` that one is left pending.
+void ThrowIfInterrupted(bool leave_ctrl_c = false);
+
+}  // namespace common
+
+#endif  // COMMON_SIGNAL_FLAGS_H_
