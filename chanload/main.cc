@@ -1,11 +1,6 @@
 // chanload: stores a report's entries as the channels of one receiver bank.
-#include <span>
-
 #include "chanload/main_sequence.h"
-#include "common/command_line.h"
-#include "common/console.h"
-#include "common/error_report.h"
-#include "common/signal_flags.h"
+#include "common/program_main.h"
 
 namespace {
 
@@ -19,14 +14,6 @@ constexpr common::ProgramInfo kProgram = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::span<const char* const> arguments(argv + 1,
-                                               argc > 1 ? argc - 1 : 0);
-  if (const auto outcome = common::ReadCommandLine(kProgram, arguments)) {
-    return common::WriteCommandLineOutcome(kProgram, *outcome);
-  }
-  common::InstallSignalHandlers();
-  common::StandardConsole io;
-  return common::RunProgram(chanload::kModuleName, io.console(),
-                            io.interactive(),
-                            [&io] { chanload::RunChanload(io.console()); });
+  return common::RunDialogueProgram(kProgram, argc, argv,
+                                    chanload::RunChanload);
 }

@@ -1,10 +1,5 @@
 // logtally: turns a receiver's export listing into a report of hit counts.
-#include <span>
-
-#include "common/command_line.h"
-#include "common/console.h"
-#include "common/error_report.h"
-#include "common/signal_flags.h"
+#include "common/program_main.h"
 #include "logtally/main_sequence.h"
 
 namespace {
@@ -20,14 +15,6 @@ constexpr common::ProgramInfo kProgram = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::span<const char* const> arguments(argv + 1,
-                                               argc > 1 ? argc - 1 : 0);
-  if (const auto outcome = common::ReadCommandLine(kProgram, arguments)) {
-    return common::WriteCommandLineOutcome(kProgram, *outcome);
-  }
-  common::InstallSignalHandlers();
-  common::StandardConsole io;
-  return common::RunProgram(logtally::kModuleName, io.console(),
-                            io.interactive(),
-                            [&io] { logtally::RunLogtally(io.console()); });
+  return common::RunDialogueProgram(kProgram, argc, argv,
+                                    logtally::RunLogtally);
 }

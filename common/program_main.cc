@@ -1,0 +1,25 @@
+#include "common/program_main.h"
+
+#include <cstddef>
+#include <span>
+
+#include "common/error_report.h"
+#include "common/signal_flags.h"
+
+namespace common {
+
+int RunDialogueProgram(const ProgramInfo& program, int argc,
+                       const char* const* argv,
+                       const std::function<void(Console&)>& main_sequence) {
+  const std::span<const char* const> arguments(
+      argv + 1, argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  if (const auto outcome = ReadCommandLine(program, arguments)) {
+    return WriteCommandLineOutcome(program, *outcome);
+  }
+  InstallSignalHandlers();
+  StandardConsole io;
+  return RunProgram(program.name, io.console(), io.interactive(),
+                    [&io, &main_sequence] { main_sequence(io.console()); });
+}
+
+}  // namespace common

@@ -1,0 +1,26 @@
+// The start of a program that asks for everything in its dialogue.
+//
+// RunDialogueProgram first reads the command line (command_line.h): "--help",
+// "--version" and a usage error are answered there and end the run before the
+// terminal is touched.  Otherwise it installs the signal handlers
+// (signal_flags.h), opens the standard console and runs the main sequence on it
+// under the error report (error_report.h), which gives the exit status.  The
+// program's name is its module name in the error report.
+#ifndef COMMON_PROGRAM_MAIN_H_
+#define COMMON_PROGRAM_MAIN_H_
+
+#include <functional>
+
+#include "common/command_line.h"
+#include "common/console.h"
+
+namespace common {
+
+// `argc` and `argv` as main() receives them; returns the exit status.
+int RunDialogueProgram(const ProgramInfo& program, int argc,
+                       const char* const* argv,
+                       const std::function<void(Console&)>& main_sequence);
+
+}  // namespace common
+
+#endif  // COMMON_PROGRAM_MAIN_H_
