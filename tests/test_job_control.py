@@ -18,16 +18,11 @@ Skipped (exit status 0, "SKIP") when tmux is not installed.
 import os
 import re
 import shlex
-import shutil
 import signal
-import subprocess
-import sys
-import time
-import unittest
 
-import test_terminal
+import tmux_terminal
 from test_terminal import (ADD_QUESTION, ANY_KEY, ANY_KEY_TO_CONTINUE,
-                           BANK_PROMPT, LISTING_PROMPT, WAIT, TerminalCase,
+                           BANK_PROMPT, LISTING_PROMPT, DialogueCase,
                            long_listing)
 
 LOGTALLY = ""
@@ -38,13 +33,11 @@ STOPPED_STATUS = 128 + signal.SIGTSTP
 MAX_STOPS = 4
 
 
-class JobPane(test_terminal.Pane):
+class JobPane(tmux_terminal.Pane):
     """A pane whose shell has job control; see the module's text."""
 
-    def __init__(self, folder, program, columns=80, rows=25):
-        super().__init__(folder, program)
-        self.columns = columns
-        self.size_rows = rows
+    def __init__(self, folder, program, columns, rows):
+        super().__init__(folder, program, columns, rows)
         # bash ends a loop in which a job stops, so `fg` is written out for
         # each of at most MAX_STOPS stops.
         resume = (
@@ -66,16 +59,9 @@ class JobPane(test_terminal.Pane):
                 shlex.quote(program), resume * MAX_STOPS)
         self.stops = 0
 
-    def launch(self):
-        for name in os.listdir(self.folder):
-            if name in test_terminal.PANE_FILES or name.startswith(
-                    ("stty.", "go.", "typeahead")):
-                os.unlink(os.path.join(self.folder, name))
-        self.tmux("new-session", "-d", "-s", "test", "-x", str(self.columns),
-                  "-y", str(self.size_rows),
-                  "bash --norc --noprofile -c %s" % shlex.quote(self.script))
-        self.socket_path = self.tmux("display-message", "-p",
-                                     "#{socket_path}").strip()
+    def left_over(self, name):
+        return super().left_over(name) or name.startswith(
+            ("stty.", "go.", "typeahead"))
 
     def all_rows(self):
         """Every row of the pane, trailing blanks removed."""
@@ -94,14 +80,6 @@ class JobPane(test_terminal.Pane):
         with open(tty, "w") as f:
             f.write("\033[H\033[2Jscribbled")
 
-    def wait_for_file(self, name):
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
-            if os.path.exists(os.path.join(self.folder, name)):
-                return
-            time.sleep(0.05)
-        raise AssertionError("no %s; screen:\n%s" % (name, self.dump()))
-
     def suspend(self):
         """Ctrl-Z; returns once the program has stopped and the shell has
         written over the screen."""
@@ -118,13 +96,9 @@ class JobPane(test_terminal.Pane):
             pass
 
 
-class JobControlCase(TerminalCase):
+class JobControlCase(DialogueCase):
 
-    def start(self, program, columns=80, rows=25):
-        pane = JobPane(self.folder, program, columns, rows)
-        self.addCleanup(pane.close)
-        pane.launch()
-        return pane
+    pane_class = JobPane
 
     def snapshot(self, pane):
         return pane.rows(), pane.cursor()
@@ -343,11 +317,4 @@ class SizeTest(JobControlCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit("usage: test_job_control.py LOGTALLY CHANLOAD")
-    if shutil.which("tmux") is None:
-        print("SKIP: tmux is not installed, so the terminal tests do not run")
-        sys.exit(0)
-    LOGTALLY = os.path.abspath(sys.argv[1])
-    CHANLOAD = os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    tmux_terminal.main(globals(), "LOGTALLY", "CHANLOAD")

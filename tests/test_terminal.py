@@ -3,33 +3,24 @@
 
 Usage: test_terminal.py LOGTALLY CHANLOAD
 
-Each case starts a private tmux server with one pane running a small bash
-script: it saves `stty -g`, runs the program (standard error into a file,
-its process id into another, so that a signal can be sent to it), saves the
-exit status and `stty -g` again, and waits.  The test types into
-the pane with send-keys and reads the screen with capture-pane.  Skipped
-(exit status 0, "SKIP") when tmux is not installed.
+Each case runs one program or more in a pane (tmux_terminal.py) in a fresh
+temporary folder that holds the listing NIGHT.PRN.  The pane's script keeps
+the program's standard error, process id, exit status and terminal settings
+before and after in files.  Skipped (exit status 0, "SKIP") when tmux is not
+installed.
 """
 
 import os
 import re
-import shlex
-import shutil
 import signal
-import subprocess
-import sys
-import tempfile
-import time
-import unittest
 
+import tmux_terminal
 from export_listing import export_line
 from export_listing import listing as listing_of
+from tmux_terminal import COLUMNS, ROWS, TerminalCase
 
 LOGTALLY = ""
 CHANLOAD = ""
-WAIT = 20  # seconds for anything to show up on the screen
-COLUMNS, ROWS = 80, 25
-
 LISTING_PROMPT = "File to sort (@ for directory, blank to end) ? "
 SQUELCH_PROMPT = "Minimum Squelch setting (blank to ignore) ? "
 HITS_PROMPT = "Minimum number of hits to include (blank for all) ? "
@@ -39,16 +30,6 @@ ANY_KEY_TO_CONTINUE = " " * 30 + "Any key to continue"
 ADD_QUESTION = "Do you wish to add the thrown away freqs. to the EXCLUDE file ?"
 WORK_FILE = "temp$$$.aor"
 HIT_RECORD_SIZE = 48
-SANITIZER_MARKS = ("Sanitizer", "runtime error:")
-
-# The files the pane's script writes beside the program's own.
-PANE_FILES = ("pid", "stty.before", "stty.after", "stderr.txt", "status")
-
-TMUX_CONFIG = """\
-set-option -g status off
-set-option -g escape-time 0
-set-window-option -g alternate-screen off
-"""
 
 # Ten frequencies, three lines each: 30 lines, 10 entries.
 FREQUENCIES = [b"145.%05d" % (i * 12500) for i in range(10)]
@@ -79,169 +60,12 @@ def center(text):
     return " " * margin + text
 
 
-class Pane:
-    """One program in a detached tmux session on a private server."""
-
-    def __init__(self, folder, program):
-        self.folder = folder
-        self.socket = "scanlog-test-%d-%d" % (os.getpid(), id(self))
-        # Where tmux keeps a -L socket; asked from the server once it runs.
-        self.socket_path = os.path.join(
-            os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid(),
-            self.socket)
-        self.config = os.path.join(folder, "tmux.conf")
-        with open(self.config, "w") as f:
-            f.write(TMUX_CONFIG)
-        self.env = {k: v for k, v in os.environ.items() if k != "TMUX"}
-        self.env.setdefault("TERM", "xterm")
-        self.env["LC_ALL"] = "C.UTF-8"
-        # bash waits for the program through a Ctrl-C (a trapped signal is
-        # reset to its default in the subshell and so in the program, which
-        # the subshell becomes after writing its process id).
-        self.script = (
-            "cd %s; trap true INT; stty -g > stty.before;"
-            " (echo $BASHPID > pid; exec %s) 2> stderr.txt;"
-            " status=$?; stty -g > stty.after; echo $status > status.new;"
-            " mv status.new status; exec sleep 600") % (
-                shlex.quote(folder), shlex.quote(program))
-
-    def launch(self):
-        # What an earlier pane in the same folder left.
-        for name in PANE_FILES:
-            try:
-                os.unlink(os.path.join(self.folder, name))
-            except FileNotFoundError:
-                pass
-        self.tmux("new-session", "-d", "-s", "test", "-x", str(COLUMNS),
-                  "-y", str(ROWS),
-                  "bash --norc --noprofile -c %s" % shlex.quote(self.script))
-        self.socket_path = self.tmux("display-message", "-p",
-                                     "#{socket_path}").strip()
-
-    def tmux(self, *args):
-        return subprocess.run(
-            ["tmux", "-L", self.socket, "-f", self.config, *args],
-            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            timeout=10, check=True, text=True).stdout
-
-    def close(self):
-        """Ends the server with every process of its pane, and its socket."""
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"],
-                       env=self.env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=10, check=False)
-        try:
-            os.unlink(self.socket_path)
-        except FileNotFoundError:
-            pass
-
-    def type(self, text):
-        self.tmux("send-keys", "-t", "test", "-l", "--", text)
-
-    def key(self, name):
-        self.tmux("send-keys", "-t", "test", name)
-
-    def rows(self):
-        """The 25 rows, trailing blanks removed; rows[1] is row 1."""
-        lines = self.tmux("capture-pane", "-p", "-t", "test").split("\n")
-        lines = [line.rstrip() for line in lines[:ROWS]]
-        return [None] + lines + [""] * (ROWS - len(lines))
-
-    def cursor(self):
-        """(row, column), counted from 1."""
-        x, y = self.tmux("display-message", "-p", "-t", "test",
-                         "#{cursor_x} #{cursor_y}").split()
-        return int(y) + 1, int(x) + 1
-
-    def file(self, name):
-        path = os.path.join(self.folder, name)
-        if not os.path.exists(path):
-            return None
-        with open(path, "rb") as f:
-            return f.read().decode("latin-1")
-
-    def dump(self):
-        return "\n".join("%2d|%s" % (i, row)
-                         for i, row in enumerate(self.rows()) if i)
-
-    def wait_for(self, what, condition):
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
-            if condition(self.rows()):
-                return
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s; screen:\n%s" % (
-            what, self.dump()))
-
-    def wait_for_cursor(self, row, column):
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
-            if self.cursor() == (row, column):
-                return
-            time.sleep(0.05)
-        raise AssertionError("cursor at %s, not at %s; screen:\n%s" % (
-            self.cursor(), (row, column), self.dump()))
-
-    def wait_for_text(self, text):
-        self.wait_for(repr(text), lambda rows: any(text in r for r in rows[1:]))
-
-    def status(self):
-        text = self.file("status")
-        return None if text is None else int(text)
-
-    def program_pid(self):
-        """The process id of the program (its pane's shell writes it)."""
-        deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline:
-            text = self.file("pid")
-            if text and text.endswith("\n"):
-                return int(text)
-            time.sleep(0.05)
-        raise AssertionError("no process id written")
-
-    def press_until_end(self):
-        """Presses a key now and then until the program has ended (the
-        error report drops keys typed before its pause is over)."""
-        deadline = time.monotonic() + WAIT
-        while self.status() is None and time.monotonic() < deadline:
-            self.type("x")
-            time.sleep(0.5)
-
-    def wait_for_end(self):
-        deadline = time.monotonic() + WAIT
-        while self.status() is None and time.monotonic() < deadline:
-            time.sleep(0.05)
-
-
-class TerminalCase(unittest.TestCase):
+class DialogueCase(TerminalCase):
+    """A case whose folder holds NIGHT.PRN: 30 lines, 10 entries."""
 
     def setUp(self):
-        self._folder = tempfile.TemporaryDirectory(prefix="scanlog-")
-        self.folder = os.path.realpath(self._folder.name)
-        self.addCleanup(self._folder.cleanup)
-        with open(os.path.join(self.folder, "NIGHT.PRN"), "wb") as f:
-            f.write(listing())
-
-    def start(self, program):
-        pane = Pane(self.folder, program)
-        self.addCleanup(pane.close)
-        pane.launch()
-        return pane
-
-    def row_is(self, pane, number, text):
-        self.assertEqual(pane.rows()[number], text.rstrip(),
-                         "row %d; screen:\n%s" % (number, pane.dump()))
-
-    def answer(self, pane, text):
-        """Types an answer and Enter."""
-        if text:
-            pane.type(text)
-        pane.key("Enter")
-
-    def wait_for_prompt_after(self, pane, row, prompt):
-        """Waits for `prompt` on `row` with the cursor behind it."""
-        pane.wait_for(repr(prompt),
-                      lambda rows: rows[row] == prompt.rstrip())
-        pane.wait_for_cursor(row, len(prompt) + 1)
+        super().setUp()
+        self.write("NIGHT.PRN", listing())
 
     def assert_echo(self, pane, row, answer):
         """The listing prompt on `row` shows exactly `answer` behind it."""
@@ -263,18 +87,8 @@ class TerminalCase(unittest.TestCase):
                 self.assertEqual(rows[number], "", "row %d:\n%s" % (
                     number, pane.dump()))
 
-    def assert_ended(self, pane, status):
-        self.assertIsNotNone(pane.status(), "program did not end:\n" +
-                             pane.dump())
-        self.assertEqual(pane.status(), status, pane.dump())
-        self.assertEqual(pane.file("stty.before"), pane.file("stty.after"),
-                         "terminal settings not restored")
-        errors = pane.file("stderr.txt") or ""
-        for mark in SANITIZER_MARKS:
-            self.assertNotIn(mark, errors)
 
-
-class LogtallyTerminalTest(TerminalCase):
+class LogtallyTerminalTest(DialogueCase):
 
     def test_dialogue_progress_and_summary(self):
         pane = self.start(LOGTALLY)
@@ -595,7 +409,7 @@ class LogtallyTerminalTest(TerminalCase):
                 pane.close()
 
 
-class ChanloadTerminalTest(TerminalCase):
+class ChanloadTerminalTest(DialogueCase):
 
     def test_banner_refusal_and_quit(self):
         pane = self.start(CHANLOAD)
@@ -639,11 +453,4 @@ class ChanloadTerminalTest(TerminalCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit("usage: test_terminal.py LOGTALLY CHANLOAD")
-    if shutil.which("tmux") is None:
-        print("SKIP: tmux is not installed, so the terminal tests do not run")
-        sys.exit(0)
-    LOGTALLY = os.path.abspath(sys.argv[1])
-    CHANLOAD = os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    tmux_terminal.main(globals(), "LOGTALLY", "CHANLOAD")
