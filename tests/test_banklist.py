@@ -17,20 +17,17 @@ import re
 import select
 import struct
 import subprocess
-import sys
-import tempfile
-import unittest
 
+import process_case
 from export_listing import export_line
+from process_case import TIMEOUT, ProgramCase
 
 LOGTALLY = ""
 CHANLOAD = ""
 BANKLIST = ""
-TIMEOUT = 60  # seconds for one program run
 
 CRLF = b"\r\n"
 RECORD_SIZE = 40
-SANITIZER_MARKS = (b"Sanitizer", b"runtime error:")
 MODE_NAMES = {b"N": "NFM", b"A": "AM", b"W": "WFM", b"C": "CW", b"L": "LSB",
               b"U": "USB"}
 
@@ -90,41 +87,6 @@ def report_entries(report):
     return entries
 
 
-def run(program, folder, arguments=(), answers=b""):
-    return subprocess.run([program, *arguments], cwd=folder, input=answers,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=TIMEOUT, check=False)
-
-
-class ProgramCase(unittest.TestCase):
-
-    def setUp(self):
-        self._folder = tempfile.TemporaryDirectory(prefix="scanlog-")
-        self.folder = self._folder.name
-        self.addCleanup(self._folder.cleanup)
-
-    def path(self, name):
-        return os.path.join(self.folder, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
-
-    def run_ok(self, program, arguments=(), answers=b"", status=0):
-        result = run(program, self.folder, arguments, answers)
-        where = "%s %r\nstdout: %r\nstderr: %r" % (
-            os.path.basename(program), arguments, result.stdout[-2000:],
-            result.stderr[-2000:])
-        for mark in SANITIZER_MARKS:
-            self.assertNotIn(mark, result.stderr, where)
-        self.assertEqual(result.returncode, status, where)
-        return result
-
-
 class FromListingToBankTest(ProgramCase):
     """logtally, then chanload into bank 3, then banklist."""
 
@@ -159,7 +121,7 @@ class FromListingToBankTest(ProgramCase):
         self.run_ok(CHANLOAD, answers=b"3\nnight\n")
 
     def test_csv_of_bank_3_gives_back_the_report(self):
-        result = self.run_ok(BANKLIST, ["--bank", "3", "--csv"])
+        result = self.run_ok(BANKLIST, arguments=["--bank", "3", "--csv"])
         self.assertEqual(result.stderr, b"")
         self.assertTrue(result.stdout.endswith(CRLF))
         rows = list(csv.reader(io.StringIO(result.stdout.decode("utf-8"),
@@ -195,7 +157,7 @@ class FromListingToBankTest(ProgramCase):
         self.assertEqual(self.read("ar3000.bak"), self.before)
 
     def check_diff(self, other):
-        result = self.run_ok(BANKLIST, ["--diff", other], status=1)
+        result = self.run_ok(BANKLIST, status=1, arguments=["--diff", other])
         lines = result.stdout.decode("utf-8").splitlines()
         changed = [int(re.match(r"bank 3 channel (\d+): ", line).group(1))
                    for line in lines[:-1]]
@@ -205,7 +167,7 @@ class FromListingToBankTest(ProgramCase):
         self.assertIn("OLD CB  ->    127.18500   AM   CB", lines[0])
         self.assertTrue(lines[-2].endswith("NINETY-NINE  ->  (empty)"))
         # Nothing else of the file changed, so no other bank is listed.
-        self.run_ok(BANKLIST, ["--diff", other, "--bank", "4"])
+        self.run_ok(BANKLIST, arguments=["--diff", other, "--bank", "4"])
 
     def test_listing_shows_every_bank_that_holds_a_channel(self):
         result = self.run_ok(BANKLIST)
@@ -250,7 +212,8 @@ class ExitStatusTest(ProgramCase):
         ]
         for arguments, status, error in cases:
             with self.subTest(arguments=arguments):
-                result = self.run_ok(BANKLIST, arguments, status=status)
+                result = self.run_ok(BANKLIST, status=status,
+                                     arguments=arguments)
                 self.assertRegex(result.stderr, b"^" + error + b"$")
                 self.assertEqual(result.stdout == b"", status == 2)
         self.assertEqual(sorted(os.listdir(self.folder)),
@@ -260,9 +223,8 @@ class ExitStatusTest(ProgramCase):
     def test_a_full_disk_and_a_refused_file(self):
         self.write("ar3000.frr", channel_record(1, b"N", b" ONE"))
         with open(os.devnull, "rb") as null, open("/dev/full", "wb") as full:
-            result = subprocess.run([BANKLIST], cwd=self.folder, stdin=null,
-                                    stdout=full, stderr=subprocess.PIPE,
-                                    timeout=TIMEOUT, check=False)
+            result = self.run_program(BANKLIST, None, stdin=null,
+                                      stdout=full)
         self.assertEqual(result.returncode, 2)
         self.assertEqual(result.stderr,
                          b"banklist: write error: No space left on device\n")
@@ -273,10 +235,8 @@ class ExitStatusTest(ProgramCase):
             os.chmod(self.folder, 0o755)
             command = ["setpriv", "--reuid=nobody", "--regid=nogroup",
                        "--clear-groups", BANKLIST]
-        result = subprocess.run(command, cwd=self.folder,
-                                stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=TIMEOUT,
-                                check=False)
+        result = self.run_program(command[0], None,
+                                  arguments=command[1:])
         self.assertEqual(result.returncode, 2)
         self.assertEqual(result.stderr,
                          b"banklist: ar3000.frr: Permission denied\n")
@@ -313,7 +273,4 @@ class TerminalTest(ProgramCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 4:
-        sys.exit(__doc__)
-    LOGTALLY, CHANLOAD, BANKLIST = (os.path.abspath(p) for p in sys.argv[1:4])
-    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
+    process_case.main(globals(), "LOGTALLY", "CHANLOAD", "BANKLIST")

@@ -13,20 +13,16 @@ import os
 import random
 import re
 import struct
-import subprocess
-import sys
-import tempfile
-import unittest
 
+import process_case
 from export_listing import export_line
+from process_case import ProgramCase
 
 LOGTALLY = ""
 CHANLOAD = ""
-TIMEOUT = 60  # seconds for one program run
 
 CRLF = b"\r\n"
 LISTING = "NIGHT.PRN"
-SANITIZER_MARKS = (b"Sanitizer", b"runtime error:")
 
 # --------------------------------------------------------------------------
 # A night's export listing.
@@ -259,14 +255,7 @@ def bank_offset(bank):
 
 
 # --------------------------------------------------------------------------
-# Running the programs.
-
-
-def run(program, folder, answers, arguments=()):
-    """Runs a program in `folder` with `answers` on standard input."""
-    return subprocess.run([program, *arguments], cwd=folder, input=answers,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=TIMEOUT, check=False)
+# The cases: each in a folder of its own (process_case.py).
 
 
 def first_difference(expected, got):
@@ -281,40 +270,15 @@ def first_difference(expected, got):
         len(want_lines), len(got_lines), len(expected), len(got))
 
 
-class ProgramCase(unittest.TestCase):
-
-    def setUp(self):
-        self._folder = tempfile.TemporaryDirectory(prefix="scanlog-")
-        self.folder = self._folder.name
-        self.addCleanup(self._folder.cleanup)
-
-    def path(self, name):
-        return os.path.join(self.folder, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
-
-    def run_ok(self, program, answers, status=0, arguments=()):
-        result = run(program, self.folder, answers, arguments)
-        where = "%s with answers %r\nstdout: %r\nstderr: %r" % (
-            os.path.basename(program), answers, result.stdout[-2000:],
-            result.stderr[-2000:])
-        for mark in SANITIZER_MARKS:
-            self.assertNotIn(mark, result.stderr, where)
-        self.assertEqual(result.returncode, status, where)
-        return result
+class ReportCase(ProgramCase):
+    """Files compared whole, the first difference shown."""
 
     def assert_same_file(self, expected, got, what):
         if expected != got:
             self.fail("%s: %s" % (what, first_difference(expected, got)))
 
 
-class LogtallyTest(ProgramCase):
+class LogtallyTest(ReportCase):
 
     def setUp(self):
         super().setUp()
@@ -356,7 +320,7 @@ class LogtallyTest(ProgramCase):
         self.assertNotIn(b"Hit any key", result.stdout)
 
 
-class ChanloadTest(ProgramCase):
+class ChanloadTest(ReportCase):
 
     def test_report_into_bank_2_of_a_full_file(self):
         lines = make_listing()
@@ -410,7 +374,7 @@ class ChanloadTest(ProgramCase):
         self.assertEqual(self.read("ar3000.frr"), b"")
 
 
-class ScriptTest(ProgramCase):
+class ScriptTest(ReportCase):
     """Both programs one after the other on one script of answers, as in
     `(logtally; chanload) < script`: each takes only its own answers."""
 
@@ -429,16 +393,13 @@ class ScriptTest(ProgramCase):
                 command = ["sh", "-c", '"$1" && "$2"', "sh", LOGTALLY,
                            CHANLOAD]
                 if source == "pipe":
-                    result = subprocess.run(
-                        command, cwd=self.folder, input=script,
-                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                        timeout=TIMEOUT, check=False)
+                    result = self.run_program(command[0], script,
+                                              arguments=command[1:])
                 else:
                     with open(self.path("script"), "rb") as answers:
-                        result = subprocess.run(
-                            command, cwd=self.folder, stdin=answers,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            timeout=TIMEOUT, check=False)
+                        result = self.run_program(command[0], None,
+                                                  arguments=command[1:],
+                                                  stdin=answers)
                 self.assertEqual(result.returncode, 0, result.stdout[-1000:])
                 self.assertNotIn(b"Input past end of file", result.stdout)
                 self.assert_same_file(expected_report, self.read("REP.OUT"),
@@ -449,7 +410,7 @@ class ScriptTest(ProgramCase):
                                       after[bank_offset(2):], "bank 2")
 
 
-class TranscriptTest(ProgramCase):
+class TranscriptTest(ReportCase):
     """What a pipe or a file receives as the screen output of a run."""
 
     def test_progress_count_is_written_once_in_its_last_state(self):
@@ -483,7 +444,7 @@ class TranscriptTest(ProgramCase):
                 self.assertIn(last, out[-120:])
 
 
-class CommandLineTest(ProgramCase):
+class CommandLineTest(ReportCase):
     """Arguments are answered before the terminal or a file is touched."""
 
     def assert_untouched(self, result):
@@ -521,16 +482,11 @@ class CommandLineTest(ProgramCase):
 
     def test_help_into_a_full_disk_fails(self):
         with open("/dev/full", "wb") as full:
-            result = subprocess.run([LOGTALLY, "--help"], cwd=self.folder,
-                                    stdout=full, stderr=subprocess.PIPE,
-                                    timeout=TIMEOUT, check=False)
+            result = self.run_program(LOGTALLY, None, arguments=["--help"],
+                                      stdout=full)
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"write error", result.stderr)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit("usage: test_pipes.py LOGTALLY CHANLOAD")
-    LOGTALLY = os.path.abspath(sys.argv[1])
-    CHANLOAD = os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    process_case.main(globals(), "LOGTALLY", "CHANLOAD")

@@ -137,7 +137,8 @@ class Pane:
                 self.cursor(), (row, column), self.dump()))
 
     def wait_for_text(self, text):
-        self.wait_for(repr(text), lambda rows: any(text in r for r in rows[1:]))
+        self.wait_for(repr(text),
+                      lambda rows: any(text in r for r in rows[1:]))
 
     def wait_for_row(self, text):
         """Waits for a row that is exactly `text` (trailing blanks aside)."""
