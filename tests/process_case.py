@@ -43,12 +43,6 @@ def poll(condition, timeout, interval=0.05):
         time.sleep(interval)
 
 
-def poll_until(condition, what, timeout=TIMEOUT):
-    """Polls `condition` until it holds; fails the test after `timeout`."""
-    if not poll(condition, timeout, 0.01):
-        raise AssertionError("timed out waiting for " + what)
-
-
 def run(program, folder, answers=b"", arguments=(), **options):
     """Runs a program in `folder` with `answers` on standard input; standard
     output and standard error are kept unless `options` send them

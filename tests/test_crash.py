@@ -15,18 +15,18 @@ import os
 import random
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
+import process_case
 from export_listing import distinct_frequencies as frequencies
 from export_listing import repeated_listing as listing
+from process_case import TIMEOUT, ProgramCase
 
 LOGTALLY = ""
 CHANLOAD = ""
 FAULT_LIBRARY = os.environ.get("SCANLOG_FAULT_INJECT", "")
-TIMEOUT = 60
 WORK_FILE = "temp$$$.aor"
 # Listing, report, "use the list" key, no squelch, at least 2 hits, and
 # "add the thrown-away frequencies" key.
@@ -66,41 +66,24 @@ def run(program, folder, answers, fault=None):
     if fault is not None:
         env.update(fault)
         env["LD_PRELOAD"] = FAULT_LIBRARY
-    return subprocess.run([program], cwd=folder, input=answers, env=env,
-                          capture_output=True, timeout=TIMEOUT)
+    return process_case.run(program, folder, answers, env=env)
 
 
 @unittest.skipUnless(FAULT_LIBRARY, "no fault library")
-class CrashTest(unittest.TestCase):
-
-    def setUp(self):
-        self._folder = tempfile.TemporaryDirectory(prefix="crash-")
-        self.folder = self._folder.name
-        self.addCleanup(self._folder.cleanup)
-
-    def path(self, name):
-        return os.path.join(self.folder, name)
+class CrashTest(ProgramCase):
 
     def prepare(self, files):
         for name in os.listdir(self.folder):
             os.remove(self.path(name))
         for name, data in files.items():
-            with open(self.path(name), "wb") as f:
-                f.write(data)
-
-    def read(self, name):
-        try:
-            with open(self.path(name), "rb") as f:
-                return f.read()
-        except FileNotFoundError:
-            return None
+            self.write(name, data)
 
     def complete_run(self, program, answers, files, names):
         """The bytes of `names` after a run without a fault."""
         self.prepare(files)
         done = run(program, self.folder, answers)
         self.assertEqual(done.returncode, 0, done.stdout)
-        return {name: self.read(name) for name in names}
+        return {name: self.read_or_none(name) for name in names}
 
     def counted_calls(self, program, answers, files, calls):
         self.prepare(files)
@@ -117,7 +100,7 @@ class CrashTest(unittest.TestCase):
 
     def assert_old_or_new(self, old, new, names, what):
         for name in names:
-            got = self.read(name)
+            got = self.read_or_none(name)
             if got != old.get(name) and got != new[name]:
                 self.fail("%s: %s holds neither the old nor the new bytes "
                           "(%r)" % (what, name, got and got[:200]))
@@ -126,7 +109,8 @@ class CrashTest(unittest.TestCase):
         done = run(program, self.folder, answers)
         self.assertEqual(done.returncode, 0, "%s: %r" % (what, done.stdout))
         for name in names:
-            self.assertEqual(self.read(name), new[name], what + ": " + name)
+            self.assertEqual(self.read_or_none(name), new[name],
+                             what + ": " + name)
         strays = [n for n in os.listdir(self.folder)
                   if n.endswith(".$$$") or n == WORK_FILE]
         self.assertEqual(strays, [], what)
@@ -161,15 +145,15 @@ class CrashTest(unittest.TestCase):
             with self.subTest(calls=calls):
                 self.fault_at_every_call(CHANLOAD, CHANLOAD_ANSWERS, files,
                                          ["ar3000.frr"], calls)
-                new_bank = self.read("ar3000.frr")
+                new_bank = self.read_or_none("ar3000.frr")
                 for k in (1, 2, 3):
                     self.prepare(files)
                     run(CHANLOAD, self.folder, CHANLOAD_ANSWERS,
                         {"FAULT_CALLS": "rename", "FAULT_AT": str(k),
                          "FAULT_ACTION": "kill"})
-                    self.assertIn(self.read("ar3000.bak"),
+                    self.assertIn(self.read_or_none("ar3000.bak"),
                                   (files["ar3000.bak"], files["ar3000.frr"]))
-                    self.assertIn(self.read("ar3000.frr"),
+                    self.assertIn(self.read_or_none("ar3000.frr"),
                                   (files["ar3000.frr"], new_bank))
 
     def test_sigkill_at_random_moments_of_a_long_run(self):
@@ -202,5 +186,4 @@ class CrashTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    LOGTALLY, CHANLOAD = (os.path.abspath(p) for p in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    process_case.main(globals(), "LOGTALLY", "CHANLOAD")

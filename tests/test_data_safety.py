@@ -16,17 +16,16 @@ import select
 import shutil
 import stat
 import subprocess
-import sys
 import tempfile
 import time
-import unittest
 
+import process_case
 from export_listing import distinct_frequencies as distinct
 from export_listing import repeated_listing as listing
+from process_case import TIMEOUT, ProgramCase
 
 LOGTALLY = ""
 CHANLOAD = ""
-TIMEOUT = 60  # seconds for one program run
 WORK_FILE = "temp$$$.aor"
 RECORD_SIZE = 40
 HEADER = (b"Frequency      Hits  Sql    Mode          Description"
@@ -44,15 +43,6 @@ def report_line(frequency, description=b"POLICE"):
 
 def report(frequencies):
     return HEADER + b"".join(report_line(f) for f in frequencies)
-
-
-def poll_until(condition, what, timeout=TIMEOUT):
-    """Polls `condition` until it holds; fails the test after `timeout`."""
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.01)
 
 
 class Dialogue:
@@ -85,32 +75,7 @@ class Dialogue:
         return self.process.returncode, err
 
 
-class Case(unittest.TestCase):
-
-    def setUp(self):
-        self._folder = tempfile.TemporaryDirectory(prefix="safety-")
-        self.folder = self._folder.name
-        self.addCleanup(self._folder.cleanup)
-
-    def path(self, name):
-        return os.path.join(self.folder, name)
-
-    def write(self, name, data):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
-
-    def exists(self, name):
-        return os.path.lexists(self.path(name))
-
-    def run_program(self, program, answers, **options):
-        options.setdefault("stdout", subprocess.PIPE)
-        return subprocess.run([program], cwd=self.folder, input=answers,
-                              stderr=subprocess.PIPE, timeout=TIMEOUT,
-                              **options)
+class Case(ProgramCase):
 
     def expected_files(self, program, answers, names):
         """The files a clean run with `answers` makes from this folder."""
@@ -118,20 +83,13 @@ class Case(unittest.TestCase):
             for name in os.listdir(self.folder):
                 if os.path.isfile(self.path(name)):
                     shutil.copy(self.path(name), clean)
-            done = subprocess.run([program], cwd=clean, input=answers,
-                                  capture_output=True, timeout=TIMEOUT)
+            done = process_case.run(program, clean, answers)
             self.assertEqual(done.returncode, 0, done.stdout)
             result = {}
             for name in names:
                 with open(os.path.join(clean, name), "rb") as f:
                     result[name] = f.read()
             return result
-
-    def assert_error_report(self, stdout, status, message,
-                            module=b"logtally"):
-        self.assertEqual(status, 1, stdout)
-        self.assertIn(b"\n" + message + b" in module " + module +
-                      b" at address ", stdout)
 
     def assert_no_temporaries(self):
         strays = [n for n in os.listdir(self.folder) if n.endswith(".$$$")]
@@ -157,8 +115,7 @@ class LogtallySafetyTest(Case):
         first.answer(b"log\nrep\nn\n")
         first.wait_for(b"Minimum number of hits")
         second = self.run_program(LOGTALLY, b"log\nother\nn\n2\ny")
-        self.assert_error_report(second.stdout, second.returncode,
-                                 b"Permission denied")
+        self.assert_error_report(second, b"Permission denied")
         self.assertNotIn(b"File to sort", second.stdout)
         self.assertEqual(sorted(os.listdir(self.folder)),
                          ["LOG.PRN", "exclude.aor"])
@@ -219,15 +176,13 @@ class LogtallySafetyTest(Case):
     def test_a_fifo_at_an_output_name_is_an_error_not_a_hang(self):
         os.mkfifo(self.path("REP.OUT"))
         done = self.run_program(LOGTALLY, ANSWERS_WITH_LIST)
-        self.assert_error_report(done.stdout, done.returncode,
-                                 b"Path/File access error")
+        self.assert_error_report(done, b"Path/File access error")
         self.assertEqual(self.read("exclude.aor"), b"1234.5\r\n")
         os.remove(self.path("REP.OUT"))
         os.remove(self.path("exclude.aor"))
         os.mkfifo(self.path("exclude.aor"))
         done = self.run_program(LOGTALLY, ANSWERS_WITHOUT_LIST)
-        self.assert_error_report(done.stdout, done.returncode,
-                                 b"Path/File access error")
+        self.assert_error_report(done, b"Path/File access error")
         self.assertNotIn(b"File to sort", done.stdout, "ends at start-up")
         self.assertTrue(stat.S_ISFIFO(os.lstat(self.path("exclude.aor")).st_mode))
 
@@ -247,11 +202,9 @@ class LogtallySafetyTest(Case):
         os.chmod(self.path("exclude.aor"), 0o200)
         command = [setpriv, "--reuid=nobody", "--regid=nogroup",
                    "--clear-groups", LOGTALLY]
-        done = subprocess.run(command, cwd=self.folder,
-                              input=ANSWERS_WITH_LIST, capture_output=True,
-                              timeout=TIMEOUT)
-        self.assert_error_report(done.stdout, done.returncode,
-                                 b"Permission denied")
+        done = self.run_program(command[0], ANSWERS_WITH_LIST,
+                                arguments=command[1:])
+        self.assert_error_report(done, b"Permission denied")
         self.assertNotIn(b"File to sort", done.stdout)
         os.chmod(self.path("exclude.aor"), 0o600)
         self.assertEqual(self.read("exclude.aor"), entries)
@@ -328,8 +281,7 @@ class ChanloadSafetyTest(Case):
         frequencies = [b"%d.12500" % (100 + i) for i in range(49)]
         self.write("BAD.OUT", report(frequencies + [b"999.9E+09"]))
         done = self.run_program(CHANLOAD, b"4\nbad\n")
-        self.assert_error_report(done.stdout, done.returncode, b"Overflow",
-                                 b"chanload")
+        self.assert_error_report(done, b"Overflow", b"chanload")
         self.assertEqual(self.read("ar3000.frr"), old)
         self.assertEqual(self.read("ar3000.bak"), b"an older generation")
         self.assert_no_temporaries()
@@ -397,5 +349,4 @@ class ChanloadSafetyTest(Case):
 
 
 if __name__ == "__main__":
-    LOGTALLY, CHANLOAD = (os.path.abspath(p) for p in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    process_case.main(globals(), "LOGTALLY", "CHANLOAD")

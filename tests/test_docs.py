@@ -12,16 +12,14 @@ entries and example of each manual page.
 
 import os
 import re
-import subprocess
-import sys
 import tempfile
 import unittest
 
+import process_case
 from export_listing import export_line, listing
 
 LOGTALLY = ""
 CHANLOAD = ""
-TIMEOUT = 60
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -42,11 +40,8 @@ def transcripts():
         ]
         out = ""
         for program, answers in runs:
-            result = subprocess.run([program], cwd=folder, input=answers,
-                                    stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, timeout=TIMEOUT,
-                                    check=False)
-            out += result.stdout.decode("utf-8")
+            out += process_case.run(program, folder,
+                                    answers).stdout.decode("utf-8")
         return out
 
 
@@ -102,8 +97,4 @@ class DocumentedPromptsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit("usage: test_docs.py LOGTALLY CHANLOAD")
-    LOGTALLY = os.path.abspath(sys.argv[1])
-    CHANLOAD = os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    process_case.main(globals(), "LOGTALLY", "CHANLOAD")

@@ -14,62 +14,39 @@ remove.  A full disk is made with RLIMIT_FSIZE
 import os
 import resource
 import signal
-import subprocess
-import sys
-import tempfile
-import unittest
 
+import process_case
 from export_listing import distinct_frequencies as distinct
 from export_listing import repeated_listing as listing
+from process_case import ProgramCase
 
 LOGTALLY = ""
 CHANLOAD = ""
-TIMEOUT = 60
 WORK_FILE = "temp$$$.aor"
 
 
-class FaultTest(unittest.TestCase):
+class FaultTest(ProgramCase):
 
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory(prefix="faults-")
-        self.path = self.dir.name
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def write(self, name, data):
-        with open(os.path.join(self.path, name), "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(os.path.join(self.path, name), "rb") as f:
-            return f.read()
-
-    def exists(self, name):
-        return os.path.exists(os.path.join(self.path, name))
-
-    def run_program(self, program, answers, file_size_limit=None):
+    def run_program(self, program, answers=b"", arguments=(),
+                    file_size_limit=None, **options):
+        """A run that writes nothing to standard error; its files may grow
+        to `file_size_limit` bytes."""
         def limit():
             if file_size_limit is not None:
                 signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
                 resource.setrlimit(resource.RLIMIT_FSIZE,
                                    (file_size_limit, file_size_limit))
-        done = subprocess.run([program], input=answers, cwd=self.path,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=TIMEOUT, preexec_fn=limit)
+        done = super().run_program(program, answers, arguments,
+                                   preexec_fn=limit, **options)
         self.assertEqual(done.stderr, b"")
         return done
-
-    def assert_error_report(self, done, message, module=b"logtally"):
-        self.assertEqual(done.returncode, 1, done.stdout.decode("latin-1"))
-        self.assertIn(b"\n" + message + b" in module " + module +
-                      b" at address ", done.stdout)
 
     def test_full_disk_while_writing_the_report(self):
         self.write("LOG.PRN", listing(distinct(40)))
         # The work file (41 records of 48 bytes) fits; the report does not.
         self.write("REP.OUT", b"the earlier report\r\n")
-        done = self.run_program(LOGTALLY, b"log\nrep\n\n\n", 2500)
+        done = self.run_program(LOGTALLY, b"log\nrep\n\n\n",
+                                file_size_limit=2500)
         self.assert_error_report(done, b"Disk full")
         self.assertEqual(self.read("REP.OUT"), b"the earlier report\r\n")
         self.assertFalse(self.exists("REP.OUT.$$$"))
@@ -81,7 +58,8 @@ class FaultTest(unittest.TestCase):
 
     def test_full_disk_while_writing_the_work_file(self):
         self.write("LOG.PRN", listing(distinct(100)))
-        done = self.run_program(LOGTALLY, b"log\nrep\n\n\n", 1000)
+        done = self.run_program(LOGTALLY, b"log\nrep\n\n\n",
+                                file_size_limit=1000)
         self.assert_error_report(done, b"Disk full")
         # The records before the limit stay written; no report is made.
         self.assertEqual(len(self.read(WORK_FILE)), 1000)
@@ -94,7 +72,8 @@ class FaultTest(unittest.TestCase):
         self.write("LOG.PRN", listing([b"145.50000", b"146.50000"]))
         # Two entries thrown away (fewer than 2 hits), list saved: 900
         # loaded entries of 10 bytes do not fit in 4000 bytes.
-        done = self.run_program(LOGTALLY, b"log\nrep\nn\n2\ny", 4000)
+        done = self.run_program(LOGTALLY, b"log\nrep\nn\n2\ny",
+                                file_size_limit=4000)
         self.assert_error_report(done, b"Disk full")
         self.assertEqual(self.read("exclude.aor"), loaded)
         self.assertFalse(self.exists("exclude.aor.$$$"))
@@ -109,7 +88,7 @@ class FaultTest(unittest.TestCase):
         old_bank = bytes(i % 251 for i in range(4000))
         self.write("ar3000.frr", old_bank)
         # Bank 3 starts at byte 8000: five of its channels would fit.
-        done = self.run_program(CHANLOAD, b"3\nlog\n", 8200)
+        done = self.run_program(CHANLOAD, b"3\nlog\n", file_size_limit=8200)
         self.assert_error_report(done, b"Disk full", b"chanload")
         self.assertEqual(self.read("ar3000.frr"), old_bank)
         self.assertFalse(self.exists("ar3000.frr.$$$"))
@@ -117,23 +96,23 @@ class FaultTest(unittest.TestCase):
 
     def test_directory_where_a_file_belongs(self):
         self.write("LOG.PRN", listing(distinct(3)))
-        os.mkdir(os.path.join(self.path, WORK_FILE))
+        os.mkdir(self.path(WORK_FILE))
         done = self.run_program(LOGTALLY, b"log\nrep\n\n\n")
         self.assert_error_report(done, b"Path/File access error")
         # The work file is made before the report is begun.
         self.assertFalse(self.exists("REP.OUT"))
         self.assertFalse(self.exists("REP.OUT.$$$"))
-        os.rmdir(os.path.join(self.path, WORK_FILE))
-        os.mkdir(os.path.join(self.path, "REP.OUT"))
+        os.rmdir(self.path(WORK_FILE))
+        os.mkdir(self.path("REP.OUT"))
         done = self.run_program(LOGTALLY, b"log\nrep\n\n\n")
         self.assert_error_report(done, b"Path/File access error")
-        os.mkdir(os.path.join(self.path, "ar3000.frr"))
+        os.mkdir(self.path("ar3000.frr"))
         done = self.run_program(CHANLOAD, b"1\n")
         self.assert_error_report(done, b"Path/File access error", b"chanload")
 
     def test_listing_that_cannot_be_read(self):
         # Reading this file fails on the device, though it opens.
-        os.symlink("/proc/self/mem", os.path.join(self.path, "MEM.PRN"))
+        os.symlink("/proc/self/mem", self.path("MEM.PRN"))
         done = self.run_program(LOGTALLY, b"mem\nrep\n\n\n")
         self.assert_error_report(done, b"Device I/O error")
         self.assertFalse(self.exists("REP.OUT"))
@@ -152,5 +131,4 @@ class FaultTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    LOGTALLY, CHANLOAD = (os.path.abspath(p) for p in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    process_case.main(globals(), "LOGTALLY", "CHANLOAD")
