@@ -250,6 +250,12 @@ void Console::PlaceCursor(int row, int column,
   ThrowIfOutputFailed();
 }
 
+// A plain transcript writes a row rewritten in place once, in its last
+// state (plain_display.h).
+bool Console::ShowsOnlyLastRewrite() const {
+  return std::holds_alternative<PlainDisplay*>(display_);
+}
+
 void Console::WaitForAnyKey() {
   Flush();
   std::visit(Overloaded{[](StreamKeyboard* stream) { stream->WaitForAnyKey(); },

@@ -74,6 +74,10 @@ class Console : public OutputTarget {
 
   // Shows the model now (a terminal is otherwise redrawn lazily).
   void Flush();
+  // The output shows a row rewritten in place again and again only in its
+  // last state (it is not a terminal): a count that keeps rewriting its row
+  // need only be drawn when it stops.
+  bool ShowsOnlyLastRewrite() const;
   // The program is about to end: shows the model and leaves the terminal so
   // that the shell's prompt starts on a line of its own.
   void Finish();

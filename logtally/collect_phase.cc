@@ -1,5 +1,6 @@
 #include "logtally/collect_phase.h"
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -13,27 +14,80 @@ constexpr int kProgressRow = 1;
 constexpr int kProgressColumn = 55;
 constexpr std::string_view kProgressText = "Processing line ";
 
+// The progress row: the count of lines read, shown at every line where the
+// operator can watch it count.  On a display that shows a row rewritten in
+// place only in its last state (output to a pipe or file) the intermediate
+// counts would never be seen, so only the last one is drawn: when the
+// listing is read to its end, or when an error or a signal ends the phase,
+// so that the screen shows the line the run stopped at, exactly as if every
+// count had been drawn.
+class ProgressLine {
+ public:
+  explicit ProgressLine(common::Console& console)
+      : console_(console),
+        every_count_(!console.ShowsOnlyLastRewrite()),
+        exceptions_at_start_(std::uncaught_exceptions()) {}
+
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // While the phase unwinds the last count is put on the screen model
+  // directly: the console's own checks for signals must not throw again
+  // here.  Where every count is drawn, one the console refused to draw was
+  // never shown, and stays so.
+  ~ProgressLine() {
+    if (!every_count_ && pending_ &&
+        std::uncaught_exceptions() > exceptions_at_start_) {
+      common::Screen& screen = console_.screen();
+      screen.Place(kProgressRow, kProgressColumn);
+      screen.Write(text_);
+    }
+  }
+
+  void Count(int16_t lines_read) {
+    text_ = kProgressText;
+    common::AppendNumberText(text_, lines_read);
+    text_ += ' ';
+    pending_ = true;
+    if (every_count_) Show();
+  }
+
+  // Draws the last count through the console, unless it is shown already.
+  void Show() {
+    if (!pending_) return;
+    console_.PlaceCursor(kProgressRow, kProgressColumn);
+    // The text and the count printed as one item: from column 55 both fit
+    // in the row whatever the count (at most 16 + 8 of the 26 columns
+    // left), so the screen shows what printing the text and then the
+    // number shows.
+    common::PrintText(console_, text_, common::AfterItem::kStay);
+    pending_ = false;
+  }
+
+ private:
+  common::Console& console_;
+  const bool every_count_;
+  const int exceptions_at_start_;
+  // The count in `text_` is not on the screen yet.
+  bool pending_ = false;
+  std::string text_;
+};
+
 }  // namespace
 
 int16_t CollectHits(common::Console& console, common::TextFile& listing,
                     HitTable& table) {
   int16_t lines_read = 0;
   std::string line;
-  std::string progress;
+  ProgressLine progress(console);
   while (!listing.AtEnd()) {
+    // Takes a pending stop or signal first, at every line.
     listing.ReadLine(line);
     lines_read = common::Wrap16(lines_read + 1);
-    console.PlaceCursor(kProgressRow, kProgressColumn);
-    // The text and the count printed as one item: from column 55 both fit
-    // in the row whatever the count (at most 16 + 8 of the 26 columns
-    // left), so the screen shows what printing the text and then the
-    // number shows.
-    progress = kProgressText;
-    common::AppendNumberText(progress, lines_read);
-    progress += ' ';
-    common::PrintText(console, progress, common::AfterItem::kStay);
+    progress.Count(lines_read);
     table.MergeLine(line);
   }
+  progress.Show();
   return lines_read;
 }
 
