@@ -1,5 +1,6 @@
 #include "common/output_target.h"
 
+#include <cstring>
 #include <string>
 
 #include "common/number_text.h"
@@ -34,6 +35,21 @@ void NextZone(OutputTarget& target) {
 }
 
 }  // namespace
+
+int FileColumnAfter(int column, std::string_view bytes) {
+  // Only the bytes behind the last CR count, and only those of code 32 or
+  // more.
+  const auto* last_cr =
+      static_cast<const char*>(memrchr(bytes.data(), '\r', bytes.size()));
+  if (last_cr != nullptr) {
+    column = 0;
+    bytes = bytes.substr(static_cast<std::size_t>(last_cr - bytes.data()) + 1);
+  }
+  for (const char c : bytes) {
+    column += static_cast<unsigned char>(c) >= ' ' ? 1 : 0;
+  }
+  return column;
+}
 
 void PrintText(OutputTarget& target, std::string_view text, AfterItem after) {
   FitItem(target, text.size());

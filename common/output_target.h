@@ -38,6 +38,9 @@ class OutputTarget {
   virtual void WriteLineEnd() = 0;
 };
 
+// A text file's print column after `bytes` were written at `column`.
+int FileColumnAfter(int column, std::string_view bytes);
+
 void PrintText(OutputTarget& target, std::string_view text, AfterItem after);
 void PrintNumber(OutputTarget& target, int64_t value, AfterItem after);
 void MoveToColumn(OutputTarget& target, int column);

@@ -74,6 +74,29 @@ TEST(OutputTargetFileTest, ControlBytesOtherThanCrDoNotCount) {
   EXPECT_EQ(file.bytes(), "ab\ncd\x1a" + Blanks(10));
 }
 
+TEST(OutputTargetFileTest, FileColumnCountsPrintedBytesBehindTheLastCr) {
+  struct Case {
+    int column;
+    std::string bytes;
+    int after;
+  };
+  const Case cases[] = {
+      {0, "", 0},
+      {7, "", 7},
+      {3, "abc", 6},
+      {3, "a\tb\nc\x01\x1a", 6},
+      {9, "ab\rcd", 2},
+      {9, "\r", 0},
+      {9, "x\r\r\n", 0},
+      {0, "\xb0\xff \x7f", 4},
+      {5, std::string("a\0b", 3), 7},
+      {2, "a\rb\tc\rde\x02f", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileColumnAfter(c.column, c.bytes), c.after) << c.bytes;
+  }
+}
+
 TEST(OutputTargetFileTest, NumbersHaveASignBlankAndATrailingBlank) {
   FakeTextFile file;
   PrintNumber(file, 5, AfterItem::kStay);

@@ -187,13 +187,7 @@ void TextFile::WriteBytes(std::string_view bytes) {
   if (mode_ != Mode::kWrite || fd_ < 0) {
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
-  for (const char c : bytes) {
-    if (c == '\r') {
-      print_column_ = 0;
-    } else if (static_cast<unsigned char>(c) >= ' ') {
-      ++print_column_;
-    }
-  }
+  print_column_ = FileColumnAfter(print_column_, bytes);
   while (!bytes.empty()) {
     const std::size_t room = buffer_size_ - buffer_used_;
     const std::size_t take = std::min(room, bytes.size());

@@ -40,14 +40,12 @@ class ProgressLine {
         std::uncaught_exceptions() > exceptions_at_start_) {
       common::Screen& screen = console_.screen();
       screen.Place(kProgressRow, kProgressColumn);
-      screen.Write(text_);
+      screen.Write(Text());
     }
   }
 
   void Count(int16_t lines_read) {
-    text_ = kProgressText;
-    common::AppendNumberText(text_, lines_read);
-    text_ += ' ';
+    count_ = lines_read;
     pending_ = true;
     if (every_count_) Show();
   }
@@ -60,15 +58,25 @@ class ProgressLine {
     // in the row whatever the count (at most 16 + 8 of the 26 columns
     // left), so the screen shows what printing the text and then the
     // number shows.
-    common::PrintText(console_, text_, common::AfterItem::kStay);
+    common::PrintText(console_, Text(), common::AfterItem::kStay);
     pending_ = false;
   }
 
  private:
+  // "Processing line " and the count; the room is reused from count to
+  // count.
+  const std::string& Text() {
+    text_ = kProgressText;
+    common::AppendNumberText(text_, count_);
+    text_ += ' ';
+    return text_;
+  }
+
   common::Console& console_;
   const bool every_count_;
   const int exceptions_at_start_;
-  // The count in `text_` is not on the screen yet.
+  int16_t count_ = 0;
+  // The count is not on the screen yet.
   bool pending_ = false;
   std::string text_;
 };

@@ -12,25 +12,35 @@ using common::AfterItem;
 
 // One line built in memory, its print column counted as a text file counts
 // it (bytes of code 32 or more since the last CR), so that the line reads
-// as if printed straight into the report.
-class LineText : public common::OutputTarget {
+// as if its items were printed straight into the report: each text as it
+// is, and a move to a column that the line has already passed starts a new
+// line (CR LF) and moves there on it.
+class LineText {
  public:
-  int PrintColumn() const override { return column_; }
-  int LineWidth() const override { return 0; }
-  void WriteBytes(std::string_view bytes) override {
-    for (const char c : bytes) {
-      if (c == '\r') {
-        column_ = 0;
-      } else if (static_cast<unsigned char>(c) >= ' ') {
-        ++column_;
-      }
-    }
+  LineText() { text_.reserve(kUsualLength); }
+
+  void Append(std::string_view bytes) {
+    column_ = common::FileColumnAfter(column_, bytes);
     text_ += bytes;
   }
-  void WriteLineEnd() override { WriteBytes("\r\n"); }
+  // To `column` (from 1).
+  void MoveToColumn(int column) {
+    const int goal = column - 1;
+    if (column_ > goal) {
+      text_ += kLineEnd;
+      column_ = 0;
+    }
+    text_.append(static_cast<std::size_t>(goal - column_), ' ');
+    column_ = goal;
+  }
+  void EndLine() { text_ += kLineEnd; }
   std::string& text() { return text_; }
 
  private:
+  static constexpr std::string_view kLineEnd = "\r\n";
+  // A data line of fields without control bytes, its line end included.
+  static constexpr std::size_t kUsualLength = 74;
+
   std::string text_;
   int column_ = 0;
 };
@@ -48,23 +58,25 @@ void WriteHeader(common::TextFile& report) {
 std::string ReportDataLine(const HitRecord& entry) {
   LineText line;
   if (!entry.frequency.empty() && entry.frequency.back() == ' ') {
-    common::PrintText(line, " ", AfterItem::kStay);
+    line.Append(" ");
   }
-  common::PrintText(line, entry.frequency, AfterItem::kStay);
-  std::string hits = common::NumberText(entry.hits);
+  line.Append(entry.frequency);
+  std::string hits;
+  common::AppendNumberText(hits, entry.hits);
   if (hits.size() < common::kReportMinHitsTextLength) {
     hits.insert(0, common::kReportMinHitsTextLength - hits.size(), ' ');
   }
-  common::MoveToColumn(line, common::kReportHitsColumn);
-  common::PrintText(line, hits, AfterItem::kStay);
-  common::MoveToColumn(line, common::kReportSquelchColumn);
-  common::PrintText(line, entry.squelch, AfterItem::kStay);
-  common::MoveToColumn(line, common::kReportModeColumn);
-  common::PrintText(line, common::ModeName(entry.mode), AfterItem::kStay);
-  common::MoveToColumn(line, common::kReportDescriptionColumn);
-  common::PrintText(line, entry.description, AfterItem::kStay);
-  common::MoveToColumn(line, common::kReportDateColumn);
-  common::PrintText(line, entry.date, AfterItem::kEndLine);
+  line.MoveToColumn(common::kReportHitsColumn);
+  line.Append(hits);
+  line.MoveToColumn(common::kReportSquelchColumn);
+  line.Append(entry.squelch);
+  line.MoveToColumn(common::kReportModeColumn);
+  line.Append(common::ModeName(entry.mode));
+  line.MoveToColumn(common::kReportDescriptionColumn);
+  line.Append(entry.description);
+  line.MoveToColumn(common::kReportDateColumn);
+  line.Append(entry.date);
+  line.EndLine();
   return std::move(line.text());
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "common/number_text.h"
+#include "common/output_target.h"
+#include "common/report_line.h"
 #include "testing/export_listing.h"
 #include "testing/scoped_temp_dir.h"
 
@@ -109,6 +113,77 @@ TEST(ReportDataLineTest, ControlByteInAFieldShiftsTheRestOfTheLine) {
   EXPECT_EQ(line.size(), 75u);
   EXPECT_EQ(line.substr(33, 3), "A\tB");
   EXPECT_EQ(line.substr(65, 10), "06/14/91\r\n");
+}
+
+// The data line as the report's items print it into a text file (the
+// print rules of common/output_target.h): the oracle of the line built in
+// memory.
+class PrintedLine : public common::OutputTarget {
+ public:
+  int PrintColumn() const override { return column_; }
+  int LineWidth() const override { return 0; }
+  void WriteBytes(std::string_view bytes) override {
+    for (const char c : bytes) {
+      if (c == '\r') {
+        column_ = 0;
+      } else if (static_cast<unsigned char>(c) >= ' ') {
+        ++column_;
+      }
+    }
+    text_ += bytes;
+  }
+  void WriteLineEnd() override { WriteBytes("\r\n"); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  int column_ = 0;
+};
+
+std::string PrintedDataLine(const HitRecord& entry) {
+  using common::AfterItem;
+  PrintedLine line;
+  if (!entry.frequency.empty() && entry.frequency.back() == ' ') {
+    common::PrintText(line, " ", AfterItem::kStay);
+  }
+  common::PrintText(line, entry.frequency, AfterItem::kStay);
+  std::string hits = common::NumberText(entry.hits);
+  if (hits.size() < 3) hits.insert(0, 3 - hits.size(), ' ');
+  common::MoveToColumn(line, common::kReportHitsColumn);
+  common::PrintText(line, hits, AfterItem::kStay);
+  common::MoveToColumn(line, common::kReportSquelchColumn);
+  common::PrintText(line, entry.squelch, AfterItem::kStay);
+  common::MoveToColumn(line, common::kReportModeColumn);
+  common::PrintText(line, common::ModeName(entry.mode), AfterItem::kStay);
+  common::MoveToColumn(line, common::kReportDescriptionColumn);
+  common::PrintText(line, entry.description, AfterItem::kStay);
+  common::MoveToColumn(line, common::kReportDateColumn);
+  common::PrintText(line, entry.date, AfterItem::kEndLine);
+  return line.text();
+}
+
+// Fields of any length and bytes, control bytes and CR among them (a field
+// that runs past its column pushes the rest onto a line of its own).
+TEST(ReportDataLineTest, LineIsWhatPrintingItsItemsGives) {
+  std::mt19937 random(1991);
+  const std::string bytes = std::string("  .19NAx\t\r\n\x01\x1a\xb0", 15);
+  auto text = [&](std::size_t longest) {
+    std::string t(random() % (longest + 1), ' ');
+    for (char& c : t) c = bytes[random() % bytes.size()];
+    return t;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    HitRecord entry{
+        text(12),
+        text(3),
+        static_cast<int16_t>(random()),
+        text(30),
+        i % 2 == 0 ? std::string(1, "NAWCLUx\x01 "[random() % 9]) : text(2),
+        text(10)};
+    if (i % 3 == 0) entry = StoredForm(entry);
+    ASSERT_EQ(ReportDataLine(entry), PrintedDataLine(entry))
+        << i << " " << entry.frequency;
+  }
 }
 
 TEST_F(ReportWriterTest, FieldsThatCanNeverBeEntriesArePassedOver) {
