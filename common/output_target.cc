@@ -37,6 +37,7 @@ void NextZone(OutputTarget& target) {
 }  // namespace
 
 int FileColumnAfter(int column, std::string_view bytes) {
+  if (bytes.empty()) return column;
   // Only the bytes behind the last CR count, and only those of code 32 or
   // more.
   const auto* last_cr =
