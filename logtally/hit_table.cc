@@ -11,6 +11,7 @@ namespace logtally {
 namespace {
 
 constexpr int16_t kLastRecordNumber = 32767;
+static_assert(kIndexedFieldWidth == kFrequencyWidth);
 
 enum Field { kFrequency, kSquelch, kHits, kDescription, kMode, kDate };
 constexpr std::array<int, 6> kFieldWidths = {kFrequencyWidth, kSquelchWidth,
@@ -193,8 +194,8 @@ int16_t HitTable::FindMapped(std::string_view text) {
     // A text as wide as the field (the usual one: the listing's column is
     // as wide) is only in a field equal to it: the index answers.
     IndexFields(base, last_whole);
-    const auto found = first_of_field_.find(std::string(text));
-    if (found != first_of_field_.end()) return found->second;
+    const int16_t found = first_of_field_.Find(text);
+    if (found != 0) return found;
   } else if (text.size() < static_cast<std::size_t>(kFrequencyWidth)) {
     const FieldMatcher matcher(text);
     const std::size_t found = FirstMatch(
@@ -226,8 +227,8 @@ void HitTable::IndexFields(const uint8_t* base, std::size_t count) {
   for (; indexed_ < count; ++indexed_) {
     const auto* field =
         reinterpret_cast<const char*>(base + indexed_ * kHitRecordLength);
-    first_of_field_.try_emplace(std::string(field, kFrequencyWidth),
-                                static_cast<int16_t>(indexed_ + 1));
+    first_of_field_.AddFirst(std::string_view(field, kFrequencyWidth),
+                             static_cast<int16_t>(indexed_ + 1));
   }
 }
 
@@ -253,7 +254,7 @@ HitRecord HitTable::ReadHitRecord(int16_t number) {
 }
 
 void HitTable::StoreHitRecord(int16_t number, const HitRecord& record) {
-  first_of_field_.clear();
+  first_of_field_.Clear();
   indexed_ = 0;
   if (FillBuffer(record)) file_->WriteRecord(number);
 }

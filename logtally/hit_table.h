@@ -33,10 +33,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/record_file.h"
+#include "logtally/field_index.h"
 
 namespace logtally {
 
@@ -113,7 +113,7 @@ class HitTable {
   int16_t record_count_ = 1;
   // The mapped search's index: each whole frequency field of records 1 to
   // indexed_ and the first of those records that holds it.
-  std::unordered_map<std::string, int16_t> first_of_field_;
+  FieldIndex first_of_field_;
   std::size_t indexed_ = 0;
 };
 

@@ -1,0 +1,63 @@
+#include "logtally/field_index.h"
+
+#include <cstring>
+#include <utility>
+
+namespace logtally {
+namespace {
+
+constexpr std::size_t kFirstSlotCount = 512;
+// Multipliers that spread the bits of a word over the whole product.
+constexpr uint64_t kHeadMultiplier = 0x9E3779B97F4A7C15u;
+constexpr uint64_t kTailMultiplier = 0xC2B2AE3D27D4EB4Fu;
+
+}  // namespace
+
+FieldIndex::Key FieldIndex::KeyOf(std::string_view field) {
+  Key key{};
+  std::memcpy(&key.head, field.data(), sizeof key.head);
+  std::memcpy(&key.tail, field.data() + sizeof key.head, sizeof key.tail);
+  return key;
+}
+
+std::size_t FieldIndex::SlotOf(const Key& key) const {
+  uint64_t mix = key.head * kHeadMultiplier ^ key.tail * kTailMultiplier;
+  mix ^= mix >> 32;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = mix & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.record == 0 || (slot.head == key.head && slot.tail == key.tail)) {
+      return at;
+    }
+  }
+}
+
+int16_t FieldIndex::Find(std::string_view field) const {
+  if (slots_.empty()) return 0;
+  return slots_[SlotOf(KeyOf(field))].record;
+}
+
+void FieldIndex::AddFirst(std::string_view field, int16_t record) {
+  if (2 * (size_ + 1) > slots_.size()) Grow();
+  const Key key = KeyOf(field);
+  Slot& slot = slots_[SlotOf(key)];
+  if (slot.record != 0) return;
+  slot = {key.head, key.tail, record};
+  ++size_;
+}
+
+void FieldIndex::Clear() {
+  slots_.clear();
+  size_ = 0;
+}
+
+void FieldIndex::Grow() {
+  std::vector<Slot> old = std::exchange(
+      slots_,
+      std::vector<Slot>(slots_.empty() ? kFirstSlotCount : 2 * slots_.size()));
+  for (const Slot& slot : old) {
+    if (slot.record != 0) slots_[SlotOf({slot.head, slot.tail})] = slot;
+  }
+}
+
+}  // namespace logtally
