@@ -99,6 +99,9 @@ bool TakeRepaintRequest() {
 }
 
 void ThrowIfInterrupted(bool leave_ctrl_c) {
+  // Called at every console and file operation: with nothing noted it
+  // costs three loads.
+  if ((stop_requested | continued | pending_signal) == 0) return;
   StopIfSuspended();
   const int signal_number = pending_signal;
   if (signal_number != 0) {
