@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
@@ -20,17 +21,6 @@ namespace {
 constexpr int kCarriageReturn = '\r';
 constexpr int kLineFeed = '\n';
 constexpr int kEndOfFile = static_cast<unsigned char>(kEndOfFileByte);
-
-// The first CR, zero byte or 1Ah byte of [begin, end), or `end`: where a
-// line's plain bytes stop.
-const char* FirstLineStop(const char* begin, const char* end) {
-  for (const char stop : {'\r', '\0', kEndOfFileByte}) {
-    const void* found =
-        std::memchr(begin, stop, static_cast<std::size_t>(end - begin));
-    if (found != nullptr) end = static_cast<const char*>(found);
-  }
-  return end;
-}
 
 }  // namespace
 
@@ -86,10 +76,7 @@ TextFile::TextFile(int fd, std::string path, Mode mode,
 
 TextFile::~TextFile() { CloseQuietly(); }
 
-int TextFile::PeekByte(const common::SourceLocation& where) {
-  if (buffer_pos_ < buffer_end_) {
-    return static_cast<unsigned char>(buffer_[buffer_pos_]);
-  }
+int TextFile::Refill(const common::SourceLocation& where) {
   if (mode_ != Mode::kRead || fd_ < 0) {
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
@@ -102,7 +89,35 @@ int TextFile::PeekByte(const common::SourceLocation& where) {
   }
   buffer_pos_ = 0;
   buffer_end_ = static_cast<std::size_t>(got);
+  rare_stops_found_ = false;
   return static_cast<unsigned char>(buffer_[0]);
+}
+
+std::size_t TextFile::FindInBuffer(char byte) const {
+  const void* found =
+      std::memchr(buffer_.get() + buffer_pos_, byte, buffer_end_ - buffer_pos_);
+  return found == nullptr
+             ? buffer_end_
+             : static_cast<std::size_t>(static_cast<const char*>(found) -
+                                        buffer_.get());
+}
+
+std::size_t TextFile::LineStop() {
+  // A zero or 1Ah byte is looked for once per buffer fill, and again only
+  // when the read position has passed it.
+  if (!rare_stops_found_ || next_zero_ < buffer_pos_) {
+    next_zero_ = FindInBuffer('\0');
+  }
+  if (!rare_stops_found_ || next_end_byte_ < buffer_pos_) {
+    next_end_byte_ = FindInBuffer(kEndOfFileByte);
+  }
+  rare_stops_found_ = true;
+  const std::size_t limit = std::min(next_zero_, next_end_byte_);
+  const void* cr =
+      std::memchr(buffer_.get() + buffer_pos_, '\r', limit - buffer_pos_);
+  return cr == nullptr ? limit
+                       : static_cast<std::size_t>(static_cast<const char*>(cr) -
+                                                  buffer_.get());
 }
 
 bool TextFile::AtEnd(const common::SourceLocation& where) {
@@ -129,14 +144,14 @@ void TextFile::ReadLine(std::string& line,
     const int next = PeekByte(where);
     if (next < 0 || next == kEndOfFile) break;
     // The plain bytes up to the next one that needs a look.
-    const char* begin = buffer_.get() + buffer_pos_;
-    const char* stop = FirstLineStop(begin, buffer_.get() + buffer_end_);
-    line.append(begin, stop);
-    buffer_pos_ += static_cast<std::size_t>(stop - begin);
+    const std::size_t stop = LineStop();
+    line.append(buffer_.get() + buffer_pos_, stop - buffer_pos_);
+    buffer_pos_ = stop;
     if (buffer_pos_ == buffer_end_) continue;
-    if (*stop == kEndOfFileByte) break;
+    const char stop_byte = buffer_[stop];
+    if (stop_byte == kEndOfFileByte) break;
     ++buffer_pos_;
-    if (*stop == '\0') continue;  // zero bytes are dropped
+    if (stop_byte == '\0') continue;  // zero bytes are dropped
     if (PeekByte(where) == kLineFeed) ++buffer_pos_;
     break;
   }

@@ -88,7 +88,19 @@ class TextFile : public OutputTarget, public OpenFile {
   TextFile(int fd, std::string path, Mode mode,
            std::unique_ptr<ReplacementFile> replacement = nullptr);
   // Reading: the next byte without consuming it; -1 at the physical end.
-  int PeekByte(const common::SourceLocation& where);
+  int PeekByte(const common::SourceLocation& where) {
+    return buffer_pos_ < buffer_end_
+               ? static_cast<unsigned char>(buffer_[buffer_pos_])
+               : Refill(where);
+  }
+  // Reading the buffer empty: fills it and returns its first byte.
+  int Refill(const common::SourceLocation& where);
+  // Where the buffer's first `byte` at or behind the read position stands;
+  // buffer_end_ when there is none.
+  std::size_t FindInBuffer(char byte) const;
+  // Where the line being read stops within the buffer: its first CR, zero
+  // byte or 1Ah byte at or behind the read position, or buffer_end_.
+  std::size_t LineStop();
   void FlushBuffer(const common::SourceLocation& where);
   // Forgets the buffer and takes the file off the open files; the
   // descriptor that it returns is the caller's to close.
@@ -104,6 +116,13 @@ class TextFile : public OutputTarget, public OpenFile {
   std::size_t buffer_pos_ = 0;   // reading: next byte
   std::size_t buffer_end_ = 0;   // reading: bytes in the buffer
   bool physical_end_ = false;
+  // Reading: where the buffer's next zero byte and next 1Ah byte stand
+  // (buffer_end_ for none), searched from a read position at or before
+  // today's: found once per fill and again only once the read has passed
+  // them, not once per line.
+  bool rare_stops_found_ = false;
+  std::size_t next_zero_ = 0;
+  std::size_t next_end_byte_ = 0;
   int print_column_ = 0;
   // Writing: the temporary that takes the name at Close.
   std::unique_ptr<ReplacementFile> replacement_;
