@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "common/file_name.h"
 #include "common/replacement_file.h"
@@ -218,6 +220,13 @@ void RecordFile::WriteRecord(int32_t number,
   if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, where);
   if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
   const off_t offset = static_cast<off_t>(number - 1) * record_length_;
+  if (grow_in_steps_ && offset + record_length_ > size_) {
+    if (StoreAhead(offset)) return;
+    // The ordinary write meets the file as growing by records leaves it,
+    // and fails, partly or wholly, just as it would there.
+    const int cut_error = CutToSize();
+    if (cut_error != 0) throw RunError(ErrorKindFromErrno(cut_error), where);
+  }
   const int error =
       WriteAllAt(fd_, reinterpret_cast<const char*>(buffer_.data()),
                  buffer_.size(), offset);
@@ -231,6 +240,56 @@ void RecordFile::WriteRecord(int32_t number,
       !AllocateBlocks(fd_, old_size, offset - old_size)) {
     allocated_ = false;
   }
+  length_ahead_ = std::max(length_ahead_, size_);
+}
+
+bool RecordFile::StoreAhead(int64_t offset) {
+  const int64_t end = offset + record_length_;
+  // Every byte up to the length ahead has its blocks, so the store cannot
+  // fail for want of room.
+  if (!allocated_ || !writable_) return false;
+  if (end > length_ahead_) {
+    const int64_t longer =
+        std::min(std::max(end, length_ahead_ + kGrowthStep), size_limit_);
+    if (longer < end) return false;
+    // Past the end, AllocateBlocks makes the file that long, the new bytes
+    // zeros.
+    if (!AllocateBlocks(fd_, length_ahead_, longer - length_ahead_)) {
+      return false;
+    }
+    length_ahead_ = longer;
+  }
+  if (!MapAtLeast(static_cast<std::size_t>(end))) return false;
+  std::memcpy(static_cast<uint8_t*>(map_) + offset, buffer_.data(),
+              buffer_.size());
+  size_ = end;
+  return true;
+}
+
+void RecordFile::SetGrowInSteps(bool on, const common::SourceLocation& where) {
+  if (on) {
+    if (grow_in_steps_ || replacement_ != nullptr || fd_ < 0) return;
+    rlimit limit{};
+    size_limit_ =
+        getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+            ? static_cast<int64_t>(limit.rlim_cur)
+            : std::numeric_limits<int64_t>::max();
+    length_ahead_ = size_;
+    grow_in_steps_ = true;
+    return;
+  }
+  const int error = CutToSize();
+  grow_in_steps_ = false;
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+}
+
+int RecordFile::CutToSize() noexcept {
+  if (!grow_in_steps_ || fd_ < 0 || length_ahead_ <= size_) return 0;
+  while (ftruncate(fd_, size_) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  length_ahead_ = size_;
+  return 0;
 }
 
 void RecordFile::RewriteMappedRecord(int32_t number,
@@ -247,8 +306,13 @@ void RecordFile::RewriteMappedRecord(int32_t number,
 }
 
 std::optional<std::span<const uint8_t>> RecordFile::MappedContents() {
-  if (!readable_ || fd_ < 0) return std::nullopt;
-  const auto size = static_cast<std::size_t>(size_);
+  if (!MapAtLeast(static_cast<std::size_t>(size_))) return std::nullopt;
+  return std::span<const uint8_t>(static_cast<const uint8_t*>(map_),
+                                  static_cast<std::size_t>(size_));
+}
+
+bool RecordFile::MapAtLeast(std::size_t size) {
+  if (!readable_ || fd_ < 0) return false;
   if (map_ == nullptr || map_length_ < size) {
     std::size_t length = std::max(kMinimumMapLength, map_length_);
     while (length < size) length *= 2;
@@ -256,11 +320,11 @@ std::optional<std::span<const uint8_t>> RecordFile::MappedContents() {
     void* map = map_ == nullptr
                     ? mmap(nullptr, length, protection, MAP_SHARED, fd_, 0)
                     : GrowMapping(map_, map_length_, length, fd_, protection);
-    if (map == MAP_FAILED) return std::nullopt;
+    if (map == MAP_FAILED) return false;
     map_ = map;
     map_length_ = length;
   }
-  return std::span<const uint8_t>(static_cast<const uint8_t*>(map_), size);
+  return true;
 }
 
 int RecordFile::Release() noexcept {
@@ -275,6 +339,7 @@ int RecordFile::Release() noexcept {
 
 void RecordFile::CloseQuietly() noexcept {
   if (fd_ < 0) return;
+  CutToSize();
   const int fd = Release();
   if (replacement_ != nullptr) {
     // The records written go with the temporary; the name keeps its file.
@@ -287,6 +352,7 @@ void RecordFile::CloseQuietly() noexcept {
 
 void RecordFile::Close(const common::SourceLocation& where) {
   if (fd_ < 0) return;
+  const int cut_error = CutToSize();
   const int fd = Release();
   if (replacement_ != nullptr) {
     const std::unique_ptr<ReplacementFile> replacement =
@@ -294,7 +360,8 @@ void RecordFile::Close(const common::SourceLocation& where) {
     replacement->Commit(where);
     return;
   }
-  const int error = CloseReporting(fd);
+  const int close_error = CloseReporting(fd);
+  const int error = cut_error != 0 ? cut_error : close_error;
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
 }
 

@@ -12,8 +12,8 @@
 //     a skipped stretch reads as zero bytes.
 //   - Every read is a positioned read of L bytes; every write a positioned
 //     write of L bytes, or a store of them straight into the file's shared
-//     mapping (RewriteMappedRecord).  No record is cached, so the file
-//     always holds every record written.
+//     mapping (RewriteMappedRecord, SetGrowInSteps).  No record is cached,
+//     so the file always holds every record written.
 //
 // Each open file has one record buffer of L bytes, zero at open.  Only a
 // read, a field store or a copy into buffer() changes it: a write leaves
@@ -134,6 +134,21 @@ class RecordFile : public OpenFile {
       int32_t number,
       const common::SourceLocation& where = common::SourceLocation::current());
 
+  // For a file that grows by many records, one after another (the
+  // program's own work file): with `on`, a record written past the end is
+  // stored into the mapping of MappedContents, once the file has been made
+  // longer ahead of it, by at least kGrowthStep bytes at a time, with
+  // blocks of its own that read as zeros.  size() still counts only what
+  // was written as records, and reads past it still give zeros.  A step
+  // that the disk or the file size limit refuses is not taken: that record
+  // is an ordinary WriteRecord and fails as one would.  Turning it off,
+  // and any close, cuts the file back to size(), so that the file is then
+  // exactly as long as without this.  Files rewritten whole do not grow in
+  // steps.
+  void SetGrowInSteps(bool on, const common::SourceLocation& where =
+                                   common::SourceLocation::current());
+  static constexpr int64_t kGrowthStep = 64 * 1024;
+
   // OpenFile
   void Close(const common::SourceLocation& where =
                  common::SourceLocation::current()) override;
@@ -146,6 +161,16 @@ class RecordFile : public OpenFile {
   // Unmaps the file and takes it off the open files; the descriptor that
   // it returns is the caller's to close.
   int Release() noexcept;
+  // Maps at least the first `length` bytes; false when the file cannot be
+  // mapped.
+  bool MapAtLeast(std::size_t length);
+  // The store of a record past the end when growing in steps: false, with
+  // nothing changed but perhaps the file's length ahead, when it must be an
+  // ordinary write.
+  bool StoreAhead(int64_t offset);
+  // Cuts what growing in steps left beyond size(); 0 or the errno of the
+  // failure.
+  int CutToSize() noexcept;
 
   int fd_;
   std::string path_;
@@ -156,6 +181,11 @@ class RecordFile : public OpenFile {
   // store into a writable mapping of them cannot fail.
   bool allocated_ = false;
   int64_t size_ = 0;
+  // Growing in steps: the file's length on the disk, size() or more, and
+  // the most the file size limit lets it have.
+  bool grow_in_steps_ = false;
+  int64_t length_ahead_ = 0;
+  int64_t size_limit_ = 0;
   std::vector<uint8_t> buffer_;
   void* map_ = nullptr;
   std::size_t map_length_ = 0;

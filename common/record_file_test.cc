@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <limits>
@@ -290,6 +291,97 @@ TEST_F(RecordFileTest, TheMappingFollowsEveryWrite) {
   EXPECT_EQ(mapped->size(), 300u * kLength);
   EXPECT_EQ(mapped->data()[static_cast<std::size_t>(39) * kLength], 'r');
   EXPECT_EQ(mapped->data()[static_cast<std::size_t>(200) * kLength], 0);
+}
+
+// The length of the file at `name` on the disk.
+int64_t LengthOnDisk(const char* name) {
+  struct stat status {};
+  EXPECT_EQ(stat(name, &status), 0);
+  return status.st_size;
+}
+
+// The same writes, each record its own number's letters, in both ways of
+// growing: what reads back, the file while open and the file closed.
+TEST_F(RecordFileTest, GrowingInStepsReadsAndEndsAsGrowingByRecords) {
+  constexpr int kLength = 48;
+  const int32_t writes[] = {1, 2, 3, 7, 5, 1400, 1401, 2, 3000, 2999};
+  std::string closed[2];
+  for (const bool steps : {false, true}) {
+    const char* name = steps ? "steps.dat" : "records.dat";
+    auto file = RecordFile::CreateOwn(name, kLength);
+    file->SetGrowInSteps(steps);
+    const std::vector<RecordField> fields = file->DefineFields({kLength});
+    int64_t longest = 0;
+    for (const int32_t n : writes) {
+      SetLeft(fields[0], std::string(kLength, static_cast<char>('a' + n % 26)));
+      file->WriteRecord(n);
+      longest = std::max<int64_t>(longest, int64_t{n} * kLength);
+      ASSERT_EQ(file->size(), longest);
+      ASSERT_GE(LengthOnDisk(name), file->size());
+      const auto mapped = file->MappedContents();
+      ASSERT_TRUE(mapped.has_value());
+      ASSERT_EQ(static_cast<int64_t>(mapped->size()), file->size());
+    }
+    EXPECT_EQ(file->size(), 3000 * kLength);
+    // Every record written, the gaps and what lies past the end.
+    for (const int32_t n : {1, 2, 4, 6, 7, 1399, 1400, 2999, 3000, 3001}) {
+      file->ReadRecord(n);
+      const bool written = std::find(std::begin(writes), std::end(writes), n) !=
+                           std::end(writes);
+      EXPECT_EQ(BufferText(*file),
+                written ? std::string(kLength, static_cast<char>('a' + n % 26))
+                        : Zeros(kLength))
+          << "record " << n << (steps ? " in steps" : "");
+    }
+    file->Close();
+    EXPECT_EQ(LengthOnDisk(name), 3000 * kLength);
+    closed[steps ? 1 : 0] = ScopedTempDir::ReadFile(name);
+  }
+  EXPECT_EQ(closed[0], closed[1]);
+}
+
+TEST_F(RecordFileTest, GrowingInStepsIsCutBackWhenTurnedOffOrClosedQuietly) {
+  auto file = RecordFile::CreateOwn("work.dat", 48);
+  file->SetGrowInSteps(true);
+  file->WriteRecord(3);
+  EXPECT_GT(LengthOnDisk("work.dat"), 3 * 48) << "grown ahead";
+  file->SetGrowInSteps(false);
+  EXPECT_EQ(LengthOnDisk("work.dat"), 3 * 48);
+  // Off again: records are written one by one, exactly.
+  file->WriteRecord(5);
+  EXPECT_EQ(LengthOnDisk("work.dat"), 5 * 48);
+  file->SetGrowInSteps(true);
+  file->WriteRecord(6);
+  file->CloseQuietly();
+  EXPECT_EQ(ScopedTempDir::ReadFile("work.dat"), Zeros(6 * 48));
+}
+
+// Where files may not grow beyond a limit, the step is not taken: the same
+// records fit, the same one is "Disk full" and what it could write of
+// itself stays, as when growing by records.
+TEST_F(RecordFileTest, GrowingInStepsStopsAtTheFileSizeLimit) {
+  for (const int32_t records : {20, 21}) {
+    std::string left[2];
+    for (const bool steps : {false, true}) {
+      EXPECT_EQ(RunWithFileSizeLimit(
+                    1000,
+                    [steps, records] {
+                      auto file = RecordFile::CreateOwn("limited.dat", 48);
+                      file->SetGrowInSteps(steps);
+                      file->DefineFields({48});
+                      for (int32_t n = 1; n <= records; ++n) {
+                        file->buffer()[0] = static_cast<uint8_t>(n);
+                        file->WriteRecord(n);
+                      }
+                      file->Close();
+                    }),
+                records == 20 ? 0 : 1)
+          << records << (steps ? " in steps" : "");
+      left[steps ? 1 : 0] = ScopedTempDir::ReadFile("limited.dat");
+    }
+    EXPECT_EQ(left[0].size(), records == 20 ? 960u : 1000u);
+    EXPECT_EQ(left[1], left[0]) << records;
+  }
 }
 
 TEST_F(RecordFileTest, ClosingTwiceAndTheRegistry) {

@@ -12,8 +12,9 @@
 namespace logtally {
 
 // Reads the listing to its end, showing "Processing line " and the count at
-// row 1, column 55, and merges every line.  Returns the number of lines
-// read (16 bits, wrapping).
+// row 1, column 55, and merges every line, the work file growing in steps
+// meanwhile (HitTable::SetGrowInSteps).  Returns the number of lines read
+// (16 bits, wrapping).
 int16_t CollectHits(common::Console& console, common::TextFile& listing,
                     HitTable& table);
 

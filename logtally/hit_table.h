@@ -91,6 +91,12 @@ class HitTable {
   // Merges one export line into the table (see above).
   void MergeLine(std::string_view line);
 
+  // While lines are merged one after another: the work file grows ahead of
+  // its records instead of by a write of each new one
+  // (RecordFile::SetGrowInSteps), and turned off it is cut back to its
+  // exact length.  What the table reads and holds is the same either way.
+  void SetGrowInSteps(bool on) { file_->SetGrowInSteps(on); }
+
   int16_t record_count() const { return record_count_; }
   common::RecordFile& file() { return *file_; }
 

@@ -214,6 +214,36 @@ TEST(HitSearchTest, FindsWhatAStoreLeft) {
   }
 }
 
+// A work file that grows in steps holds, and gives the search, what one
+// grown by a write per record does, with either search, while the lines are
+// merged and once it is closed.
+TEST(HitSearchTest, GrowingInStepsChangesNothingThatIsRead) {
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 10; ++round) {
+    const std::vector<std::string> listing = RandomListing(random, 400);
+    std::string bytes[3];
+    std::vector<Entry> entries[3];
+    for (int way = 0; way < 3; ++way) {
+      ScopedTempDir dir;
+      HitTable table = HitTable::OpenWorkFile(way == 1 ? SearchMode::kPlain
+                                                       : SearchMode::kMapped);
+      table.SetGrowInSteps(way != 0);
+      for (const std::string& line : listing) table.MergeLine(line);
+      entries[way] = Entries(table, 1);
+      table.file().Close();
+      bytes[way] = ScopedTempDir::ReadFile(kWorkFileName);
+    }
+    for (int way = 1; way < 3; ++way) {
+      ASSERT_EQ(bytes[way], bytes[0]) << "round " << round << " way " << way;
+      ASSERT_EQ(entries[way].size(), entries[0].size());
+      for (std::size_t k = 0; k < entries[0].size(); ++k) {
+        ASSERT_EQ(entries[way][k].frequency, entries[0][k].frequency);
+        ASSERT_EQ(entries[way][k].hits, entries[0][k].hits);
+      }
+    }
+  }
+}
+
 TEST(HitSearchTest, FullTableRefusesOneMoreFrequency) {
   ScopedTempDir dir;
   HitTable table = HitTable::OpenWorkFile();
