@@ -305,7 +305,7 @@ void RecordFile::RewriteMappedRecord(int32_t number,
               buffer_.data(), buffer_.size());
 }
 
-std::optional<std::span<const uint8_t>> RecordFile::MappedContents() {
+std::optional<std::span<const uint8_t>> RecordFile::MapContents() {
   if (!MapAtLeast(static_cast<std::size_t>(size_))) return std::nullopt;
   return std::span<const uint8_t>(static_cast<const uint8_t*>(map_),
                                   static_cast<std::size_t>(size_));

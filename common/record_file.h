@@ -122,7 +122,16 @@ class RecordFile : public OpenFile {
   // so a full disk is "Disk full", never a fault); nothing when the file
   // cannot be mapped (opened write-only, say).  The span is valid until the
   // next call or the close and does not grow with later writes.
-  std::optional<std::span<const uint8_t>> MappedContents();
+  std::optional<std::span<const uint8_t>> MappedContents() {
+    // Called at every search and merge: the usual case, the
+    // mapping already large enough, is answered here.
+    if (map_ != nullptr && map_length_ >= static_cast<std::size_t>(size_) &&
+        readable_ && fd_ >= 0) {
+      return std::span<const uint8_t>(static_cast<const uint8_t*>(map_),
+                                      static_cast<std::size_t>(size_));
+    }
+    return MapContents();
+  }
 
   // Writes the buffer as record `number`, which lies wholly inside the
   // file, straight into the mapping of MappedContents: the file holds the
@@ -161,6 +170,8 @@ class RecordFile : public OpenFile {
   // Unmaps the file and takes it off the open files; the descriptor that
   // it returns is the caller's to close.
   int Release() noexcept;
+  // MappedContents where the mapping has to be made or grown.
+  std::optional<std::span<const uint8_t>> MapContents();
   // Maps at least the first `length` bytes; false when the file cannot be
   // mapped.
   bool MapAtLeast(std::size_t length);

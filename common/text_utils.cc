@@ -29,10 +29,4 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.ends_with(suffix);
 }
 
-std::string_view ColumnText(std::string_view line, std::size_t first,
-                            std::size_t last) {
-  if (first - 1 >= line.size()) return {};
-  return line.substr(first - 1, last - first + 1);
-}
-
 }  // namespace common

@@ -20,8 +20,11 @@ std::string UpperCase(std::string_view text);
 
 // Columns `first` to `last` (counted from 1) of a fixed-column line: what
 // the line has of them, possibly nothing.
-std::string_view ColumnText(std::string_view line, std::size_t first,
-                            std::size_t last);
+inline std::string_view ColumnText(std::string_view line, std::size_t first,
+                                   std::size_t last) {
+  if (first - 1 >= line.size()) return {};
+  return line.substr(first - 1, last - first + 1);
+}
 
 // True when `text` ends with `suffix`, compared byte for byte.
 bool EndsWith(std::string_view text, std::string_view suffix);
