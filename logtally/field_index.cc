@@ -1,5 +1,6 @@
 #include "logtally/field_index.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -21,10 +22,13 @@ FieldIndex::Key FieldIndex::KeyOf(std::string_view field) {
 }
 
 std::size_t FieldIndex::SlotOf(const Key& key) const {
-  uint64_t mix = key.head * kHeadMultiplier ^ key.tail * kTailMultiplier;
-  mix ^= mix >> 32;
+  // The top bits of a product depend on every bit of the word multiplied,
+  // so they pick the slot: texts that differ only in a few bytes (as the
+  // digits of neighbouring frequencies do) land far apart.
+  const uint64_t word = key.head + key.tail * kTailMultiplier;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = mix & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = (word * kHeadMultiplier) >> shift_;;
+       at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.record == 0 || (slot.head == key.head && slot.tail == key.tail)) {
       return at;
@@ -52,9 +56,10 @@ void FieldIndex::Clear() {
 }
 
 void FieldIndex::Grow() {
-  std::vector<Slot> old = std::exchange(
-      slots_,
-      std::vector<Slot>(slots_.empty() ? kFirstSlotCount : 2 * slots_.size()));
+  const std::size_t count =
+      slots_.empty() ? kFirstSlotCount : 2 * slots_.size();
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(count));
+  shift_ = 64 - std::countr_zero(count);
   for (const Slot& slot : old) {
     if (slot.record != 0) slots_[SlotOf({slot.head, slot.tail})] = slot;
   }

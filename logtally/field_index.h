@@ -1,10 +1,11 @@
 // The mapped search's index of frequency fields: for each 10-byte field
 // text, the first record that holds it.
 //
-// An open-addressing table (linear probing, at most half full) of the
-// texts, each kept as two words (bytes 0-7 and 8-9), so that a look-up is
-// a few loads and compares and never allocates.  Record numbers are above
-// 0; 0 marks a free slot and answers a text the index does not hold.
+// An open-addressing table (linear probing, at most half full, the slot
+// picked by the top bits of a multiplicative hash) of the texts, each kept
+// as two words (bytes 0-7 and 8-9), so that a look-up is a few loads and
+// compares and never allocates.  Record numbers are above 0; 0 marks a
+// free slot and answers a text the index does not hold.
 #ifndef LOGTALLY_FIELD_INDEX_H_
 #define LOGTALLY_FIELD_INDEX_H_
 
@@ -44,6 +45,8 @@ class FieldIndex {
   void Grow();
 
   std::vector<Slot> slots_;
+  // 64 less the number of bits of a slot number.
+  int shift_ = 64;
   std::size_t size_ = 0;
 };
 
