@@ -42,6 +42,17 @@ ErrorKind TransferErrorKind(int error_number) {
 constexpr int kCreateAttempts = 3;
 constexpr mode_t kOwnFileMode = 0600;
 
+// The file that `name` stands for, after the checks every opening makes:
+// a record length the file kind allows and a name the system accepts.
+std::string CheckedPath(std::string_view name, int record_length,
+                        const common::SourceLocation& where) {
+  if (record_length < 1 || record_length > kMaxRecordLength) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  CheckFileName(name, where);
+  return ResolveName(name);
+}
+
 }  // namespace
 
 void SetLeft(const RecordField& field, std::string_view text) {
@@ -87,11 +98,7 @@ int16_t BytesInt16(std::string_view text, const common::SourceLocation& where) {
 std::unique_ptr<RecordFile> RecordFile::Open(
     std::string_view name, int record_length,
     const common::SourceLocation& where) {
-  if (record_length < 1 || record_length > kMaxRecordLength) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
-  }
-  CheckFileName(name, where);
-  std::string path = ResolveName(name);
+  std::string path = CheckedPath(name, record_length, where);
   bool readable = true;
   bool writable = true;
   int fd = OpenRetrying(path, O_RDWR | O_CREAT, kNewFileMode);
@@ -122,11 +129,7 @@ std::unique_ptr<RecordFile> RecordFile::Open(
 std::unique_ptr<RecordFile> RecordFile::CreateOwn(
     std::string_view name, int record_length,
     const common::SourceLocation& where) {
-  if (record_length < 1 || record_length > kMaxRecordLength) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
-  }
-  CheckFileName(name, where);
-  std::string path = ResolveName(name);
+  std::string path = CheckedPath(name, record_length, where);
   int fd = -1;
   for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
     // Whatever is at the name goes: a link itself, never what it points to.
@@ -152,11 +155,7 @@ std::unique_ptr<RecordFile> RecordFile::OpenReplacing(
     std::string_view name, int record_length,
     std::span<const uint8_t> old_contents,
     const common::SourceLocation& where) {
-  if (record_length < 1 || record_length > kMaxRecordLength) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
-  }
-  CheckFileName(name, where);
-  std::string path = ResolveName(name);
+  std::string path = CheckedPath(name, record_length, where);
   std::unique_ptr<ReplacementFile> replacement =
       ReplacementFile::Create(path, where);
   const int error = WriteAll(replacement->fd(),
@@ -340,14 +339,7 @@ int RecordFile::Release() noexcept {
 void RecordFile::CloseQuietly() noexcept {
   if (fd_ < 0) return;
   CutToSize();
-  const int fd = Release();
-  if (replacement_ != nullptr) {
-    // The records written go with the temporary; the name keeps its file.
-    replacement_->Discard();
-    replacement_.reset();
-  } else {
-    close(fd);
-  }
+  CloseOrDiscard(Release(), replacement_);
 }
 
 void RecordFile::Close(const common::SourceLocation& where) {

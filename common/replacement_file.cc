@@ -138,4 +138,14 @@ void ReplacementFile::Discard() noexcept {
   temporary_.clear();
 }
 
+void CloseOrDiscard(int fd,
+                    std::unique_ptr<ReplacementFile>& replacement) noexcept {
+  if (replacement == nullptr) {
+    close(fd);
+    return;
+  }
+  replacement->Discard();
+  replacement.reset();
+}
+
 }  // namespace common

@@ -246,14 +246,7 @@ void TextFile::Close(const common::SourceLocation& where) {
 
 void TextFile::CloseQuietly() noexcept {
   if (fd_ < 0) return;
-  const int fd = Release();
-  if (replacement_ != nullptr) {
-    // What was written goes with the temporary; the name keeps its file.
-    replacement_->Discard();
-    replacement_.reset();
-  } else {
-    close(fd);
-  }
+  CloseOrDiscard(Release(), replacement_);
 }
 
 int TextFile::Release() noexcept {
