@@ -145,15 +145,16 @@ std::string Console::ReadAnswer() {
   pending_key_byte_ = -1;
   Flush();
   ThrowIfOutputFailed();
-  LineRead answer = std::visit(
-      Overloaded{
-          [this](StreamKeyboard* stream) {
-            LineRead line = stream->ReadLine();
-            AnswerEcho(screen_).Show(line.text, line.text.size());
-            return line;
-          },
-          [this](TerminalKeyboard* terminal) { return EditLine(*terminal); }},
-      keyboard_);
+  LineRead answer = std::visit(Overloaded{[this](StreamKeyboard* stream) {
+                                            LineRead line = stream->ReadLine();
+                                            // Echoed whole, as if typed.
+                                            screen_.Write(line.text);
+                                            return line;
+                                          },
+                                          [this](TerminalKeyboard* terminal) {
+                                            return EditLine(*terminal);
+                                          }},
+                               keyboard_);
   if (answer.broken) ThrowBreak();
   screen_.LineEnd();
   MaybeFlush();
