@@ -27,20 +27,22 @@ constexpr std::size_t kFatalSignalCount = std::size(kFatalSignals);
 struct sigaction fatal_before[kFatalSignalCount];
 bool fatal_installed[kFatalSignalCount] = {};
 
+void SetRunMode() {
+  const int fd = mode_fd;
+  if (fd >= 0) tcsetattr(fd, TCSANOW, &run_mode);
+}
+
+// Also called from a signal handler: tcsetattr is async-signal-safe.
+void SetOwnMode() {
+  const int fd = mode_fd;
+  if (fd >= 0) tcsetattr(fd, TCSANOW, &own_mode);
+}
+
 // Installed with SA_RESETHAND and SA_NODEFER: the signal raised again gets
 // its default action at once.
 extern "C" void RestoreAndEnd(int signal_number) {
-  const int fd = mode_fd;
-  if (fd >= 0) tcsetattr(fd, TCSANOW, &own_mode);
+  SetOwnMode();
   raise(signal_number);
-}
-
-void SetRunMode() {
-  if (mode_fd >= 0) tcsetattr(mode_fd, TCSANOW, &run_mode);
-}
-
-void SetOwnMode() {
-  if (mode_fd >= 0) tcsetattr(mode_fd, TCSANOW, &own_mode);
 }
 
 }  // namespace
