@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -37,15 +38,21 @@ std::string TemporaryNameFor(const std::string& path) {
   return path + kTemporarySuffix;
 }
 
-void RemoveLeftOverTemporaries(std::string_view name_ending) {
-  const std::string ending = std::string(name_ending) + kTemporarySuffix;
+void RemoveLeftOverTemporaries(
+    std::initializer_list<std::string_view> name_endings) {
+  std::vector<std::string> endings;
+  for (const std::string_view ending : name_endings) {
+    endings.push_back(std::string(ending) + kTemporarySuffix);
+  }
   std::error_code error;
   std::vector<std::string> names;
   for (std::filesystem::directory_iterator entry(".", error), end;
        !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if (name.size() >= ending.size() &&
-        name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+    if (std::any_of(endings.begin(), endings.end(),
+                    [&name](const std::string& ending) {
+                      return name.ends_with(ending);
+                    })) {
       names.push_back(name);
     }
   }

@@ -20,6 +20,7 @@
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,9 +36,11 @@ inline constexpr mode_t kTemporaryFileMode = 0600;
 std::string TemporaryNameFor(const std::string& path);
 
 // Removes the temporaries in the current folder that stand in for files
-// whose names end with `name_ending` (left by runs that were killed).  The
-// caller holds the lock that keeps other runs from writing them.
-void RemoveLeftOverTemporaries(std::string_view name_ending);
+// whose names end with one of `name_endings` (left by runs that were
+// killed), in one pass over the folder.  The caller holds the lock that
+// keeps other runs from writing them.
+void RemoveLeftOverTemporaries(
+    std::initializer_list<std::string_view> name_endings);
 
 class ReplacementFile {
  public:

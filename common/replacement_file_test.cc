@@ -111,8 +111,7 @@ TEST(ReplacementFileTest, LeftOverTemporariesOfOneKindAreSweptAway) {
     ScopedTempDir::WriteFile(name, "x");
   }
   fs::create_directory("D.OUT.$$$");
-  RemoveLeftOverTemporaries(".OUT");
-  RemoveLeftOverTemporaries("list.aor");
+  RemoveLeftOverTemporaries({".OUT", "list.aor"});
   EXPECT_FALSE(fs::exists("A.OUT.$$$"));
   EXPECT_FALSE(fs::exists("B.OUT.$$$"));
   EXPECT_FALSE(fs::exists("list.aor.$$$")) << "the name itself";

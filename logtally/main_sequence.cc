@@ -94,8 +94,7 @@ void RunLogtally(common::Console& console) {
   // One run per folder: a second one would share the work file and the
   // files it rewrites.  Held until every file of the run is closed.
   const common::FileLock folder_lock = common::FileLock::LockFolder(".");
-  common::RemoveLeftOverTemporaries(kReportEnding);
-  common::RemoveLeftOverTemporaries(kExclusionFileName);
+  common::RemoveLeftOverTemporaries({kReportEnding, kExclusionFileName});
   RunSettings settings;
   if (common::FileExists(kWorkFileName)) common::DeleteFiles(kWorkFileName);
   ExclusionList exclusions;
