@@ -35,32 +35,33 @@ std::unique_ptr<TextFile> TextFile::Open(std::string_view name, Mode mode,
     return std::unique_ptr<TextFile>(
         new TextFile(fd, std::move(path), mode, std::move(replacement)));
   }
-  // O_NONBLOCK: opening a FIFO does not wait for a writer.
-  const int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) throw RunError(OpenErrorKind(errno, path), where);
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    close(fd);
-    throw RunError(ErrorKind::kPathFileAccessError, where);
-  }
-  // Reads wait for data again, as on any file.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::unique_ptr<TextFile>(new TextFile(fd, std::move(path), mode));
+  return OpenReading(std::move(path), /*if_exists=*/false, where);
 }
 
 std::unique_ptr<TextFile> TextFile::OpenIfExists(
     std::string_view name, const common::SourceLocation& where) {
   CheckFileName(name, where);
-  const std::string path = ResolveName(name);
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) {
-    if (errno == ENOENT) return nullptr;
+  return OpenReading(ResolveName(name), /*if_exists=*/true, where);
+}
+
+std::unique_ptr<TextFile> TextFile::OpenReading(
+    std::string path, bool if_exists, const common::SourceLocation& where) {
+  // O_NONBLOCK: opening a FIFO does not wait for a writer.
+  const int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    if (if_exists && errno == ENOENT) return nullptr;
     throw RunError(OpenErrorKind(errno, path), where);
   }
-  if (!S_ISREG(status.st_mode)) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) ||
+      (if_exists && !S_ISREG(status.st_mode))) {
+    close(fd);
     throw RunError(ErrorKind::kPathFileAccessError, where);
   }
-  return Open(name, Mode::kRead, where);
+  // Reads wait for data again, as on any file.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::unique_ptr<TextFile>(
+      new TextFile(fd, std::move(path), Mode::kRead));
 }
 
 TextFile::TextFile(int fd, std::string path, Mode mode,

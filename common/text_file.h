@@ -87,6 +87,10 @@ class TextFile : public OutputTarget, public OpenFile {
  private:
   TextFile(int fd, std::string path, Mode mode,
            std::unique_ptr<ReplacementFile> replacement = nullptr);
+  // Opens `path` for reading.  With `if_exists`, a missing file is nothing
+  // and only a regular file is taken; otherwise anything but a folder.
+  static std::unique_ptr<TextFile> OpenReading(
+      std::string path, bool if_exists, const common::SourceLocation& where);
   // Reading: the next byte without consuming it; -1 at the physical end.
   int PeekByte(const common::SourceLocation& where) {
     return buffer_pos_ < buffer_end_
