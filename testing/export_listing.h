@@ -18,16 +18,19 @@ inline std::string ListingLine(std::string_view frequency,
                                std::string_view description = "DESC",
                                char mode = 'N', std::string_view squelch = " 5",
                                std::string_view date = "06/14/91") {
+  // `text` in a field of `width` bytes.
+  auto append_field = [](std::string& to, std::string_view text,
+                         std::size_t width) {
+    text = text.substr(0, width);
+    to += text;
+    to.append(width - text.size(), ' ');
+  };
   std::string line = "     1";
-  std::string field(frequency.substr(0, 10));
-  field.resize(10, ' ');
-  line += field;
+  append_field(line, frequency, 10);
   line += ' ';
   line += mode;
   line += "   ";
-  std::string text(description.substr(0, 25));
-  text.resize(25, ' ');
-  line += text;
+  append_field(line, description, 25);
   line += ' ';
   line += date;
   line += "  12:00:00 ";
