@@ -190,17 +190,23 @@ int16_t HitTable::FindMapped(std::string_view text) {
   const uint8_t* base = contents->data();
   const std::size_t last_whole =
       std::min<std::size_t>(record_count_, size / kHitRecordLength);
+  std::size_t found = 0;
   if (text.size() == static_cast<std::size_t>(kFrequencyWidth)) {
     // A text as wide as the field (the usual one: the listing's column is
     // as wide) is only in a field equal to it: the index answers.
     IndexFields(base, last_whole);
-    const int16_t found = first_of_field_.Find(text);
-    if (found != 0) return found;
+    found = static_cast<std::size_t>(first_of_field_.Find(text));
   } else if (text.size() < static_cast<std::size_t>(kFrequencyWidth)) {
     const FieldMatcher matcher(text);
-    const std::size_t found = FirstMatch(
-        base, last_whole, [&](const uint8_t* f) { return matcher.Matches(f); });
-    if (found != 0) return static_cast<int16_t>(found);
+    found = FirstMatch(base, last_whole,
+                       [&](const uint8_t* f) { return matcher.Matches(f); });
+  }
+  if (found != 0) {
+    // The record goes into the buffer from the mapping, as a read would
+    // have put it there.
+    std::memcpy(file_->buffer().data(), base + (found - 1) * kHitRecordLength,
+                kHitRecordLength);
+    return static_cast<int16_t>(found);
   }
   // Records past the whole ones are read as any record is; from the first
   // one wholly past the end on they all read as zeros, so one of those
@@ -275,9 +281,9 @@ void HitTable::MergeLine(std::string_view line) {
       if (FillBuffer(merged)) file_->WriteRecord(found);
       return;
     }
-    // The stored record is merged in the buffer: its frequency stays, the
-    // line brings the rest, and it goes back where it was found.
-    LoadRecord(found);
+    // The stored record, which the search left in the buffer, is merged
+    // there: its frequency stays, the line brings the rest, and it goes
+    // back where it was found.
     if (HoldsCapitalN(fields_[kFrequency].text())) return;
     const int16_t hits = common::BytesInt16(fields_[kHits].text());
     FillLineFields(fields_, {{},

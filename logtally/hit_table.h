@@ -80,7 +80,7 @@ class HitTable {
   static HitTable OpenWorkFile(SearchMode search = SearchMode::kMapped);
 
   // The record number of the first entry whose Frequency field contains
-  // `text`, or 0 when none does.
+  // `text`, that record left in the file's buffer; or 0 when none does.
   int16_t FindRecord(std::string_view text);
 
   // Writes `record` (in its stored form) as record `number`, unless its
