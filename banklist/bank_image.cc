@@ -56,7 +56,7 @@ BankImage ImageOfBytes(std::string name, std::string_view bytes) {
 
 BankImage ReadBankImage(const std::string& name) {
   const std::string path = common::ResolveName(name);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = common::OpenRetrying(path, O_RDONLY);
   if (fd < 0) FailWithErrno(name, errno);
   const ReadDescriptor file(fd);
   std::string bytes;
