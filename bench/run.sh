@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times logtally on a typical night's listing and on the worst case.
 #
-# Builds a Release logtally (in $BUILD_DIR, default build-bench), writes both listings into a temporary work folder (without an
-# exclude.aor, so there is no exclusion question) and runs logtally on each
+# Builds a Release logtally (in $BUILD_DIR, default build-bench), writes
+# both listings into a temporary work folder (without an exclude.aor, so
+# there is no exclusion question) and runs logtally on each
 # through pipes: listing name, report name, empty answers for the minimum
 # squelch and hits.  Beside it, awk counts the distinct texts of the same
 # frequency column (columns 7-16) in one pass.  Prints the wall-clock
