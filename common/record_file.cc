@@ -95,6 +95,16 @@ int16_t BytesInt16(std::string_view text, const common::SourceLocation& where) {
   return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
 }
 
+int32_t BytesInt32(std::string_view text, const common::SourceLocation& where) {
+  if (text.size() < 4) throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  uint32_t bits = 0;
+  for (int i = 3; i >= 0; --i) {
+    bits =
+        (bits << 8) | static_cast<uint8_t>(text[static_cast<std::size_t>(i)]);
+  }
+  return static_cast<int32_t>(bits);
+}
+
 std::unique_ptr<RecordFile> RecordFile::Open(
     std::string_view name, int record_length,
     const common::SourceLocation& where) {

@@ -75,6 +75,11 @@ std::string Int32Bytes(int32_t value);
 int16_t BytesInt16(
     std::string_view text,
     const common::SourceLocation& where = common::SourceLocation::current());
+// The first four bytes, low byte first; fewer than four: "Illegal function
+// call".
+int32_t BytesInt32(
+    std::string_view text,
+    const common::SourceLocation& where = common::SourceLocation::current());
 
 class RecordFile : public OpenFile {
  public:

@@ -457,11 +457,15 @@ TEST(StoredFormsTest, IntegerTexts) {
       {0x12345678, "\x78\x56\x34\x12"}};
   for (const auto& [value, bytes] : longs) {
     EXPECT_EQ(Int32Bytes(value), bytes) << value;
+    EXPECT_EQ(BytesInt32(bytes), value) << value;
+    EXPECT_EQ(BytesInt32(bytes + "\x12"), value) << "extra bytes ignored";
   }
   for (const std::string& text : {std::string(), std::string("\x01")}) {
     EXPECT_EQ(KindOf([&] { BytesInt16(text); }),
               ErrorKind::kIllegalFunctionCall);
   }
+  EXPECT_EQ(KindOf([&] { BytesInt32("\x01\x02\x03"); }),
+            ErrorKind::kIllegalFunctionCall);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "logtally/collect_phase.h"
 
 #include <exception>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "common/number_text.h"
 #include "common/output_target.h"
+#include "common/run_error.h"
 
 namespace logtally {
 namespace {
@@ -13,6 +15,8 @@ namespace {
 constexpr int kProgressRow = 1;
 constexpr int kProgressColumn = 55;
 constexpr std::string_view kProgressText = "Processing line ";
+// The columns from kProgressColumn to the end of the row.
+constexpr std::size_t kProgressRoom = 80 - kProgressColumn + 1;
 
 // The progress row: the count of lines read, shown at every line where the
 // operator can watch it count.  On a display that shows a row rewritten in
@@ -40,11 +44,17 @@ class ProgressLine {
         std::uncaught_exceptions() > exceptions_at_start_) {
       common::Screen& screen = console_.screen();
       screen.Place(kProgressRow, kProgressColumn);
-      screen.Write(Text());
+      if (Fits()) {
+        screen.Write(Text());
+      } else {
+        screen.Write(kProgressText);
+        screen.Place(kProgressRow + 1, 1);
+        screen.Write(CountItem());
+      }
     }
   }
 
-  void Count(int16_t lines_read) {
+  void Count(int32_t lines_read) {
     count_ = lines_read;
     pending_ = true;
     if (every_count_) Show();
@@ -54,11 +64,16 @@ class ProgressLine {
   void Show() {
     if (!pending_) return;
     console_.PlaceCursor(kProgressRow, kProgressColumn);
-    // The text and the count printed as one item: from column 55 both fit
-    // in the row whatever the count (at most 16 + 8 of the 26 columns
-    // left), so the screen shows what printing the text and then the
-    // number shows.
-    common::PrintText(console_, Text(), common::AfterItem::kStay);
+    // The text and the count printed as one item where both fit in the
+    // row (up to 99,999,999 lines), so the screen shows what printing the
+    // text and then the number shows; a longer count goes to the next
+    // row, as the number printed on its own would.
+    if (Fits()) {
+      common::PrintText(console_, Text(), common::AfterItem::kStay);
+    } else {
+      common::PrintText(console_, kProgressText, common::AfterItem::kStay);
+      common::PrintText(console_, CountItem(), common::AfterItem::kStay);
+    }
     pending_ = false;
   }
 
@@ -71,11 +86,18 @@ class ProgressLine {
     text_ += ' ';
     return text_;
   }
+  // The count as a printed number: its number text and a blank.
+  std::string CountItem() const { return common::NumberText(count_) + ' '; }
+  // The count has at most 8 digits: the text and it fit in the row.
+  bool Fits() const { return count_ <= kMaxCountInRow; }
+
+  static constexpr int32_t kMaxCountInRow = 99999999;
+  static_assert(kProgressText.size() + 1 + 8 + 1 == kProgressRoom);
 
   common::Console& console_;
   const bool every_count_;
   const int exceptions_at_start_;
-  int16_t count_ = 0;
+  int32_t count_ = 0;
   // The count is not on the screen yet.
   bool pending_ = false;
   std::string text_;
@@ -83,16 +105,19 @@ class ProgressLine {
 
 }  // namespace
 
-int16_t CollectHits(common::Console& console, common::TextFile& listing,
+int32_t CollectHits(common::Console& console, common::TextFile& listing,
                     HitTable& table) {
-  int16_t lines_read = 0;
+  int32_t lines_read = 0;
   std::string line;
   ProgressLine progress(console);
   table.SetGrowInSteps(true);
   while (!listing.AtEnd()) {
     // Takes a pending stop or signal first, at every line.
     listing.ReadLine(line);
-    lines_read = common::Wrap16(lines_read + 1);
+    if (lines_read == std::numeric_limits<int32_t>::max()) {
+      throw common::RunError(common::ErrorKind::kOverflow);
+    }
+    ++lines_read;
     progress.Count(lines_read);
     table.MergeLine(line);
   }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "common/number_text.h"
+#include "common/report_line.h"
+#include "common/run_error.h"
 #include "logtally/export_line.h"
 
 namespace logtally {
@@ -33,16 +35,24 @@ std::vector<common::RecordField> LayFields(uint8_t* bytes) {
 struct FieldTexts {
   std::string_view frequency;
   std::string_view squelch;
-  int16_t hits;
+  int32_t hits;
   std::string_view description;
   std::string_view mode;
   std::string_view date;
 };
 
-void StoreHits(const common::RecordField& field, int16_t hits) {
-  const auto bits = static_cast<uint16_t>(hits);
-  field.bytes()[0] = static_cast<uint8_t>(bits & 0xFF);
-  field.bytes()[1] = static_cast<uint8_t>(bits >> 8);
+void StoreHits(const common::RecordField& field, int32_t hits) {
+  const std::string bytes = common::Int32Bytes(hits);
+  std::memcpy(field.bytes().data(), bytes.data(), bytes.size());
+}
+
+// The hit count of record `number` after one more line: an entry's stops
+// at the most the report shows.
+int32_t OneMoreHit(int16_t number, int32_t hits) {
+  if (number != 1 && hits >= common::kReportMaxHits) {
+    throw common::RunError(common::ErrorKind::kOverflow);
+  }
+  return hits + 1;
 }
 
 // Every field but the frequency: what a merged line brings.
@@ -70,7 +80,7 @@ void FillFields(const std::vector<common::RecordField>& fields,
 HitRecord TakeFields(const std::vector<common::RecordField>& fields) {
   return {std::string(fields[kFrequency].text()),
           std::string(fields[kSquelch].text()),
-          common::BytesInt16(fields[kHits].text()),
+          common::BytesInt32(fields[kHits].text()),
           std::string(fields[kDescription].text()),
           std::string(fields[kMode].text()),
           std::string(fields[kDate].text())};
@@ -272,9 +282,10 @@ void HitTable::MergeLine(std::string_view line) {
     if (search_ == SearchMode::kPlain) {
       // The merge as values: the oracle of the one done in the buffer.
       const HitRecord stored = ReadHitRecord(found);
+      if (HoldsCapitalN(stored.frequency)) return;
       const HitRecord merged{stored.frequency,
                              std::string(cut.squelch),
-                             common::Wrap16(stored.hits + 1),
+                             OneMoreHit(found, stored.hits),
                              std::string(cut.description),
                              std::string(cut.mode),
                              std::string(cut.date)};
@@ -285,10 +296,10 @@ void HitTable::MergeLine(std::string_view line) {
     // there: its frequency stays, the line brings the rest, and it goes
     // back where it was found.
     if (HoldsCapitalN(fields_[kFrequency].text())) return;
-    const int16_t hits = common::BytesInt16(fields_[kHits].text());
+    const int32_t hits = common::BytesInt32(fields_[kHits].text());
     FillLineFields(fields_, {{},
                              cut.squelch,
-                             common::Wrap16(hits + 1),
+                             OneMoreHit(found, hits),
                              cut.description,
                              cut.mode,
                              cut.date});

@@ -1,21 +1,21 @@
 // The hit table: one entry per frequency text, kept in the work file.
 //
 // The work file temp$$$.aor is a record file (common/record_file.h) of
-// 48-byte HitRecords; record k lies at byte offset 48 * (k - 1):
+// 50-byte HitRecords; record k lies at byte offset 50 * (k - 1):
 //
 //   offset size field        stored as
 //        0   10 Frequency    frequency text, left-justified, blank-filled
 //       10    2 Squelch      squelch text, right-justified, blank-filled
-//       12    2 Hits         16-bit signed, little-endian
-//       14   25 Description  left-justified, blank-filled
-//       39    1 Mode         mode letter (a blank when there was none)
-//       40    8 Date         left-justified, blank-filled
+//       12    4 Hits         32-bit signed, little-endian
+//       16   25 Description  left-justified, blank-filled
+//       41    1 Mode         mode letter (a blank when there was none)
+//       42    8 Date         left-justified, blank-filled
 //
 // Longer texts keep their first bytes.  The entries are records 2 to
 // RecordCount in the order their frequency texts first came up; record 1 is
 // never written as an entry.  A record that was never written (record 1, a
 // record number refused because its text holds "N", anything past the end)
-// reads as 48 zero bytes.  The table lives only in the file: no copy of
+// reads as 50 zero bytes.  The table lives only in the file: no copy of
 // its records is held in memory (the search keeps an index of their
 // frequency fields, see SearchMode).  A HitRecord is one record's fields as
 // values, each text exactly its field's width as stored.
@@ -26,6 +26,12 @@
 // in every field).  Without a match RecordCount grows by one and the line
 // starts a new entry there.  When RecordCount is already 32767 the search
 // runs past it to a negative record number: "Bad record number".
+//
+// An entry counts its hits up to kReportMaxHits (99,999, the most the
+// report's Hits column holds); a line that would take it past them is an
+// "Overflow", and the entry stays as it was.  Record 1, which takes the
+// lines without a frequency text and is never reported, counts on without
+// that limit.
 #ifndef LOGTALLY_HIT_TABLE_H_
 #define LOGTALLY_HIT_TABLE_H_
 
@@ -41,10 +47,10 @@
 namespace logtally {
 
 inline constexpr char kWorkFileName[] = "temp$$$.aor";
-inline constexpr int kHitRecordLength = 48;
+inline constexpr int kHitRecordLength = 50;
 inline constexpr int kFrequencyWidth = 10;
 inline constexpr int kSquelchWidth = 2;
-inline constexpr int kHitsWidth = 2;
+inline constexpr int kHitsWidth = 4;
 inline constexpr int kDescriptionWidth = 25;
 inline constexpr int kModeWidth = 1;
 inline constexpr int kDateWidth = 8;
@@ -52,7 +58,7 @@ inline constexpr int kDateWidth = 8;
 struct HitRecord {
   std::string frequency;
   std::string squelch;
-  int16_t hits = 0;
+  int32_t hits = 0;
   std::string description;
   std::string mode;
   std::string date;

@@ -105,9 +105,11 @@ TEST_P(HitTableTest, TextWithCapitalNLeavesAGapOfZeros) {
   EXPECT_EQ(table.record_count(), 5);
   const std::string bytes = ScopedTempDir::ReadFile(kWorkFileName);
   ASSERT_EQ(bytes.size(), 5u * kHitRecordLength);
-  EXPECT_EQ(bytes.substr(0, 48), std::string(48, '\0'));
-  EXPECT_EQ(bytes.substr(2 * 48, 2 * 48), std::string(2 * 48, '\0'));
-  EXPECT_EQ(bytes.substr(4 * 48, 10), Field("146.00000"));
+  constexpr std::size_t kLength = kHitRecordLength;
+  EXPECT_EQ(bytes.substr(0, kLength), std::string(kLength, '\0'));
+  EXPECT_EQ(bytes.substr(2 * kLength, 2 * kLength),
+            std::string(2 * kLength, '\0'));
+  EXPECT_EQ(bytes.substr(4 * kLength, 10), Field("146.00000"));
 }
 
 TEST_P(HitTableTest, ReadsBackTheStoredFormOfEveryRecord) {
@@ -131,6 +133,26 @@ TEST_P(HitTableTest, ReadsBackTheStoredFormOfEveryRecord) {
   EXPECT_EQ(table_.ReadHitRecord(4), zeros);
 }
 
+// An entry counts to the most the report shows and no further: the line
+// that would pass it is an Overflow that leaves the record as it was.
+// Record 1, the lines without a frequency text, is no entry and counts on.
+TEST_P(HitTableTest, EntryCountsToTheWidestReportedNumber) {
+  table_.MergeLine(ListingLine("851.01250"));
+  table_.StoreHitRecord(2, {"851.01250", "5", 99998, "TRUNK", "N", "06/15/91"});
+  table_.MergeLine(ListingLine("851.01250", "CONTROL"));
+  const HitRecord full = table_.ReadHitRecord(2);
+  EXPECT_EQ(full.hits, 99999);
+  const std::string before = ScopedTempDir::ReadFile(kWorkFileName);
+  EXPECT_EQ(common::KindOf([&] { table_.MergeLine(ListingLine("851.01250")); }),
+            common::ErrorKind::kOverflow);
+  EXPECT_EQ(ScopedTempDir::ReadFile(kWorkFileName), before);
+  EXPECT_EQ(table_.ReadHitRecord(2), full);
+
+  table_.StoreHitRecord(1, {"", "", 99999, "", "", ""});
+  table_.MergeLine("");
+  EXPECT_EQ(table_.ReadHitRecord(1).hits, 100000);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSearches, HitTableTest,
                          ::testing::Values(SearchMode::kPlain,
                                            SearchMode::kMapped));
@@ -139,16 +161,17 @@ TEST(HitRecordTest, StoresTheFieldsAtTheirOffsets) {
   ScopedTempDir dir;
   HitTable table = HitTable::OpenWorkFile();
   table.StoreHitRecord(2, {"145.5", "7", -2, "DESC", "", "06/14/91"});
-  table.StoreHitRecord(3, {"12345678901", "123", 300,
+  table.StoreHitRecord(3, {"12345678901", "123", 99999,
                            "12345678901234567890123456", "UX", "123456789"});
   const std::string bytes = ScopedTempDir::ReadFile(kWorkFileName);
-  ASSERT_EQ(bytes.size(), 3u * kHitRecordLength);
-  EXPECT_EQ(bytes.substr(48, 48), std::string("145.5     ") + " 7" +
-                                      "\xFE\xFF" + "DESC" +
+  ASSERT_EQ(bytes.size(), 3u * 50);
+  EXPECT_EQ(bytes.substr(50, 50), std::string("145.5     ") + " 7" +
+                                      "\xFE\xFF\xFF\xFF" + "DESC" +
                                       std::string(21, ' ') + " " + "06/14/91");
-  EXPECT_EQ(bytes.substr(96, 48), std::string("1234567890") + "12" +
-                                      "\x2C\x01" + "1234567890123456789012345" +
-                                      "U" + "12345678");
+  EXPECT_EQ(bytes.substr(100, 50), std::string("1234567890") + "12" +
+                                       std::string("\x9F\x86\x01\0", 4) +
+                                       "1234567890123456789012345" + "U" +
+                                       "12345678");
 }
 
 // Frequency texts from a small alphabet, so that many contain each other,

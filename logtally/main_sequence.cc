@@ -65,7 +65,7 @@ std::string AskListingName(common::Console& console) {
   }
 }
 
-std::string SummaryText(int16_t lines_read, int16_t report_lines,
+std::string SummaryText(int32_t lines_read, int16_t report_lines,
                         std::string_view report_name) {
   std::string text = common::NumberText(lines_read);
   text += " input lines,";
@@ -126,7 +126,7 @@ void RunLogtally(common::Console& console) {
                                        common::TextFile::Mode::kWrite);
   console.ClearScreen();
 
-  const int16_t lines_read = CollectHits(console, *listing, table);
+  const int32_t lines_read = CollectHits(console, *listing, table);
   const int16_t report_lines = WriteReport(*report, table, filter, exclusions);
   // Closed in the order they were opened; a report that cannot be written
   // out raises here.

@@ -43,7 +43,7 @@ class FaultTest(ProgramCase):
 
     def test_full_disk_while_writing_the_report(self):
         self.write("LOG.PRN", listing(distinct(40)))
-        # The work file (41 records of 48 bytes) fits; the report does not.
+        # The work file (41 records of 50 bytes) fits; the report does not.
         self.write("REP.OUT", b"the earlier report\r\n")
         done = self.run_program(LOGTALLY, b"log\nrep\n\n\n",
                                 file_size_limit=2500)

@@ -29,7 +29,7 @@ ANY_KEY = "Hit any key to return to system"
 ANY_KEY_TO_CONTINUE = " " * 30 + "Any key to continue"
 ADD_QUESTION = "Do you wish to add the thrown away freqs. to the EXCLUDE file ?"
 WORK_FILE = "temp$$$.aor"
-HIT_RECORD_SIZE = 48
+HIT_RECORD_SIZE = 50
 
 # Ten frequencies, three lines each: 30 lines, 10 entries.
 FREQUENCIES = [b"145.%05d" % (i * 12500) for i in range(10)]
