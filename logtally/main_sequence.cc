@@ -119,11 +119,12 @@ void RunLogtally(common::Console& console) {
     filter.add_thrown_away = IsYes(console.ReadKey());
   }
 
+  // The work file comes last: a report name that is refused leaves none.
   auto listing = common::TextFile::Open(settings.listing_name,
                                         common::TextFile::Mode::kRead);
-  HitTable table = HitTable::OpenWorkFile();
   auto report = common::TextFile::Open(settings.report_name,
                                        common::TextFile::Mode::kWrite);
+  HitTable table = HitTable::OpenWorkFile();
   console.ClearScreen();
 
   const int32_t lines_read = CollectHits(console, *listing, table);
