@@ -178,24 +178,35 @@ TEST(ChanloadRunTest, WritesOnlyTheChosenBank) {
   EXPECT_EQ(Record(bytes, 200), kEmptyChannel);
 }
 
-TEST(ChanloadRunTest, SkipsLinesWithoutAPointInColumnFive) {
+// Every line whose frequency columns hold a number with a point becomes a
+// channel, wherever the point stands; a point in column 5 makes one of any
+// line; the header and blank lines make none.
+TEST(ChanloadRunTest, TakesEveryLineWithAPointedFrequency) {
   ScopedTempDir dir;
   std::string report = kHeader;
+  report += "\r\n";
+  report += ReportLine("0.5000000", "NFM", "POINT IN COLUMN 3");
   report += ReportLine("27.18500", " AM", "POINT IN COLUMN 4");
   report += ReportLine("1240.5000", "USB", "POINT IN COLUMN 6");
   report += "1234.\r\n";  // five characters, the fifth a point
   report += "abcd.efghij                 NFM DESC\r\n";
+  report += " 27.185 CB                  NFM NOT A NUMBER\r\n";
   ScopedTempDir::WriteFile("LOG.OUT", report);
   EXPECT_EQ(RunChanloadWith("1\nlog\n").status, 0);
   const std::string bytes = ScopedTempDir::ReadFile(kBankFileName);
-  const int32_t stored = 123400000;
-  EXPECT_EQ(Record(bytes, 1),
-            std::string(reinterpret_cast<const char*>(&stored), 4) + " NN" +
-                std::string(8, '\0') + std::string(25, ' '));
-  EXPECT_EQ(Record(bytes, 2), std::string(4, '\0') + "NNN" +
-                                  std::string(8, '\0') + "DESC" +
-                                  std::string(21, ' '));
-  EXPECT_EQ(Record(bytes, 3), kEmptyChannel);
+  auto channel = [](int32_t units, std::string_view flags,
+                    std::string_view description) {
+    std::string text(description);
+    text.resize(25, ' ');
+    return std::string(reinterpret_cast<const char*>(&units), 4) +
+           std::string(flags) + std::string(8, '\0') + text;
+  };
+  EXPECT_EQ(Record(bytes, 1), channel(50000, "NNN", " POINT IN COLUMN 3"));
+  EXPECT_EQ(Record(bytes, 2), channel(2718500, "ANN", " POINT IN COLUMN 4"));
+  EXPECT_EQ(Record(bytes, 3), channel(124050000, "UNN", " POINT IN COLUMN 6"));
+  EXPECT_EQ(Record(bytes, 4), channel(123400000, " NN", ""));
+  EXPECT_EQ(Record(bytes, 5), channel(0, "NNN", "DESC"));
+  EXPECT_EQ(Record(bytes, 6), kEmptyChannel);
 }
 
 TEST(ChanloadRunTest, MissingReportEndsInTheErrorReport) {

@@ -1,5 +1,7 @@
 #include "common/report_line.h"
 
+#include <algorithm>
+
 #include "common/text_utils.h"
 
 namespace common {
@@ -18,8 +20,18 @@ constexpr ModeRow kModes[] = {{'N', "NFM", ""}, {'A', " AM", "AM "},
 }  // namespace
 
 bool IsEntryLine(std::string_view line) {
-  return line.size() >= kEntryMarkColumn &&
-         line[kEntryMarkColumn - 1] == kEntryMark;
+  if (line.size() >= kEntryMarkColumn &&
+      line[kEntryMarkColumn - 1] == kEntryMark) {
+    return true;
+  }
+  const std::string number = TrimText(
+      EntryColumns(line, kEntryFrequencyColumns), kTrimLeft | kTrimRight);
+  const auto points = std::count(number.begin(), number.end(), kEntryMark);
+  const auto digits = std::count_if(number.begin(), number.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  return points == 1 && digits > 0 &&
+         static_cast<std::size_t>(points + digits) == number.size();
 }
 
 std::string_view EntryColumns(std::string_view line, ColumnRange columns) {

@@ -19,11 +19,16 @@
 //   34-58          the 25-byte Description field
 //   65-72          the 8-byte Date field
 //
-// So the decimal point of a usual frequency text stands in column 5: a
-// reader takes a line whose 5th character is "." as an entry line, and
-// from it columns 1-10 as the frequency text, 29-31 as the mode text and
-// 33-57 as the description (the blank in front of the description and its
-// first 24 bytes).
+// The decimal point of a frequency text of 100 to 9,999 MHz with five
+// decimals stands in column 5; one below 100 MHz, or with fewer decimals,
+// has it further left or right.  A reader takes as an entry line one whose
+// 5th character is "." (whatever else it holds), and one whose columns
+// 1-10 hold, between blanks, a number with a decimal point: digits and one
+// ".", at least one digit ("27.18500", "0.5000000", "1240.5000").  The
+// header and blank lines are neither.  From an entry line it takes columns
+// 1-10 as the frequency text, 29-31 as the mode text and 33-57 as the
+// description (the blank in front of the description and its first 24
+// bytes).
 //
 // Mode letters and names:
 //
@@ -62,7 +67,8 @@ inline constexpr ColumnRange kEntryFrequencyColumns{1, 10};
 inline constexpr ColumnRange kEntryModeColumns{29, 31};
 inline constexpr ColumnRange kEntryDescriptionColumns{33, 57};
 
-// True for a line with the entry mark in its 5th column.
+// True for an entry line: the entry mark in its 5th column, or a number
+// with a decimal point in its frequency columns (see above).
 bool IsEntryLine(std::string_view line);
 
 // The entry's text in the given columns: what the line has of them.
