@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "banklist/failure.h"
-#include "common/file_name.h"
 #include "common/system_calls.h"
 
 namespace banklist {
@@ -55,7 +54,7 @@ BankImage ImageOfBytes(std::string name, std::string_view bytes) {
 }
 
 BankImage ReadBankImage(const std::string& name) {
-  const std::string path = common::ResolveName(name);
+  const std::string path = common::FindBankFile(name);
   const int fd = common::OpenRetrying(path, O_RDONLY);
   if (fd < 0) FailWithErrno(name, errno);
   const ReadDescriptor file(fd);

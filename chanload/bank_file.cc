@@ -42,8 +42,8 @@ std::vector<uint8_t> ReadWhole(int fd) {
 
 }  // namespace
 
-void PrepareBankFile() {
-  const char* const name = common::kBankFileName;
+void PrepareBankFile(const std::string& path) {
+  const char* const name = path.c_str();
   struct stat status {};
   if (lstat(name, &status) != 0) {
     if (errno != ENOENT) {
@@ -81,11 +81,11 @@ BankFile::BankFile(common::FileLock lock, std::vector<uint8_t> old_contents,
                                    common::kBytes7To14Width,
                                    common::kDescriptionWidth})) {}
 
-BankFile BankFile::Open() {
-  common::FileLock lock = common::FileLock::LockFileAt(common::kBankFileName);
+BankFile BankFile::Open(const std::string& path) {
+  common::FileLock lock = common::FileLock::LockFileAt(path);
   std::vector<uint8_t> old_contents = ReadWhole(lock.fd());
-  auto file = common::RecordFile::OpenReplacing(
-      common::kBankFileName, common::kBankRecordLength, old_contents);
+  auto file = common::RecordFile::OpenReplacing(path, common::kBankRecordLength,
+                                                old_contents);
   return BankFile(std::move(lock), std::move(old_contents), std::move(file));
 }
 

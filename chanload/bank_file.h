@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,12 +19,13 @@ namespace chanload {
 // The bank file as it was before the last run that replaced it.
 inline constexpr char kBankBackupName[] = "ar3000.bak";
 
-// The start of a run: a missing ar3000.frr (or a link to nothing there) is
-// created empty; a name that is not a regular file is a "Path/File access
-// error".
-void PrepareBankFile();
+// The start of a run: a missing bank file at `path` (or a link to nothing
+// there) is created empty; a name that is not a regular file is a
+// "Path/File access error".  `path` is where common::FindBankFile found
+// ar3000.frr, whatever the case of its letters.
+void PrepareBankFile(const std::string& path);
 
-// One run's change of ar3000.frr.  The file is rewritten whole
+// One run's change of the bank file.  The file is rewritten whole
 // (common/replacement_file.h): the records are written into a copy of it,
 // which takes the name at Commit, and a run that ends otherwise leaves the
 // bank file as it was.  From Open to Commit the run holds the lock of the
@@ -31,8 +33,9 @@ void PrepareBankFile();
 // each other and every bank written survives.
 class BankFile {
  public:
-  // Waits for and takes the lock, then starts the copy.
-  static BankFile Open();
+  // Waits for and takes the lock of the bank file at `path`, then starts
+  // the copy.  The backup goes beside it as ar3000.bak.
+  static BankFile Open(const std::string& path);
   // Keeps the old bank file as ar3000.bak (one generation; none when the
   // old file was empty), puts the new one in its place and lets the lock
   // go.

@@ -14,7 +14,7 @@ using common::ScopedTempDir;
 
 TEST(BankFileTest, FilledAndEmptyChannelBytes) {
   ScopedTempDir dir;
-  BankFile bank = BankFile::Open();
+  BankFile bank = BankFile::Open(kBankFileName);
   bank.MarkFilledChannels();
   bank.SetChannel(-14512500, "N", std::string(30, 'd'));
   bank.WriteRecord(1);

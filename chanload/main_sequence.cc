@@ -119,7 +119,9 @@ void FillBank(common::Console& console, common::TextFile& report,
 
 void RunChanload(common::Console& console) {
   ShowBanner(console);
-  PrepareBankFile();
+  // The bank file whatever the case of its name, found once for the run.
+  const std::string bank_path = common::FindBankFile();
+  PrepareBankFile(bank_path);
   const int bank = AskBank(console);
   if (bank == 0) return;
   const std::string report_name = AskReportName(console);
@@ -127,7 +129,7 @@ void RunChanload(common::Console& console) {
       common::TextFile::Open(report_name, common::TextFile::Mode::kRead);
   // The bank file changes whole or not at all: an error in the middle of
   // the report leaves every bank as it was.
-  BankFile bank_file = BankFile::Open();
+  BankFile bank_file = BankFile::Open(bank_path);
   FillBank(console, *report, bank_file, bank);
   bank_file.Commit();
 }

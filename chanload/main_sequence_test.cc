@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "chanload/bank_file.h"
 #include "common/error_report.h"
@@ -207,6 +209,49 @@ TEST(ChanloadRunTest, TakesEveryLineWithAPointedFrequency) {
   EXPECT_EQ(Record(bytes, 4), channel(123400000, " NN", ""));
   EXPECT_EQ(Record(bytes, 5), channel(0, "NNN", "DESC"));
   EXPECT_EQ(Record(bytes, 6), kEmptyChannel);
+}
+
+// The bank file is found whatever the case of its name, replaced there and
+// kept as ar3000.bak beside it; of two names that differ only in case the
+// exact lower-case one wins, else the first in byte order.
+TEST(ChanloadRunTest, UpdatesTheBankFileWhateverTheCaseOfItsName) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {{"AR3000.FRR"}, "AR3000.FRR"},
+      {{"Ar3000.Frr"}, "Ar3000.Frr"},
+      {{"AR3000.FRR", "ar3000.frr"}, "ar3000.frr"},
+      {{"ar3000.FRR", "Ar3000.frr", "AR3000.FRR"}, "AR3000.FRR"}};
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    const std::string old_banks(64000, '\x55');
+    for (const std::string& name : c.names) {
+      ScopedTempDir::WriteFile(name, old_banks);
+    }
+    ScopedTempDir::WriteFile("LOG.OUT", Report(1));
+    ASSERT_EQ(RunChanloadWith("2\nlog\n").status, 0) << c.chosen;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = c.names;
+    expected.push_back("LOG.OUT");
+    expected.push_back(kBankBackupName);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected) << c.chosen;
+    EXPECT_EQ(ScopedTempDir::ReadFile(kBankBackupName), old_banks);
+    for (const std::string& name : c.names) {
+      const std::string bytes = ScopedTempDir::ReadFile(name);
+      ASSERT_EQ(bytes.size(), 64000u) << name;
+      EXPECT_EQ(bytes.substr(4000, 4000) != old_banks.substr(4000, 4000),
+                name == c.chosen)
+          << name;
+    }
+    EXPECT_EQ(common::FindBankFile(), c.chosen);
+  }
 }
 
 TEST(ChanloadRunTest, MissingReportEndsInTheErrorReport) {

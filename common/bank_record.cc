@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "common/file_name.h"
 #include "common/number_text.h"
 #include "common/run_error.h"
 
@@ -23,6 +24,8 @@ bool AllBytesAre(std::string_view bytes, char value) {
 }
 
 }  // namespace
+
+std::string FindBankFile(std::string_view name) { return ResolveName(name); }
 
 int32_t FirstRecordOfBank(int bank) {
   return (bank - 1) * kChannelsPerBank + 1;

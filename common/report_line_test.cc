@@ -39,7 +39,10 @@ TEST(ModeLetterTest, ReadsBackEveryNameTheWriterGives) {
   }
 }
 
-TEST(EntryLineTest, TheMarkInColumnFiveMakesAnEntry) {
+// The mark in column 5, whatever the line holds, or a number with a
+// decimal point anywhere in columns 1-10, as the writer puts the
+// frequencies of 0.1 to 2,100 MHz there.
+TEST(EntryLineTest, TheMarkInColumnFiveOrAPointedNumberMakesAnEntry) {
   struct Case {
     const char* line;
     bool entry;
@@ -47,10 +50,25 @@ TEST(EntryLineTest, TheMarkInColumnFiveMakesAnEntry) {
   const Case cases[] = {{" 145.50000      7     5    NFM", true},
                         {"1240.50000", true},
                         {"    .", true},
-                        {" 27.185000", false},
+                        {"ABCD.XYZ", true},
+                        {" 27.185000", true},
+                        {" 27.18500       3     5     AM", true},
+                        {" 0.5000000       1", true},
+                        {" 3.8500000 ", true},
+                        {" 1240.5000      2", true},
+                        {"12.3456789", true},
+                        {"  98.1    ", true},
+                        {"145.", true},
+                        {"  .5", true},
                         {"Frequency      Hits  Sql", false},
-                        {"145.", false},
-                        {"", false}};
+                        {"", false},
+                        {"          ", false},
+                        {" 27.185 CB", false},
+                        {" 27.18.50 ", false},
+                        {" 2718500  ", false},
+                        {"  .  ", false},
+                        {" -7.18500 ", false},
+                        {" 27,18500 ", false}};
   for (const Case& c : cases) EXPECT_EQ(IsEntryLine(c.line), c.entry) << c.line;
 }
 
