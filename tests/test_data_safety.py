@@ -186,6 +186,24 @@ class LogtallySafetyTest(Case):
         self.assertNotIn(b"File to sort", done.stdout, "ends at start-up")
         self.assertTrue(stat.S_ISFIFO(os.lstat(self.path("exclude.aor")).st_mode))
 
+    def test_a_refused_report_name_leaves_no_work_file(self):
+        os.mkdir(self.path("FOLDER.OUT"))
+        os.mkfifo(self.path("PIPE.OUT"))
+        cases = [  # report answer, error report
+            (b"bad+name", b"Bad file name"),
+            (b"nosuch/rep", b"Path not found"),
+            (b"folder", b"Path/File access error"),
+            (b"pipe", b"Path/File access error"),
+        ]
+        names = sorted(os.listdir(self.folder))
+        for answer, message in cases:
+            with self.subTest(report=answer):
+                done = self.run_program(
+                    LOGTALLY, b"log\n" + answer + b"\nn\n2\ny")
+                self.assert_error_report(done, message)
+                self.assertEqual(sorted(os.listdir(self.folder)), names)
+                self.assertEqual(self.read("exclude.aor"), b"1234.5\r\n")
+
     def test_an_unreadable_exclusion_list_ends_the_run_at_start_up(self):
         setpriv = shutil.which("setpriv")
         try:
