@@ -179,6 +179,74 @@ class FromListingToBankTest(ProgramCase):
         self.assertIn("\n  7    207.05000  LSB\n", text)
 
 
+class EveryEntryAndEveryCaseTest(ProgramCase):
+    """Report entries of any frequency, and a bank file in capitals."""
+
+    def test_entries_with_the_point_in_any_column_become_channels(self):
+        # The texts as the receiver logs them; the report puts their points
+        # in columns 3, 3, 4, 4, 5 and 6.
+        texts = [b"0.5000000", b"3.8500000", b"27.18500", b"98.100000",
+                 b"146.52000", b"1240.5000"]
+        lines = [b"Line  FREQUENCY  M   DESCRIPTION               DATE"]
+        for number, text in enumerate(texts, start=1):
+            lines.append(export_line(number, text, b"A", b"CH %d" % number))
+        self.write("LOW.PRN", CRLF.join(lines) + CRLF)
+        self.run_ok(LOGTALLY, answers=b"low\nlow\n\n\n")
+        report = self.read("LOW.OUT").split(CRLF)
+        self.assertEqual([line.index(b".") + 1 for line in report[1:-1]],
+                         [3, 3, 4, 4, 5, 6])
+        self.run_ok(CHANLOAD, answers=b"1\nlow\n")
+        result = self.run_ok(BANKLIST, arguments=["--bank", "1", "--csv"])
+        rows = list(csv.reader(io.StringIO(result.stdout.decode("utf-8"),
+                                           newline="")))
+        self.assertEqual(
+            [row[2:] for row in rows[1:8]],
+            [["0.50000", "AM", " CH 1"], ["3.85000", "AM", " CH 2"],
+             ["27.18500", "AM", " CH 3"], ["98.10000", "AM", " CH 4"],
+             ["146.52000", "AM", " CH 5"], ["1240.50000", "AM", " CH 6"],
+             ["", "", ""]])
+
+    def test_a_bank_file_in_capitals_is_updated_with_a_backup(self):
+        entry = b" 162.47500 ".ljust(15) + b"  3"
+        entry = entry.ljust(22) + b" 5"
+        entry = entry.ljust(28) + b"NFM"
+        entry = entry.ljust(33) + b"FIRE".ljust(25) + b" " * 6 + b"06/14/91"
+        self.write("LOG.OUT", b"Frequency      Hits  Sql\r\n" + entry + CRLF)
+        old = bytes(i * 7 % 251 for i in range(16 * 100 * RECORD_SIZE))
+        other = b"\x55" * len(old)
+        cases = [  # names in the folder; the one both programs take
+            (["AR3000.FRR"], "AR3000.FRR"),
+            (["Ar3000.frr", "AR3000.FRR"], "AR3000.FRR"),
+            (["AR3000.FRR", "ar3000.frr"], "ar3000.frr"),
+        ]
+        for names, chosen in cases:
+            with self.subTest(names=names):
+                for name in os.listdir(self.folder):
+                    if name != "LOG.OUT":
+                        os.remove(self.path(name))
+                for name in names:
+                    self.write(name, old if name == chosen else other)
+                self.run_ok(CHANLOAD, answers=b"2\nlog\n")
+                self.assertEqual(sorted(os.listdir(self.folder)),
+                                 sorted(names + ["LOG.OUT", "ar3000.bak"]))
+                self.assertEqual(self.read("ar3000.bak"), old)
+                for name in names:
+                    if name != chosen:
+                        self.assertEqual(self.read(name), other, name)
+                new = self.read(chosen)
+                self.assertEqual(new[:4000] + new[8000:],
+                                 old[:4000] + old[8000:])
+                self.assertEqual(new[4000:4040], channel_record(
+                    16247501, b"N", b" FIRE"))
+                # banklist reads the file chanload wrote.
+                result = self.run_ok(BANKLIST, status=1,
+                                     arguments=["--diff", "ar3000.bak"])
+                self.assertTrue(result.stdout.startswith(
+                    b"bank 2 channel 1: "), result.stdout)
+                self.assertTrue(result.stdout.endswith(
+                    b"\n100 channels differ\n"), result.stdout)
+
+
 class ExitStatusTest(ProgramCase):
 
     def test_each_mode_and_each_trouble(self):
