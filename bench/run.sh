@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Times logtally on a typical night's listing and on the worst case.
+# Times logtally on a typical night's listing, on the worst case and on a
+# listing of a million lines.
 #
 # Builds a Release logtally (in $BUILD_DIR, default build-bench), writes
-# both listings into a temporary work folder (without an exclude.aor, so
+# the listings into a temporary work folder (without an exclude.aor, so
 # there is no exclusion question) and runs logtally on each
 # through pipes: listing name, report name, empty answers for the minimum
-# squelch and hits.  Beside it, awk counts the distinct texts of the same
+# squelch and hits.  Beside it, awk counts the hits of each text of the same
 # frequency column (columns 7-16) in one pass.  Prints the wall-clock
-# times (the median of $RUNS runs), their ratio and logtally's peak
-# resident memory, and last the two figures to watch: the typical night's
-# ratio against awk and the worst case's time.
+# times (the median of $RUNS runs, $BIG_RUNS for the million lines), their
+# ratio and the peak resident memory of both, and last the figures to
+# watch: the typical night's ratio against awk, the worst case's time and
+# the million lines' time and memory.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -64,14 +66,14 @@ sys.exit(status)
     >"$prefix.time"
 }
 
-# median_of PREFIX INPUT COMMAND...: run_measured $RUNS times (default 15),
+# median_of PREFIX INPUT COMMAND...: run_measured $runs times,
 # keeping the median time and the largest peak memory: on listings this
 # small a single run mostly measures the noise of starting a process, and
 # the median is steady where the best run is luck.
 median_of() {
   local prefix="$1"
   local times=() rss=0
-  for ((run = 0; run < ${RUNS:-15}; run++)); do
+  for ((run = 0; run < runs; run++)); do
     run_measured "$@"
     times+=("$(cat "$prefix.time")")
     rss=$(awk -v a="$(cat "$prefix.rss")" -v b="$rss" \
@@ -82,10 +84,12 @@ median_of() {
   echo "$rss" >"$prefix.rss"
 }
 
-echo "median of ${RUNS:-15} runs each"
-printf '%-8s %7s %10s %10s %7s %12s\n' listing lines logtally awk ratio \
-  "peak memory"
-for kind in typical worst; do
+echo "median of ${RUNS:-15} runs each, ${BIG_RUNS:-3} of the million lines"
+printf '%-8s %7s %10s %10s %7s %12s %12s\n' listing lines logtally awk ratio \
+  "logtally mem" "awk mem"
+for kind in typical worst million; do
+  runs=${RUNS:-15}
+  if [[ $kind == million ]]; then runs=${BIG_RUNS:-3}; fi
   listing="$kind.prn"
   python3 "$here/make_listing.py" "$kind" "$work/$listing"
   printf '%s\n%s\n\n\n' "$kind" "$kind" >"$work/$kind.answers"
@@ -113,9 +117,17 @@ for kind in typical worst; do
   t_awk=$(cat "$work/$kind.awk.time")
   ratio=$(awk -v a="$t_logtally" -v b="$t_awk" \
     'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }')
-  printf '%-8s %7d %9ss %9ss %6sx %9s kB\n' "$kind" "$lines" "$t_logtally" \
-    "$t_awk" "$ratio" "$(cat "$work/$kind.logtally.rss")"
+  printf '%-8s %7d %9ss %9ss %6sx %9s kB %9s kB\n' "$kind" "$lines" \
+    "$t_logtally" "$t_awk" "$ratio" "$(cat "$work/$kind.logtally.rss")" \
+    "$(cat "$work/$kind.awk.rss")"
   if [[ $kind == typical ]]; then typical_ratio=$ratio; fi
   if [[ $kind == worst ]]; then worst_time=$t_logtally; fi
+  if [[ $kind == million ]]; then
+    million_time=$t_logtally
+    million_ratio=$ratio
+    million_rss=$(cat "$work/$kind.logtally.rss")
+  fi
 done
 echo "typical night: ${typical_ratio}x the time of awk; worst case: ${worst_time}s"
+echo "a million lines: ${million_time}s, ${million_ratio}x the time of awk," \
+  "${million_rss} kB at most"
