@@ -10,7 +10,9 @@
 #include "common/file_name.h"
 #include "common/replacement_file.h"
 #include "common/run_error.h"
+#include "common/signal_flags.h"
 #include "common/system_calls.h"
+#include "common/trusted_link.h"
 
 namespace chanload {
 namespace {
@@ -29,6 +31,7 @@ std::vector<uint8_t> ReadWhole(int fd) {
   std::vector<uint8_t> bytes;
   constexpr std::size_t kChunk = 1 << 16;
   for (;;) {
+    common::ThrowIfInterrupted();
     const std::size_t used = bytes.size();
     bytes.resize(used + kChunk);
     const ssize_t got =
@@ -40,9 +43,34 @@ std::vector<uint8_t> ReadWhole(int fd) {
   }
 }
 
+// A link at the name that leads to nothing.
+bool IsLinkToNothing(const std::string& path) {
+  const char* const name = path.c_str();
+  struct stat status {};
+  return lstat(name, &status) == 0 && S_ISLNK(status.st_mode) &&
+         stat(name, &status) != 0 && errno == ENOENT;
+}
+
+// A link to nothing at the bank file's name gives way to an empty bank
+// file, never to what it points to.  Runs do it one at a time, each looking
+// again under the folder's lock, so that only the link is ever replaced and
+// never a bank file that another run has locked meanwhile.
+void ReplaceLinkToNothing(const std::string& path) {
+  const common::FileLock folder =
+      common::FileLock::LockFolderWaiting(common::FolderOf(path));
+  if (!IsLinkToNothing(path)) return;
+  common::TrustedLinkTarget(path);
+  common::ReplacementFile::Create(path)->Commit();
+}
+
 }  // namespace
 
 void PrepareBankFile(const std::string& path) {
+  common::RemoveLeftOverTemporaries(
+      {{common::kBankFileName, true}, {kBankBackupName, true}});
+  // Nothing is read or written through a stranger's link.
+  common::TrustedLinkTarget(kBankBackupName);
+  common::TrustedLinkTarget(path);
   const char* const name = path.c_str();
   struct stat status {};
   if (lstat(name, &status) != 0) {
@@ -62,8 +90,7 @@ void PrepareBankFile(const std::string& path) {
     if (errno != ENOENT) {
       throw common::RunError(common::OpenErrorKind(errno, name));
     }
-    // A link to nothing: an empty file takes its place, never its target.
-    common::ReplacementFile::Create(name)->Commit();
+    ReplaceLinkToNothing(path);
     return;
   }
   if (!S_ISREG(status.st_mode)) {
@@ -71,9 +98,11 @@ void PrepareBankFile(const std::string& path) {
   }
 }
 
-BankFile::BankFile(common::FileLock lock, std::vector<uint8_t> old_contents,
+BankFile::BankFile(common::FileLock lock, const struct stat& model,
+                   std::vector<uint8_t> old_contents,
                    std::unique_ptr<common::RecordFile> file)
     : lock_(std::move(lock)),
+      model_(model),
       old_contents_(std::move(old_contents)),
       file_(std::move(file)),
       fields_(file_->DefineFields({common::kFrequencyWidth, common::kModeWidth,
@@ -82,23 +111,35 @@ BankFile::BankFile(common::FileLock lock, std::vector<uint8_t> old_contents,
                                    common::kDescriptionWidth})) {}
 
 BankFile BankFile::Open(const std::string& path) {
+  if (IsLinkToNothing(path)) ReplaceLinkToNothing(path);
   common::FileLock lock = common::FileLock::LockFileAt(path);
+  struct stat model {};
+  if (fstat(lock.fd(), &model) != 0) {
+    throw common::RunError(common::ErrorKindFromErrno(errno));
+  }
   std::vector<uint8_t> old_contents = ReadWhole(lock.fd());
   auto file = common::RecordFile::OpenReplacing(path, common::kBankRecordLength,
-                                                old_contents);
-  return BankFile(std::move(lock), std::move(old_contents), std::move(file));
+                                                old_contents, model);
+  return BankFile(std::move(lock), model, std::move(old_contents),
+                  std::move(file));
 }
 
-void BankFile::Commit() {
+void BankFile::Commit(const std::function<void()>& before_renames) {
+  std::unique_ptr<common::ReplacementFile> backup;
   if (!old_contents_.empty()) {
-    const auto backup = common::ReplacementFile::Create(kBankBackupName);
+    backup = common::ReplacementFile::Create(kBankBackupName, model_);
     const int error = common::WriteAll(
         backup->fd(), reinterpret_cast<const char*>(old_contents_.data()),
         old_contents_.size());
     if (error != 0) throw common::RunError(common::ErrorKindFromErrno(error));
-    backup->Commit();
   }
-  file_->Close();
+  const std::unique_ptr<common::ReplacementFile> bank =
+      file_->CloseUncommitted();
+  if (backup != nullptr) {
+    common::CommitTogether({backup.get(), bank.get()}, before_renames);
+  } else {
+    common::CommitTogether({bank.get()}, before_renames);
+  }
   lock_.Release();
 }
 

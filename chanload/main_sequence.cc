@@ -5,6 +5,7 @@
 #include "chanload/bank_file.h"
 #include "common/bank_record.h"
 #include "common/directory.h"
+#include "common/display.h"
 #include "common/number_text.h"
 #include "common/output_target.h"
 #include "common/report_line.h"
@@ -131,7 +132,13 @@ void RunChanload(common::Console& console) {
   // the report leaves every bank as it was.
   BankFile bank_file = BankFile::Open(bank_path);
   FillBank(console, *report, bank_file, bank);
-  bank_file.Commit();
+  report->Close();
+  // The whole screen is out before the files take their names: a screen
+  // that cannot be written ends the run with every file as it was.
+  bank_file.Commit([&console] {
+    console.Finish();
+    common::ThrowIfOutputFailed();
+  });
 }
 
 }  // namespace chanload

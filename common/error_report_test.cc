@@ -85,7 +85,7 @@ TEST_F(ErrorReportTest, ARunErrorIsReportedAndTheFilesStayAsTheyWere) {
                 LocationCode(where) + "\n");
   EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "old");
   EXPECT_FALSE(std::filesystem::exists("new.txt"));
-  EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("out.txt")));
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(ErrorReportTest, TheModuleNameIsPaddedToEight) {
@@ -118,7 +118,7 @@ TEST_F(ErrorReportTest, AFailingCloseAtTheEndIsReported) {
             "hhhh:hhhh\n");
   EXPECT_FALSE(std::filesystem::exists("out.txt"))
       << "a run that fails replaces none of its files";
-  EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("first.txt")));
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(ErrorReportTest, AtATerminalTheReportWaitsForAKey) {

@@ -11,6 +11,7 @@
 #include "common/run_error.h"
 #include "common/signal_flags.h"
 #include "common/system_calls.h"
+#include "common/trusted_link.h"
 
 namespace common {
 
@@ -46,11 +47,24 @@ FileLock FileLock::LockFolder(const std::string& folder,
   return lock;
 }
 
+FileLock FileLock::LockFolderWaiting(const std::string& folder,
+                                     const common::SourceLocation& where) {
+  const int fd = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) throw RunError(OpenErrorKind(errno, folder), where);
+  FileLock lock(fd);
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) throw RunError(ErrorKindFromErrno(errno), where);
+    ThrowIfInterrupted();
+  }
+  return lock;
+}
+
 FileLock FileLock::LockFileAt(const std::string& path,
                               const common::SourceLocation& where) {
   for (;;) {
     // O_NONBLOCK: a FIFO at the name must not stop the run here.
-    int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
+    int fd = OpenRetrying(TrustedLinkTarget(path, where),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0 && errno == ENOENT) {
       fd = OpenRetrying(path,
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK);

@@ -17,7 +17,15 @@ class FileLock {
       const std::string& folder,
       const common::SourceLocation& where = common::SourceLocation::current());
 
-  // The lock on the regular file that `path` names (a link is followed).
+  // The same lock, waited for while another run holds it: for a moment's
+  // change of the folder's entries that runs must make one at a time.
+  static FileLock LockFolderWaiting(
+      const std::string& folder,
+      const common::SourceLocation& where = common::SourceLocation::current());
+
+  // The lock on the regular file that `path` names (a trusted link is
+  // followed, trusted_link.h; a link to nothing is a "Path/File access
+  // error").
   // Waits while another run holds it.  A file replaced by a rename while
   // this run waited is locked anew, so that the lock always belongs to the
   // file now at the name.  A missing file is created empty first.  The

@@ -164,10 +164,11 @@ std::unique_ptr<RecordFile> RecordFile::CreateOwn(
 std::unique_ptr<RecordFile> RecordFile::OpenReplacing(
     std::string_view name, int record_length,
     std::span<const uint8_t> old_contents,
+    const std::optional<struct stat>& model,
     const common::SourceLocation& where) {
   std::string path = CheckedPath(name, record_length, where);
   std::unique_ptr<ReplacementFile> replacement =
-      ReplacementFile::Create(path, where);
+      ReplacementFile::Create(path, model, where);
   const int error = WriteAll(replacement->fd(),
                              reinterpret_cast<const char*>(old_contents.data()),
                              old_contents.size());
@@ -352,16 +353,24 @@ void RecordFile::CloseQuietly() noexcept {
   CloseOrDiscard(Release(), replacement_);
 }
 
+std::unique_ptr<ReplacementFile> RecordFile::CloseUncommitted(
+    const common::SourceLocation& where) {
+  if (fd_ < 0 || replacement_ == nullptr) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  // Files rewritten whole never grow in steps: nothing to cut.
+  Release();
+  return std::move(replacement_);
+}
+
 void RecordFile::Close(const common::SourceLocation& where) {
   if (fd_ < 0) return;
-  const int cut_error = CutToSize();
-  const int fd = Release();
   if (replacement_ != nullptr) {
-    const std::unique_ptr<ReplacementFile> replacement =
-        std::move(replacement_);
-    replacement->Commit(where);
+    CloseUncommitted(where)->Commit(where);
     return;
   }
+  const int cut_error = CutToSize();
+  const int fd = Release();
   const int close_error = CloseReporting(fd);
   const int error = cut_error != 0 ? cut_error : close_error;
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);

@@ -29,6 +29,8 @@
 #ifndef COMMON_RECORD_FILE_H_
 #define COMMON_RECORD_FILE_H_
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -99,10 +101,11 @@ class RecordFile : public OpenFile {
   // A file rewritten whole (replacement_file.h): the records are written
   // into a temporary that starts as a copy of `old_contents` and takes the
   // name when Close succeeds; a run that ends otherwise leaves the name as
-  // it was.
+  // it was.  `model` as ReplacementFile::Create has it.
   static std::unique_ptr<RecordFile> OpenReplacing(
       std::string_view name, int record_length,
       std::span<const uint8_t> old_contents,
+      const std::optional<struct stat>& model = std::nullopt,
       const common::SourceLocation& where = common::SourceLocation::current());
   ~RecordFile() override;
 
@@ -162,6 +165,11 @@ class RecordFile : public OpenFile {
   void SetGrowInSteps(bool on, const common::SourceLocation& where =
                                    common::SourceLocation::current());
   static constexpr int64_t kGrowthStep = 64 * 1024;
+
+  // A file rewritten whole: closes it without committing; the temporary is
+  // handed over for the caller to commit (CommitTogether) or discard.
+  std::unique_ptr<ReplacementFile> CloseUncommitted(
+      const common::SourceLocation& where = common::SourceLocation::current());
 
   // OpenFile
   void Close(const common::SourceLocation& where =

@@ -1,6 +1,7 @@
 #include "common/replacement_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
+#include <random>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -16,15 +18,18 @@
 #include "common/file_name.h"
 #include "common/run_error.h"
 #include "common/system_calls.h"
+#include "common/trusted_link.h"
 
 namespace common {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
-// A temporary that keeps coming back while it is removed belongs to
-// something else than a dead run.
-constexpr int kCreateAttempts = 3;
+// Random names that keep meeting an entry, or a temporary swept away as
+// soon as it was made, mean something else is at work in the folder.
+constexpr int kCreateAttempts = 8;
+constexpr std::string_view kLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 mode_t CurrentUmask() {
   const mode_t mask = umask(0);
@@ -32,117 +37,228 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-}  // namespace
-
-std::string TemporaryNameFor(const std::string& path) {
-  return path + kTemporarySuffix;
+std::string RandomLetters() {
+  static std::random_device device;
+  static std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^
+                                   device() ^ static_cast<uint64_t>(getpid()));
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string letters(kTemporaryLetters, ' ');
+  for (char& letter : letters) letter = kLetters[pick(generator)];
+  return letters;
 }
 
-void RemoveLeftOverTemporaries(
-    std::initializer_list<std::string_view> name_endings) {
-  std::vector<std::string> endings;
-  for (const std::string_view ending : name_endings) {
-    endings.push_back(std::string(ending) + kTemporarySuffix);
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `fd` is still the file at `path`: a sweep of another run may have
+// taken it away before this run locked it.
+bool StillAt(int fd, const std::string& path) {
+  struct stat open_file {};
+  struct stat at_name {};
+  return fstat(fd, &open_file) == 0 && lstat(path.c_str(), &at_name) == 0 &&
+         SameFile(open_file, at_name);
+}
+
+}  // namespace
+
+bool IsTemporaryName(std::string_view name,
+                     std::initializer_list<TemporaryKind> kinds) {
+  if (!name.ends_with(kTemporarySuffix)) return false;
+  name.remove_suffix(std::string_view(kTemporarySuffix).size());
+  if (name.size() < kTemporaryLetters + 2) return false;
+  const std::string_view letters = name.substr(name.size() - kTemporaryLetters);
+  if (!std::all_of(letters.begin(), letters.end(), IsAsciiLetter)) {
+    return false;
   }
+  name.remove_suffix(kTemporaryLetters);
+  if (name.back() != '.') return false;
+  name.remove_suffix(1);
+  return std::any_of(
+      kinds.begin(), kinds.end(), [name](const TemporaryKind& kind) {
+        if (kind.whole_name) {
+          return EqualIgnoringCase(name, kind.ending);
+        }
+        return name.size() >= kind.ending.size() &&
+               EqualIgnoringCase(name.substr(name.size() - kind.ending.size()),
+                                 kind.ending);
+      });
+}
+
+void RemoveLeftOverTemporaries(std::initializer_list<TemporaryKind> kinds) {
   std::error_code error;
   std::vector<std::string> names;
   for (std::filesystem::directory_iterator entry(".", error), end;
        !error && entry != end; entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (std::any_of(endings.begin(), endings.end(),
-                    [&name](const std::string& ending) {
-                      return name.ends_with(ending);
-                    })) {
-      names.push_back(name);
-    }
+    std::string name = entry->path().filename().string();
+    if (IsTemporaryName(name, kinds)) names.push_back(std::move(name));
   }
-  // A folder of that name is not a temporary: unlink leaves it.
-  for (const std::string& name : names) unlink(name.c_str());
+  for (const std::string& name : names) {
+    struct stat at_name {};
+    if (lstat(name.c_str(), &at_name) != 0 || !S_ISREG(at_name.st_mode) ||
+        at_name.st_uid != geteuid()) {
+      continue;
+    }
+    const int fd =
+        OpenRetrying(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat opened {};
+    // A live run holds its temporaries locked; a dead one's lock is gone.
+    if (fstat(fd, &opened) == 0 && SameFile(opened, at_name) &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlink(name.c_str());
+    }
+    close(fd);
+  }
 }
 
 std::unique_ptr<ReplacementFile> ReplacementFile::Create(
-    const std::string& path, const common::SourceLocation& where) {
+    const std::string& path, const std::optional<struct stat>& model,
+    const common::SourceLocation& where) {
   mode_t final_mode = kNewFileMode & ~CurrentUmask();
-  std::optional<std::pair<uid_t, gid_t>> owner;
+  std::optional<struct stat> owner;
   struct stat status {};
+  bool existing = false;
   if (lstat(path.c_str(), &status) == 0) {
-    if (S_ISREG(status.st_mode)) {
-      if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
-          (errno == EACCES || errno == EPERM || errno == EROFS)) {
-        throw RunError(ErrorKindFromErrno(errno), where);
+    if (S_ISLNK(status.st_mode)) {
+      const std::string target = TrustedLinkTarget(path, where);
+      if (stat(target.c_str(), &status) == 0) {
+        existing = true;
+      } else if (errno != ENOENT) {
+        throw RunError(OpenErrorKind(errno, path), where);
       }
-      final_mode = status.st_mode & kPermissionBits;
-      owner.emplace(status.st_uid, status.st_gid);
-    } else if (!S_ISLNK(status.st_mode)) {
+    } else {
+      existing = true;
+    }
+    if (existing && !S_ISREG(status.st_mode)) {
       throw RunError(ErrorKind::kPathFileAccessError, where);
     }
   } else if (errno != ENOENT) {
     throw RunError(OpenErrorKind(errno, path), where);
   }
-  const std::string temporary = TemporaryNameFor(path);
-  int fd = -1;
-  for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
-    fd = OpenRetrying(temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
-                      kTemporaryFileMode);
-    if (fd >= 0 || errno != EEXIST) break;
-    // Left by a run that was killed: removed (a link itself, not what it
-    // points to).
-    if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
-      throw RunError(ErrorKind::kPathFileAccessError, where);
+  if (existing) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS)) {
+      throw RunError(ErrorKindFromErrno(errno), where);
     }
+    final_mode = status.st_mode & kPermissionBits;
+    owner = status;
   }
-  if (fd < 0) {
-    const int error = errno;
-    throw RunError(error == EEXIST ? ErrorKind::kPathFileAccessError
-                                   : OpenErrorKind(error, temporary),
-                   where);
+  if (model) {
+    final_mode = model->st_mode & kPermissionBits;
+    owner = model;
   }
-  // The new file belongs to whoever owned the old one, where this user may
-  // give it away (root may); otherwise it is this user's, as any file it
-  // writes.
-  if (owner && fchown(fd, owner->first, owner->second) != 0) {
-    // At least the group, where the user belongs to it.
-    [[maybe_unused]] const int group_kept =
-        fchown(fd, static_cast<uid_t>(-1), owner->second);
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    std::string temporary = path + "." + RandomLetters() + kTemporarySuffix;
+    const int fd = OpenRetrying(
+        temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kTemporaryFileMode);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      throw RunError(OpenErrorKind(errno, temporary), where);
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      close(fd);
+      // Another run's sweep holds it, and removes it.
+      if (error == EWOULDBLOCK) continue;
+      unlink(temporary.c_str());
+      throw RunError(ErrorKindFromErrno(error), where);
+    }
+    if (!StillAt(fd, temporary)) {
+      close(fd);
+      continue;
+    }
+    return std::unique_ptr<ReplacementFile>(
+        new ReplacementFile(fd, path, std::move(temporary), final_mode, owner));
   }
-  return std::unique_ptr<ReplacementFile>(
-      new ReplacementFile(fd, path, temporary, final_mode));
+  throw RunError(ErrorKind::kPathFileAccessError, where);
 }
 
 ReplacementFile::ReplacementFile(int fd, std::string path,
-                                 std::string temporary, mode_t final_mode)
+                                 std::string temporary, mode_t final_mode,
+                                 std::optional<struct stat> owner)
     : fd_(fd),
       path_(std::move(path)),
       temporary_(std::move(temporary)),
-      final_mode_(final_mode) {}
+      final_mode_(final_mode),
+      owner_(std::move(owner)) {}
 
 ReplacementFile::~ReplacementFile() { Discard(); }
 
-void ReplacementFile::Commit(const common::SourceLocation& where) {
+void ReplacementFile::Prepare(const common::SourceLocation& where) {
   if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
-  int error = SyncFile(fd_);
-  if (error == 0 && fchmod(fd_, final_mode_) != 0) error = errno;
-  const int closed = CloseReporting(fd_);
-  fd_ = -1;
-  if (error == 0) error = closed;
-  if (error == 0 && rename(temporary_.c_str(), path_.c_str()) != 0) {
-    error = errno;
+  const int error = SyncFile(fd_);
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  // The new file belongs to whoever owns its model, where this user may
+  // give it away (root may); otherwise it is this user's, as any file it
+  // writes, with at least the model's group where the user belongs to it.
+  // Before the mode, which a change of owner may cut.
+  if (owner_ && fchown(fd_, owner_->st_uid, owner_->st_gid) != 0) {
+    [[maybe_unused]] const int group_kept =
+        fchown(fd_, static_cast<uid_t>(-1), owner_->st_gid);
   }
-  if (error != 0) {
-    unlink(temporary_.c_str());
-    temporary_.clear();
+  if (fchmod(fd_, final_mode_) != 0) {
+    throw RunError(ErrorKindFromErrno(errno), where);
+  }
+  prepared_ = true;
+}
+
+void ReplacementFile::Install(const common::SourceLocation& where) {
+  if (fd_ < 0 || !prepared_) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  // The lock is held until the temporary has its name: no sweep takes it.
+  if (rename(temporary_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    Discard();
     throw RunError(ErrorKindFromErrno(error), where);
   }
   temporary_.clear();
-  error = SyncFolderOf(path_);
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  // Flushed and in place: a close cannot lose anything any more.
+  close(fd_);
+  fd_ = -1;
+}
+
+void ReplacementFile::Commit(const common::SourceLocation& where) {
+  CommitTogether({this}, {}, where);
 }
 
 void ReplacementFile::Discard() noexcept {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void CommitTogether(std::initializer_list<ReplacementFile*> files,
+                    const std::function<void()>& before_renames,
+                    const common::SourceLocation& where) {
+  for (ReplacementFile* file : files) file->Prepare(where);
+  if (before_renames) before_renames();
+  std::set<std::string> folders;
+  for (ReplacementFile* file : files) {
+    file->Install(where);
+    folders.insert(FolderOf(file->path()));
+  }
+  for (const std::string& folder : folders) {
+    const int error = SyncFolderOf(folder + "/");
+    if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  }
 }
 
 void CloseOrDiscard(int fd,

@@ -1,27 +1,36 @@
 // Whole-file replacement: a file that a run rewrites is never written in
 // place.
 //
-// The new contents go into a temporary file in the same folder, named after
-// the file with kTemporarySuffix added ("REP.OUT" is written as
-// "REP.OUT.$$$"), created exclusively, without following a link, readable
-// and writable by the owner only.  Commit flushes it to the disk, gives it
-// the permission bits (and, where the user may, the owner and group) of
-// the file it replaces, or those of a new file,
-// renames it over the name and flushes the folder.  Until the rename the
-// name holds the old file whole, after it the new file whole; a symbolic
-// link at the name is replaced, never written through.  Discard (and the
-// destructor) removes the temporary and leaves the name as it was.
+// The new contents go into a temporary file of the run's own in the folder
+// of the name: the name, a dot, kTemporaryLetters random letters and
+// kTemporarySuffix ("REP.OUT" is written as "REP.OUT.qZbKtrAw.$$$"),
+// created exclusively, without following a link, readable and writable by
+// the owner only, and locked (flock, exclusive) by the run for as long as
+// it has it, so that no other run takes it for a left-over.
 //
-// A temporary that a killed run left behind is removed when the next run
-// creates it again; callers hold a lock that keeps other runs from writing
-// the same file meanwhile.
+// Committing is two steps.  Prepare does all the work that can fail: it
+// flushes the temporary to the disk and gives it the permission bits of
+// its model (and, where the user may, its owner and group), by default the
+// file it replaces, or those of a new file.  Install only renames it over
+// the name.  Until the rename the name holds the old file whole, after it
+// the new file whole; a symbolic link at the name is replaced, never
+// written through.  CommitTogether prepares several files before the
+// first of them is renamed, so that a failure leaves every name as it was.
+// Discard (and the destructor) removes the temporary.
+//
+// Temporaries that killed runs left behind are removed by
+// RemoveLeftOverTemporaries: only names of this form, only files of the
+// running user, and only those that no run holds locked.
 #ifndef COMMON_REPLACEMENT_FILE_H_
 #define COMMON_REPLACEMENT_FILE_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,52 +39,86 @@
 namespace common {
 
 inline constexpr char kTemporarySuffix[] = ".$$$";
+inline constexpr std::size_t kTemporaryLetters = 8;
 inline constexpr mode_t kTemporaryFileMode = 0600;
 
-// The name of the temporary that stands in for `path`.
-std::string TemporaryNameFor(const std::string& path);
+// What the temporaries of a program stand in for: names that end with
+// `ending`, or with `whole_name` the name `ending` itself; letter case is
+// ignored either way.
+struct TemporaryKind {
+  std::string_view ending;
+  bool whole_name = false;
+};
 
-// Removes the temporaries in the current folder that stand in for files
-// whose names end with one of `name_endings` (left by runs that were
-// killed), in one pass over the folder.  The caller holds the lock that
-// keeps other runs from writing them.
-void RemoveLeftOverTemporaries(
-    std::initializer_list<std::string_view> name_endings);
+// True when `name` (a name in a folder) has the form of a temporary that
+// stands in for a file of one of `kinds`.
+bool IsTemporaryName(std::string_view name,
+                     std::initializer_list<TemporaryKind> kinds);
+
+// Removes the temporaries of `kinds` in the current folder that killed runs
+// left: regular files of the running user that no run holds locked.
+// Anything else of that form (another user's, a live run's, a folder) is
+// left alone.
+void RemoveLeftOverTemporaries(std::initializer_list<TemporaryKind> kinds);
 
 class ReplacementFile {
  public:
-  // Checks the name first: an existing entry that is neither a regular file
-  // nor a symbolic link (a folder, a FIFO, a device) is a "Path/File access
-  // error", an existing regular file that this user may not write
-  // "Permission denied".  Then creates the temporary.
+  // Checks the name first: a stranger's link there is "Permission denied"
+  // (trusted_link.h), an existing entry that is neither a regular file nor
+  // a link to one (or to nothing) a "Path/File access error", an existing
+  // file that this user may not write "Permission denied".  Then creates
+  // the temporary.  `model` gives the permission bits, owner and group the
+  // new file is to have; without it, those of the file now at the name
+  // (through a trusted link), or of a new file when there is none.
   static std::unique_ptr<ReplacementFile> Create(
       const std::string& path,
+      const std::optional<struct stat>& model = std::nullopt,
       const common::SourceLocation& where = common::SourceLocation::current());
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // The temporary, open for reading and writing; -1 once committed or
+  // The temporary, open for reading and writing; -1 once installed or
   // discarded.
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
+  const std::string& temporary_path() const { return temporary_; }
 
-  // Puts the temporary in the place of the file.  A failure discards the
-  // temporary (the name keeps the old file) and raises its error; a failure
-  // to flush the folder after the rename raises with the new file in place.
+  // Flushes the temporary and gives it its permission bits and owner.  A
+  // failure raises its error; the temporary stays until it is discarded.
+  void Prepare(
+      const common::SourceLocation& where = common::SourceLocation::current());
+  // Renames the prepared temporary over the name.  A failure discards it
+  // (the name keeps the old file) and raises.  The folder is not flushed.
+  void Install(
+      const common::SourceLocation& where = common::SourceLocation::current());
+  // Prepare, Install and the flush of the folder; a failure of that flush
+  // raises with the new file in place.
   void Commit(
       const common::SourceLocation& where = common::SourceLocation::current());
   void Discard() noexcept;
 
  private:
   ReplacementFile(int fd, std::string path, std::string temporary,
-                  mode_t final_mode);
+                  mode_t final_mode, std::optional<struct stat> owner);
 
   int fd_;
   std::string path_;
   std::string temporary_;
   mode_t final_mode_;
+  // The owner and group to give the new file, where the user may.
+  std::optional<struct stat> owner_;
+  bool prepared_ = false;
 };
+
+// Commits `files` (none of them null) as one: every one is prepared before
+// the first is renamed, then `before_renames` runs (the last work that may
+// fail), then they are installed in the order given and their folders
+// flushed.  A failure before the first rename leaves every name as it was.
+void CommitTogether(
+    std::initializer_list<ReplacementFile*> files,
+    const std::function<void()>& before_renames = {},
+    const common::SourceLocation& where = common::SourceLocation::current());
 
 // Lets go of `fd` without a word: a file being replaced (`replacement` set)
 // is discarded, so its name keeps the old file; any other file is closed.

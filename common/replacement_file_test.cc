@@ -1,6 +1,8 @@
 #include "common/replacement_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,18 +37,62 @@ TEST(ReplacementFileTest, TheNameKeepsTheOldFileUntilTheCommit) {
   auto file = ReplacementFile::Create("f.txt");
   ASSERT_EQ(write(file->fd(), "new", 3), 3);
   EXPECT_EQ(ScopedTempDir::ReadFile("f.txt"), "old");
-  EXPECT_EQ(PermissionBits(TemporaryNameFor("f.txt")), kTemporaryFileMode)
+  EXPECT_EQ(PermissionBits(file->temporary_path()), kTemporaryFileMode)
       << "nobody else reads a file that is not complete";
   file->Commit();
   EXPECT_EQ(ScopedTempDir::ReadFile("f.txt"), "new");
-  EXPECT_FALSE(fs::exists(TemporaryNameFor("f.txt")));
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
   EXPECT_EQ(file->fd(), -1);
 
   auto discarded = ReplacementFile::Create("f.txt");
   ASSERT_EQ(write(discarded->fd(), "lost", 4), 4);
   discarded.reset();
   EXPECT_EQ(ScopedTempDir::ReadFile("f.txt"), "new");
-  EXPECT_FALSE(fs::exists(TemporaryNameFor("f.txt")));
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
+}
+
+TEST(ReplacementFileTest,
+     EachReplacementHasATemporaryOfItsOwnAndHoldsItLocked) {
+  ScopedTempDir dir;
+  auto first = ReplacementFile::Create("f.txt");
+  auto second = ReplacementFile::Create("f.txt");
+  EXPECT_NE(first->temporary_path(), second->temporary_path());
+  EXPECT_TRUE(IsTemporaryName(first->temporary_path(), {{"f.txt", true}}));
+  const int fd = open(first->temporary_path().c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "held by its run";
+  close(fd);
+  // A sweep meanwhile leaves both alone.
+  RemoveLeftOverTemporaries({{"f.txt", true}});
+  EXPECT_EQ(ScopedTempDir::Temporaries().size(), 2u);
+  ASSERT_EQ(write(first->fd(), "1", 1), 1);
+  ASSERT_EQ(write(second->fd(), "2", 1), 1);
+  first->Commit();
+  EXPECT_EQ(ScopedTempDir::ReadFile("f.txt"), "1");
+  second->Commit();
+  EXPECT_EQ(ScopedTempDir::ReadFile("f.txt"), "2");
+}
+
+TEST(ReplacementFileTest,
+     FilesCommittedTogetherAreRenamedOnlyWhenAllArePrepared) {
+  ScopedTempDir dir;
+  ScopedTempDir::WriteFile("a.txt", "old a");
+  ScopedTempDir::WriteFile("b.txt", "old b");
+  auto a = ReplacementFile::Create("a.txt");
+  auto b = ReplacementFile::Create("b.txt");
+  ASSERT_EQ(write(a->fd(), "new a", 5), 5);
+  ASSERT_EQ(write(b->fd(), "new b", 5), 5);
+  // The last work before the renames fails: neither name changes.
+  EXPECT_EQ(KindOf([&] {
+              CommitTogether({a.get(), b.get()},
+                             [] { throw RunError(ErrorKind::kDiskFull); });
+            }),
+            ErrorKind::kDiskFull);
+  a.reset();
+  b.reset();
+  EXPECT_EQ(ScopedTempDir::ReadFile("a.txt"), "old a");
+  EXPECT_EQ(ScopedTempDir::ReadFile("b.txt"), "old b");
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
 }
 
 TEST(ReplacementFileTest, PermissionBitsAreKeptOrThoseOfANewFile) {
@@ -60,6 +106,17 @@ TEST(ReplacementFileTest, PermissionBitsAreKeptOrThoseOfANewFile) {
   WriteAndCommit("fresh.txt", "new");
   umask(mask);
   EXPECT_EQ(PermissionBits("fresh.txt"), 0640u);
+
+  // A copy of another file takes that file's bits, not those of the file
+  // it replaces.
+  ScopedTempDir::WriteFile("private.txt", "secret");
+  ASSERT_EQ(chmod("private.txt", 0600), 0);
+  ScopedTempDir::WriteFile("copy.txt", "open to all");
+  ASSERT_EQ(chmod("copy.txt", 0666), 0);
+  struct stat model {};
+  ASSERT_EQ(stat("private.txt", &model), 0);
+  ReplacementFile::Create("copy.txt", model)->Commit();
+  EXPECT_EQ(PermissionBits("copy.txt"), 0600u);
 }
 
 TEST(ReplacementFileTest, RootKeepsTheOwnerOfAReplacedFile) {
@@ -91,33 +148,36 @@ TEST(ReplacementFileTest, ALinkAtTheNameIsReplacedNeverWrittenThrough) {
   EXPECT_EQ(ScopedTempDir::ReadFile("dangling.txt"), "new");
 }
 
-TEST(ReplacementFileTest, ALeftOverTemporaryIsRemovedNotFollowed) {
-  ScopedTempDir dir;
-  ScopedTempDir::WriteFile("target.txt", "precious");
-  // A killed run's temporary, and a link planted at a temporary's name.
-  ScopedTempDir::WriteFile(TemporaryNameFor("a.txt"), "cut in the midd");
-  fs::create_symlink("target.txt", TemporaryNameFor("b.txt"));
-  WriteAndCommit("a.txt", "a");
-  WriteAndCommit("b.txt", "b");
-  EXPECT_EQ(ScopedTempDir::ReadFile("a.txt"), "a");
-  EXPECT_EQ(ScopedTempDir::ReadFile("b.txt"), "b");
-  EXPECT_EQ(ScopedTempDir::ReadFile("target.txt"), "precious");
-}
-
 TEST(ReplacementFileTest, LeftOverTemporariesOfOneKindAreSweptAway) {
   ScopedTempDir dir;
-  for (const char* name :
-       {"A.OUT.$$$", "B.OUT.$$$", "C.PRN.$$$", "A.OUT", "list.aor.$$$"}) {
-    ScopedTempDir::WriteFile(name, "x");
-  }
-  fs::create_directory("D.OUT.$$$");
-  RemoveLeftOverTemporaries({".OUT", "list.aor"});
-  EXPECT_FALSE(fs::exists("A.OUT.$$$"));
-  EXPECT_FALSE(fs::exists("B.OUT.$$$"));
-  EXPECT_FALSE(fs::exists("list.aor.$$$")) << "the name itself";
-  EXPECT_TRUE(fs::exists("C.PRN.$$$"));
-  EXPECT_TRUE(fs::exists("A.OUT"));
-  EXPECT_TRUE(fs::is_directory("D.OUT.$$$"));
+  ScopedTempDir::WriteFile("target.txt", "precious");
+  const char* const gone[] = {"A.OUT.abcdEFGH.$$$", "night.out.QwErTyUi.$$$",
+                              "LIST.AOR.zzzzzzzz.$$$", "list.aor.AbCdEfGh.$$$"};
+  const char* const kept[] = {
+      "A.OUT.$$$",                 // not this form
+      "C.PRN.abcdefgh.$$$",        // another kind
+      "my-list.aor.abcdefgh.$$$",  // a look-alike of a whole name
+      "A.OUT.abc1efgh.$$$",        // not letters
+      "A.OUT.abcdefg.$$$",         // too few
+      "A.OUT"};
+  for (const char* name : gone) ScopedTempDir::WriteFile(name, "x");
+  for (const char* name : kept) ScopedTempDir::WriteFile(name, "x");
+  fs::create_directory("D.OUT.abcdefgh.$$$");
+  fs::create_symlink("target.txt", "E.OUT.abcdefgh.$$$");
+  // A live run's temporary is locked.
+  ScopedTempDir::WriteFile("F.OUT.abcdefgh.$$$", "live");
+  const int live = open("F.OUT.abcdefgh.$$$", O_RDONLY);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  RemoveLeftOverTemporaries({{".OUT"}, {"list.aor", true}});
+  for (const char* name : gone) EXPECT_FALSE(fs::exists(name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(name)) << name;
+  EXPECT_TRUE(fs::is_directory("D.OUT.abcdefgh.$$$"));
+  EXPECT_TRUE(fs::is_symlink("E.OUT.abcdefgh.$$$"));
+  EXPECT_EQ(ScopedTempDir::ReadFile("target.txt"), "precious");
+  EXPECT_TRUE(fs::exists("F.OUT.abcdefgh.$$$"));
+  close(live);
+  RemoveLeftOverTemporaries({{".OUT"}});
+  EXPECT_FALSE(fs::exists("F.OUT.abcdefgh.$$$")) << "its run has ended";
 }
 
 TEST(ReplacementFileTest, NamesThatCannotBeReplaced) {
@@ -132,10 +192,6 @@ TEST(ReplacementFileTest, NamesThatCannotBeReplaced) {
             ErrorKind::kPathFileAccessError);
   EXPECT_EQ(KindOf([] { ReplacementFile::Create("nodir/x.txt"); }),
             ErrorKind::kPathNotFound);
-  // A folder where the temporary belongs is not removed.
-  fs::create_directory(TemporaryNameFor("x.txt"));
-  EXPECT_EQ(KindOf([] { ReplacementFile::Create("x.txt"); }),
-            ErrorKind::kPathFileAccessError);
 }
 
 TEST(ReplacementFileTest, AFailedCommitLeavesTheOldFileAndNoTemporary) {
@@ -146,7 +202,7 @@ TEST(ReplacementFileTest, AFailedCommitLeavesTheOldFileAndNoTemporary) {
   fs::create_directory("f.txt/inside");
   EXPECT_NE(KindOf([&] { file->Commit(); }), ErrorKind::kDiskFull);
   EXPECT_TRUE(fs::is_directory("f.txt/inside"));
-  EXPECT_FALSE(fs::exists(TemporaryNameFor("f.txt")));
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
 }
 
 }  // namespace

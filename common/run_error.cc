@@ -93,6 +93,8 @@ ErrorKind ErrorKindFromErrno(int error_number) {
     case EISDIR:
     case EROFS:
     case ETXTBSY:
+    // The reader of a pipe has gone: the output is there no more.
+    case EPIPE:
       return ErrorKind::kPathFileAccessError;
     case ENAMETOOLONG:
       return ErrorKind::kBadFileName;

@@ -84,7 +84,7 @@ TEST(ErrorKindFromErrnoTest, MapsSystemErrors) {
       {EFBIG, ErrorKind::kDiskFull},
       {ENOMEM, ErrorKind::kOutOfMemory},
       {EIO, ErrorKind::kDeviceIoError},
-      {EPIPE, ErrorKind::kDeviceIoError},
+      {EPIPE, ErrorKind::kPathFileAccessError},
   };
   for (const auto& [error_number, kind] : cases) {
     EXPECT_EQ(ErrorKindFromErrno(error_number), kind) << error_number;

@@ -55,6 +55,7 @@ void InstallSignalHandlers() {
   Handle(SIGCONT, NoteContinue);
   Handle(SIGWINCH, NoteResize);
   Handle(SIGPIPE, SIG_IGN);
+  Handle(SIGXFSZ, SIG_IGN);
 }
 
 int PendingSignal() { return pending_signal; }

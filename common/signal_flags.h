@@ -13,7 +13,8 @@
 //   - SIGCONT (also after a stop from outside) and SIGWINCH: `after_continue`
 //     runs and a repaint is asked for (TakeRepaintRequest).
 // SIGPIPE is ignored, so a write to a closed pipe fails with EPIPE instead
-// of ending the program.
+// of ending the program, and so is SIGXFSZ, so a write beyond the file size
+// limit fails with EFBIG ("Disk full").
 #ifndef COMMON_SIGNAL_FLAGS_H_
 #define COMMON_SIGNAL_FLAGS_H_
 

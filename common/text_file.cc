@@ -14,6 +14,7 @@
 #include "common/run_error.h"
 #include "common/signal_flags.h"
 #include "common/system_calls.h"
+#include "common/trusted_link.h"
 
 namespace common {
 namespace {
@@ -30,7 +31,7 @@ std::unique_ptr<TextFile> TextFile::Open(std::string_view name, Mode mode,
   std::string path = ResolveName(name);
   if (mode == Mode::kWrite) {
     std::unique_ptr<ReplacementFile> replacement =
-        ReplacementFile::Create(path, where);
+        ReplacementFile::Create(path, std::nullopt, where);
     const int fd = replacement->fd();
     return std::unique_ptr<TextFile>(
         new TextFile(fd, std::move(path), mode, std::move(replacement)));
@@ -47,7 +48,8 @@ std::unique_ptr<TextFile> TextFile::OpenIfExists(
 std::unique_ptr<TextFile> TextFile::OpenReading(
     std::string path, bool if_exists, const common::SourceLocation& where) {
   // O_NONBLOCK: opening a FIFO does not wait for a writer.
-  const int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
+  const int fd = OpenRetrying(TrustedLinkTarget(path, where),
+                              O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     if (if_exists && errno == ENOENT) return nullptr;
     throw RunError(OpenErrorKind(errno, path), where);
@@ -82,6 +84,9 @@ int TextFile::Refill(const common::SourceLocation& where) {
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
   if (physical_end_) return -1;
+  // A line or item may run on for gigabytes (a device, zero bytes): a
+  // signal or stop is taken at every fill.
+  ThrowIfInterrupted();
   const ssize_t got = ReadSome(fd_, buffer_.get(), buffer_size_);
   if (got < 0) throw RunError(ErrorKindFromErrno(errno), where);
   if (got == 0) {
@@ -224,22 +229,33 @@ void TextFile::FlushBuffer(const common::SourceLocation& where) {
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
 }
 
+std::unique_ptr<ReplacementFile> TextFile::CloseUncommitted(
+    const common::SourceLocation& where) {
+  if (fd_ < 0 || replacement_ == nullptr) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  const int error =
+      buffer_used_ > 0 ? WriteAll(fd_, buffer_.get(), buffer_used_) : 0;
+  Release();
+  std::unique_ptr<ReplacementFile> replacement = std::move(replacement_);
+  // A failure discards the temporary: the name keeps the old file.
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  return replacement;
+}
+
 void TextFile::Close(const common::SourceLocation& where) {
   if (fd_ < 0) return;
+  if (replacement_ != nullptr) {
+    // The new contents take the name only when all of them are written;
+    // a failure leaves the old file there.
+    CloseUncommitted(where)->Commit(where);
+    return;
+  }
   int error = 0;
   if (mode_ == Mode::kWrite && buffer_used_ > 0) {
     error = WriteAll(fd_, buffer_.get(), buffer_used_);
   }
   const int fd = Release();
-  if (replacement_ != nullptr) {
-    // The new contents take the name only when all of them are written;
-    // a failure leaves the old file there.
-    const std::unique_ptr<ReplacementFile> replacement =
-        std::move(replacement_);
-    if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
-    replacement->Commit(where);
-    return;
-  }
   const int closed = CloseReporting(fd);
   if (error == 0) error = closed;
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);

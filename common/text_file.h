@@ -42,7 +42,8 @@ class TextFile : public OutputTarget, public OpenFile {
   enum class Mode { kRead, kWrite };
 
   // Reading: an existing file that is not a folder ("File not found",
-  // "Path not found", "Permission denied", "Path/File access error").
+  // "Path not found", "Permission denied", "Path/File access error"),
+  // through trusted links only (trusted_link.h).
   // Writing: the contents replace the file at the name whole when Close
   // succeeds (replacement_file.h); until then, and for good when the run
   // ends otherwise, the name keeps its old file.  Names are checked and
@@ -77,6 +78,12 @@ class TextFile : public OutputTarget, public OpenFile {
   int LineWidth() const override { return 0; }
   void WriteBytes(std::string_view bytes) override;
   void WriteLineEnd() override;
+
+  // Writing: writes out what waits in the buffer and closes the file
+  // without committing it; the temporary is handed over for the caller to
+  // commit, perhaps with others (CommitTogether), or to discard.
+  std::unique_ptr<ReplacementFile> CloseUncommitted(
+      const common::SourceLocation& where = common::SourceLocation::current());
 
   // OpenFile
   void Close(const common::SourceLocation& where =

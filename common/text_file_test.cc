@@ -217,7 +217,7 @@ TEST_F(TextFileTest, WritingGivesExactlyWhatWasPrinted) {
             " Hits "
             " Sql    "
             "last\r\n-12 \r\n");
-  EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("out.txt")));
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(TextFileTest, AFileClosedQuietlyLeavesTheOldOne) {
@@ -226,7 +226,7 @@ TEST_F(TextFileTest, AFileClosedQuietlyLeavesTheOldOne) {
   file->WriteBytes(std::string(kTextBufferSize * 2, 'n'));
   file->CloseQuietly();
   EXPECT_EQ(ScopedTempDir::ReadFile("out.txt"), "old");
-  EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("out.txt")));
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
   EXPECT_FALSE(IsFileOpen("out.txt"));
 }
 
@@ -243,8 +243,9 @@ TEST_F(TextFileTest, PrintColumnCountsPrintableBytesSinceTheLastCr) {
 }
 
 TEST_F(TextFileTest, BytesReachTheDiskWhenTheBufferIsFull) {
-  const std::string temporary = TemporaryNameFor("out.txt");
   auto file = TextFile::Open("out.txt", Mode::kWrite);
+  ASSERT_EQ(ScopedTempDir::Temporaries().size(), 1u);
+  const std::string temporary = ScopedTempDir::Temporaries()[0];
   file->WriteBytes(std::string(kTextBufferSize - 1, 'a'));
   EXPECT_EQ(ScopedTempDir::ReadFile(temporary).size(), 0u);
   file->WriteBytes("b");
@@ -293,7 +294,7 @@ TEST_F(TextFileTest, AShortWriteIsDiskFullAndLeavesTheOldFile) {
   for (const std::size_t size : {2000u, 1001u}) {
     EXPECT_EQ(WriteWithSizeLimit(1000, size), 1) << size;
     EXPECT_EQ(ScopedTempDir::ReadFile("limited.txt"), "old") << size;
-    EXPECT_FALSE(std::filesystem::exists(TemporaryNameFor("limited.txt")));
+    EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
   }
   EXPECT_EQ(WriteWithSizeLimit(1000, 1000), 0);
   EXPECT_EQ(ScopedTempDir::ReadFile("limited.txt"), std::string(1000, 'x'));

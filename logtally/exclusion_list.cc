@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/file_name.h"
 #include "common/output_target.h"
 #include "common/text_file.h"
 #include "common/text_utils.h"
@@ -16,21 +17,62 @@ bool OnlyBlanksLeft(common::TextFile& file) {
   return file.AtEnd();
 }
 
-}  // namespace
+// The list file as it is now, through links; nothing when there is none.
+std::optional<struct stat> ListFileNow() {
+  struct stat status {};
+  if (stat(common::ResolveName(kExclusionFileName).c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return status;
+}
 
-bool ExclusionList::Load() {
+bool SameState(const std::optional<struct stat>& a,
+               const std::optional<struct stat>& b) {
+  if (!a || !b) return !a && !b;
+  return a->st_dev == b->st_dev && a->st_ino == b->st_ino &&
+         a->st_size == b->st_size && a->st_mtim.tv_sec == b->st_mtim.tv_sec &&
+         a->st_mtim.tv_nsec == b->st_mtim.tv_nsec;
+}
+
+// Reads the list's entries; false when there is no list.
+bool ReadEntries(std::vector<std::string>& entries,
+                 std::optional<struct stat>& state) {
   // A list that is there but cannot be read ends the run: taken as
   // absent, it would be overwritten by the save with only the new entries.
+  // Taken before the open: a change made meanwhile is found at the save.
+  state = ListFileNow();
   auto file = common::TextFile::OpenIfExists(kExclusionFileName);
   if (file == nullptr) return false;
   while (!OnlyBlanksLeft(*file)) {
     std::string item = file->ReadItem();
     if (item.size() >= kMinLoadedEntryLength) {
-      entries_.push_back(std::move(item));
+      entries.push_back(std::move(item));
     }
   }
   file->Close();
   return true;
+}
+
+}  // namespace
+
+bool ExclusionList::Load() {
+  const bool found = ReadEntries(entries_, loaded_from_);
+  loaded_count_ = entries_.size();
+  return found;
+}
+
+std::vector<std::string> ExclusionList::EntriesToSave() const {
+  if (SameState(ListFileNow(), loaded_from_)) return entries_;
+  std::vector<std::string> now;
+  std::optional<struct stat> state;
+  ReadEntries(now, state);
+  for (std::size_t i = loaded_count_; i < entries_.size(); ++i) {
+    if (now.size() >= kMaxExclusionEntries) break;
+    if (std::find(now.begin(), now.end(), entries_[i]) == now.end()) {
+      now.push_back(entries_[i]);
+    }
+  }
+  return now;
 }
 
 bool ExclusionList::IsExcluded(std::string_view frequency_field) const {
@@ -52,15 +94,19 @@ void ExclusionList::AddThrownAwayFrequency(std::string_view frequency_field) {
   entries_.push_back(std::move(text));
 }
 
-void ExclusionList::Save() const {
+void ExclusionList::Save() const { WriteReplacement()->Commit(); }
+
+std::unique_ptr<common::ReplacementFile> ExclusionList::WriteReplacement()
+    const {
+  const std::vector<std::string> entries = EntriesToSave();
   auto file = common::TextFile::Open(kExclusionFileName,
                                      common::TextFile::Mode::kWrite);
-  for (const std::string& entry : entries_) {
+  for (const std::string& entry : entries) {
     if (entry.size() >= kMinSavedEntryLength) {
       common::PrintText(*file, entry, common::AfterItem::kEndLine);
     }
   }
-  file->Close();
+  return file->CloseUncommitted();
 }
 
 }  // namespace logtally

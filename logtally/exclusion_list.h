@@ -13,9 +13,15 @@
 #ifndef LOGTALLY_EXCLUSION_LIST_H_
 #define LOGTALLY_EXCLUSION_LIST_H_
 
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/replacement_file.h"
 
 namespace logtally {
 
@@ -40,13 +46,27 @@ class ExclusionList {
   void AddThrownAwayFrequency(std::string_view frequency_field);
 
   // SaveExclusionList: rewrites exclude.aor with every entry of 3 or more
-  // characters, replacing the file whole (common/replacement_file.h).
+  // characters, replacing the file whole (common/replacement_file.h).  A
+  // list that has changed since Load (another file there, or another size
+  // or time of change) is read again, and the new file holds its entries
+  // as they are now, followed by the entries added in this run that it
+  // does not hold (600 at most).  The caller holds the folder's lock.
   void Save() const;
+  // The same, the new file written and left for the caller to commit.
+  std::unique_ptr<common::ReplacementFile> WriteReplacement() const;
 
   const std::vector<std::string>& entries() const { return entries_; }
 
  private:
+  // The entries to save: entries_, or those of the list as it is now with
+  // the added ones behind them.
+  std::vector<std::string> EntriesToSave() const;
+
   std::vector<std::string> entries_;
+  // How many of entries_ came from the file.
+  std::size_t loaded_count_ = 0;
+  // The file that Load read, as it was then; nothing when there was none.
+  std::optional<struct stat> loaded_from_;
 };
 
 }  // namespace logtally

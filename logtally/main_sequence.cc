@@ -1,6 +1,7 @@
 #include "logtally/main_sequence.h"
 
 #include "common/directory.h"
+#include "common/display.h"
 #include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/output_target.h"
@@ -94,7 +95,8 @@ void RunLogtally(common::Console& console) {
   // One run per folder: a second one would share the work file and the
   // files it rewrites.  Held until every file of the run is closed.
   const common::FileLock folder_lock = common::FileLock::LockFolder(".");
-  common::RemoveLeftOverTemporaries({kReportEnding, kExclusionFileName});
+  common::RemoveLeftOverTemporaries(
+      {{kReportEnding, false}, {kExclusionFileName, true}});
   RunSettings settings;
   if (common::FileExists(kWorkFileName)) common::DeleteFiles(kWorkFileName);
   ExclusionList exclusions;
@@ -130,17 +132,31 @@ void RunLogtally(common::Console& console) {
   const int32_t lines_read = CollectHits(console, *listing, table);
   const int16_t report_lines = WriteReport(*report, table, filter, exclusions);
   // Closed in the order they were opened; a report that cannot be written
-  // out raises here.
+  // out raises here.  Every file is written whole before any takes its
+  // name.
   listing->Close();
-  report->Close();
+  const std::unique_ptr<common::ReplacementFile> new_report =
+      report->CloseUncommitted();
   table.file().Close();
-  if (filter.add_thrown_away) exclusions.Save();
+  const std::unique_ptr<common::ReplacementFile> new_list =
+      filter.add_thrown_away ? exclusions.WriteReplacement() : nullptr;
 
   console.PlaceCursor(kSummaryRow, 1);
   common::PrintText(
       console,
       CenterText(SummaryText(lines_read, report_lines, settings.report_name)),
       AfterItem::kStay);
+  // The whole screen is out before the files take their names: a screen
+  // that cannot be written ends the run with every file as it was.
+  const auto show_screen = [&console] {
+    console.Finish();
+    common::ThrowIfOutputFailed();
+  };
+  if (new_list != nullptr) {
+    common::CommitTogether({new_report.get(), new_list.get()}, show_screen);
+  } else {
+    common::CommitTogether({new_report.get()}, show_screen);
+  }
   if (common::FileExists(kWorkFileName)) common::DeleteFiles(kWorkFileName);
 }
 

@@ -9,12 +9,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -43,6 +45,17 @@ class ScopedTempDir {
   static void WriteFile(const std::string& name, std::string_view bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // The names in the current directory that end in ".$$$" (temporaries of
+  // file replacement), in name order.
+  static std::vector<std::string> Temporaries() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      std::string name = entry.path().filename().string();
+      if (name.ends_with(".$$$")) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
   static std::string ReadFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);

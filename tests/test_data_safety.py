@@ -12,6 +12,7 @@ files come from a clean run of the same answers in a folder of its own.
 
 import os
 import pwd
+import re
 import select
 import shutil
 import stat
@@ -235,24 +236,25 @@ class LogtallySafetyTest(Case):
         os.close(read_end)
         self.addCleanup(os.close, write_end)
         outputs = {
-            "full": dict(stdout=open("/dev/full", "wb")),
-            "broken pipe": dict(stdout=write_end),
-            "closed": dict(stdout=subprocess.DEVNULL,
-                           preexec_fn=lambda: os.close(1)),
+            "full": (dict(stdout=open("/dev/full", "wb")), b"Disk full"),
+            "broken pipe": (dict(stdout=write_end), b"Path/File access error"),
+            "closed": (dict(stdout=subprocess.DEVNULL,
+                            preexec_fn=lambda: os.close(1)),
+                       b"Device I/O error"),
         }
-        for what, options in outputs.items():
+        for what, (options, message) in outputs.items():
             with self.subTest(output=what):
                 done = self.run_program(LOGTALLY, ANSWERS_WITH_LIST, **options)
                 self.assertEqual(done.returncode, 1)
                 self.assertRegex(done.stderr,
-                                 rb"^(Disk full|Device I/O error) in module "
+                                 b"^" + re.escape(message) + rb" in module "
                                  rb"logtally at address [0-9A-F]{4}:[0-9A-F]{4}\n$")
                 self.assertEqual(self.read("REP.OUT"),
                                  b"the earlier report\r\n")
                 self.assertEqual(self.read("exclude.aor"), b"1234.5\r\n")
                 self.assertFalse(self.exists(WORK_FILE))
                 self.assert_no_temporaries()
-        outputs["full"]["stdout"].close()
+        outputs["full"][0]["stdout"].close()
 
     def test_a_replaced_file_keeps_its_permission_bits(self):
         self.write("REP.OUT", b"old")

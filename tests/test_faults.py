@@ -41,6 +41,10 @@ class FaultTest(ProgramCase):
         self.assertEqual(done.stderr, b"")
         return done
 
+    def assert_no_temporaries(self):
+        strays = [n for n in os.listdir(self.folder) if n.endswith(".$$$")]
+        self.assertEqual(strays, [])
+
     def test_full_disk_while_writing_the_report(self):
         self.write("LOG.PRN", listing(distinct(40)))
         # The work file (41 records of 50 bytes) fits; the report does not.
@@ -49,7 +53,7 @@ class FaultTest(ProgramCase):
                                 file_size_limit=2500)
         self.assert_error_report(done, b"Disk full")
         self.assertEqual(self.read("REP.OUT"), b"the earlier report\r\n")
-        self.assertFalse(self.exists("REP.OUT.$$$"))
+        self.assert_no_temporaries()
         # The broken run's work file goes at the next start.
         self.assertTrue(self.exists(WORK_FILE))
         done = self.run_program(LOGTALLY, b"\n")
@@ -70,15 +74,17 @@ class FaultTest(ProgramCase):
         loaded = b"".join(b"%d.125\r\n" % (1000 + i) for i in range(900))
         self.write("exclude.aor", loaded)
         self.write("LOG.PRN", listing([b"145.50000", b"146.50000"]))
+        self.write("REP.OUT", b"the earlier report\r\n")
         # Two entries thrown away (fewer than 2 hits), list saved: 900
         # loaded entries of 10 bytes do not fit in 4000 bytes.
         done = self.run_program(LOGTALLY, b"log\nrep\nn\n2\ny",
                                 file_size_limit=4000)
         self.assert_error_report(done, b"Disk full")
         self.assertEqual(self.read("exclude.aor"), loaded)
-        self.assertFalse(self.exists("exclude.aor.$$$"))
-        # The report was complete before the save began.
-        self.assertEqual(len(self.read("REP.OUT")), 72)
+        self.assert_no_temporaries()
+        # The report was complete before the save began, yet no file takes
+        # its name before all of them are written.
+        self.assertEqual(self.read("REP.OUT"), b"the earlier report\r\n")
 
     def test_full_disk_while_writing_the_bank_file(self):
         self.write("LOG.OUT", b"Frequency      Hits  Sql    Mode"
@@ -91,7 +97,7 @@ class FaultTest(ProgramCase):
         done = self.run_program(CHANLOAD, b"3\nlog\n", file_size_limit=8200)
         self.assert_error_report(done, b"Disk full", b"chanload")
         self.assertEqual(self.read("ar3000.frr"), old_bank)
-        self.assertFalse(self.exists("ar3000.frr.$$$"))
+        self.assert_no_temporaries()
         self.assertFalse(self.exists("ar3000.bak"))
 
     def test_directory_where_a_file_belongs(self):
@@ -101,7 +107,7 @@ class FaultTest(ProgramCase):
         self.assert_error_report(done, b"Path/File access error")
         # The work file is made before the report is begun.
         self.assertFalse(self.exists("REP.OUT"))
-        self.assertFalse(self.exists("REP.OUT.$$$"))
+        self.assert_no_temporaries()
         os.rmdir(self.path(WORK_FILE))
         os.mkdir(self.path("REP.OUT"))
         done = self.run_program(LOGTALLY, b"log\nrep\n\n\n")
