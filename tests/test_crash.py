@@ -156,6 +156,29 @@ class CrashTest(ProgramCase):
                     self.assertIn(self.read_or_none("ar3000.frr"),
                                   (files["ar3000.frr"], new_bank))
 
+    def test_chanload_each_failing_flush(self):
+        # Both files are flushed before either is renamed: a failing flush
+        # of either leaves both as they were; the flush of the folder comes
+        # after the renames, with the backup an undo copy of the old bank.
+        files = chanload_files()
+        new = self.complete_run(CHANLOAD, CHANLOAD_ANSWERS, files,
+                                ["ar3000.frr"])
+        count = self.counted_calls(CHANLOAD, CHANLOAD_ANSWERS, files, "fsync")
+        self.assertGreaterEqual(count, 3)
+        untouched = (files["ar3000.frr"], files["ar3000.bak"])
+        committed = (new["ar3000.frr"], files["ar3000.frr"])
+        for k in range(1, count + 1):
+            self.prepare(files)
+            done = run(CHANLOAD, self.folder, CHANLOAD_ANSWERS,
+                       {"FAULT_CALLS": "fsync", "FAULT_AT": str(k),
+                        "FAULT_ACTION": "fail"})
+            self.assert_error_report(done, b"Device I/O error", b"chanload")
+            got = (self.read("ar3000.frr"), self.read("ar3000.bak"))
+            self.assertEqual(got, committed if k == count else untouched,
+                             "fsync %d of %d" % (k, count))
+            self.assertEqual([n for n in os.listdir(self.folder)
+                              if n.endswith(".$$$")], [])
+
     def test_sigkill_at_random_moments_of_a_long_run(self):
         files = logtally_files(
             listing(frequencies(400), 81) + listing(frequencies(367, 300), 1))
