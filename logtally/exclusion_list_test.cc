@@ -147,5 +147,26 @@ TEST(ExclusionListTest, SaveOfAnEmptyListLeavesAnEmptyFile) {
   EXPECT_EQ(ScopedTempDir::ReadFile(kExclusionFileName), "");
 }
 
+TEST(ExclusionListTest, AListChangedSinceTheLoadIsSavedAsItIsNow) {
+  ScopedTempDir dir;
+  ScopedTempDir::WriteFile("exclude.aor", "145.5\r\n");
+  ExclusionList list;
+  ASSERT_TRUE(list.Load());
+  list.AddThrownAwayFrequency("150.00000 ");
+  list.AddThrownAwayFrequency("433.92000 ");
+  // Edited meanwhile: one entry of this run is there already.
+  ScopedTempDir::WriteFile("exclude.aor", "145.5\r\n162.475,433.92\r\n");
+  list.Save();
+  EXPECT_EQ(ScopedTempDir::ReadFile("exclude.aor"),
+            "145.5\r\n162.475\r\n433.92\r\n150.\r\n");
+  // Removed meanwhile: only what this run added.
+  ExclusionList again;
+  ASSERT_TRUE(again.Load());
+  again.AddThrownAwayFrequency("151.00000");
+  std::filesystem::remove("exclude.aor");
+  again.Save();
+  EXPECT_EQ(ScopedTempDir::ReadFile("exclude.aor"), "151.\r\n");
+}
+
 }  // namespace
 }  // namespace logtally
