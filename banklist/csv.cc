@@ -1,28 +1,18 @@
 #include "banklist/csv.h"
 
 #include "banklist/channel_text.h"
+#include "common/csv_field.h"
 #include "common/text_utils.h"
 
 namespace banklist {
 namespace {
 
+using common::CsvField;
+
 constexpr char kHeader[] = "bank,channel,frequency_mhz,mode,description";
 constexpr char kRowEnd[] = "\r\n";
-constexpr char kQuote = '"';
 
 }  // namespace
-
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    return std::string(text);
-  }
-  std::string field(1, kQuote);
-  for (const char c : text) {
-    if (c == kQuote) field += kQuote;
-    field += c;
-  }
-  return field + kQuote;
-}
 
 std::string FormatCsv(const BankImage& image, std::optional<int> bank,
                       std::vector<std::string>& notes) {

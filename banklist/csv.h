@@ -2,9 +2,8 @@
 //
 //   bank,channel,frequency_mhz,mode,description
 //
-// then one row per channel, fields in UTF-8, rows ended by CR LF.  A field
-// that holds a comma, a double quote, CR or LF is quoted, its quotes
-// doubled.  The mode is its name without blanks ("AM"); with one bank
+// then one row per channel, fields in UTF-8 (common/csv_field.h), rows
+// ended by CR LF.  The mode is its name without blanks ("AM"); with one bank
 // chosen, every channel of it has a row, an empty one only its bank and
 // channel number.
 #ifndef BANKLIST_CSV_H_
@@ -18,8 +17,6 @@
 #include "banklist/bank_image.h"
 
 namespace banklist {
-
-std::string CsvField(std::string_view text);
 
 // The CSV text; `notes` gets a line for each channel with unexpected bytes
 // (CSV has no place for them).

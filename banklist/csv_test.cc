@@ -13,24 +13,6 @@ using testing::Channel;
 using testing::EmptyRecords;
 using testing::WithRecord;
 
-TEST(CsvTest, QuotesOnlyWhatMustBeQuoted) {
-  struct Case {
-    const char* text;
-    const char* field;
-  };
-  const Case cases[] = {
-      {"", ""},
-      {" FIRE DISPATCH", " FIRE DISPATCH"},
-      {"A,B", "\"A,B\""},
-      {"SAY \"HI\"", "\"SAY \"\"HI\"\"\""},
-      {"\"", "\"\"\"\""},
-      {"LINE\nTWO", "\"LINE\nTWO\""},
-      {"CR\r", "\"CR\r\""},
-      {"caf\xC3\xA9;'x'", "caf\xC3\xA9;'x'"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
-}
-
 TEST(CsvTest, RowsOfTheChannelsInUtf8) {
   std::string bytes = EmptyRecords(300);
   bytes = WithRecord(bytes, 201, Channel(16247501, 'N', " FIRE, \"EAST\""));

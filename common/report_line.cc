@@ -2,10 +2,51 @@
 
 #include <algorithm>
 
+#include "common/number_text.h"
+#include "common/output_target.h"
 #include "common/text_utils.h"
 
 namespace common {
 namespace {
+
+constexpr std::string_view kHeaderLine =
+    "Frequency      Hits  Sql    Mode          Description             Date"
+    "\r\n";
+
+// One line built in memory, its print column counted as a text file counts
+// it (bytes of code 32 or more since the last CR), so that the line reads
+// as if its items were printed straight into the report: each text as it
+// is, and a move to a column that the line has already passed starts a new
+// line (CR LF) and moves there on it.
+class LineText {
+ public:
+  LineText() { text_.reserve(kUsualLength); }
+
+  void Append(std::string_view bytes) {
+    column_ = FileColumnAfter(column_, bytes);
+    text_ += bytes;
+  }
+  // To `column` (from 1).
+  void MoveToColumn(int column) {
+    const int goal = column - 1;
+    if (column_ > goal) {
+      text_ += kLineEnd;
+      column_ = 0;
+    }
+    text_.append(static_cast<std::size_t>(goal - column_), ' ');
+    column_ = goal;
+  }
+  void EndLine() { text_ += kLineEnd; }
+  std::string& text() { return text_; }
+
+ private:
+  static constexpr std::string_view kLineEnd = "\r\n";
+  // A data line of fields without control bytes, its line end included.
+  static constexpr std::size_t kUsualLength = 74;
+
+  std::string text_;
+  int column_ = 0;
+};
 
 struct ModeRow {
   char letter;
@@ -18,6 +59,33 @@ constexpr ModeRow kModes[] = {{'N', "NFM", ""}, {'A', " AM", "AM "},
                               {'L', "LSB", ""}, {'U', "USB", ""}};
 
 }  // namespace
+
+std::string ReportHeaderLine() { return std::string(kHeaderLine); }
+
+std::string ReportDataLine(const ReportEntry& entry) {
+  LineText line;
+  if (!entry.frequency.empty() && entry.frequency.back() == ' ') {
+    line.Append(" ");
+  }
+  line.Append(entry.frequency);
+  std::string hits;
+  AppendNumberText(hits, entry.hits);
+  if (hits.size() < kReportMinHitsTextLength) {
+    hits.insert(0, kReportMinHitsTextLength - hits.size(), ' ');
+  }
+  line.MoveToColumn(kReportHitsColumn);
+  line.Append(hits);
+  line.MoveToColumn(kReportSquelchColumn);
+  line.Append(entry.squelch);
+  line.MoveToColumn(kReportModeColumn);
+  line.Append(ModeName(entry.mode));
+  line.MoveToColumn(kReportDescriptionColumn);
+  line.Append(entry.description);
+  line.MoveToColumn(kReportDateColumn);
+  line.Append(entry.date);
+  line.EndLine();
+  return std::move(line.text());
+}
 
 bool IsEntryLine(std::string_view line) {
   if (line.size() >= kEntryMarkColumn &&

@@ -40,6 +40,7 @@
 #define COMMON_REPORT_LINE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,26 @@ struct ColumnRange {
 inline constexpr ColumnRange kEntryFrequencyColumns{1, 10};
 inline constexpr ColumnRange kEntryModeColumns{29, 31};
 inline constexpr ColumnRange kEntryDescriptionColumns{33, 57};
+
+// The header line, its CR LF included.
+std::string ReportHeaderLine();
+
+// The fields of one data line as the writer takes them: each text as it is
+// to stand (the frequency its 10 bytes, the squelch its 2, the description
+// its 25, the date its 8), the mode as its letter.
+struct ReportEntry {
+  std::string_view frequency;
+  int64_t hits = 0;
+  std::string_view squelch;
+  std::string_view mode;
+  std::string_view description;
+  std::string_view date;
+};
+
+// The data line of an entry, its CR LF included.  A field that holds a CR
+// or runs past the next field's column moves on as the writer's print
+// position does: to the column on a new line.
+std::string ReportDataLine(const ReportEntry& entry);
 
 // True for an entry line: the entry mark in its 5th column, or a number
 // with a decimal point in its frequency columns (see above).

@@ -45,6 +45,11 @@ std::unique_ptr<TextFile> TextFile::OpenIfExists(
   return OpenReading(ResolveName(name), /*if_exists=*/true, where);
 }
 
+std::unique_ptr<TextFile> TextFile::OpenPath(
+    std::string path, const common::SourceLocation& where) {
+  return OpenReading(std::move(path), /*if_exists=*/false, where);
+}
+
 std::unique_ptr<TextFile> TextFile::OpenReading(
     std::string path, bool if_exists, const common::SourceLocation& where) {
   // O_NONBLOCK: opening a FIFO does not wait for a writer.

@@ -57,6 +57,12 @@ class TextFile : public OutputTarget, public OpenFile {
   static std::unique_ptr<TextFile> OpenIfExists(
       std::string_view name,
       const common::SourceLocation& where = common::SourceLocation::current());
+  // Reading a path as the file system names it (no name check, no
+  // conversion, no letter-case match), for a name given on a command line;
+  // errors as for Open.
+  static std::unique_ptr<TextFile> OpenPath(
+      std::string path,
+      const common::SourceLocation& where = common::SourceLocation::current());
   ~TextFile() override;
 
   std::string ReadLine(

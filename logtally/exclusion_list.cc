@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/exclusion_rule.h"
 #include "common/file_name.h"
 #include "common/output_target.h"
 #include "common/text_file.h"
@@ -9,13 +10,6 @@
 
 namespace logtally {
 namespace {
-
-// Only blanks, or nothing, are left before the end of the data: a list
-// that ends with blanks has simply ended.
-bool OnlyBlanksLeft(common::TextFile& file) {
-  file.SkipSpaces();
-  return file.AtEnd();
-}
 
 // The list file as it is now, through links; nothing when there is none.
 std::optional<struct stat> ListFileNow() {
@@ -43,11 +37,8 @@ bool ReadEntries(std::vector<std::string>& entries,
   state = ListFileNow();
   auto file = common::TextFile::OpenIfExists(kExclusionFileName);
   if (file == nullptr) return false;
-  while (!OnlyBlanksLeft(*file)) {
-    std::string item = file->ReadItem();
-    if (item.size() >= kMinLoadedEntryLength) {
-      entries.push_back(std::move(item));
-    }
+  for (std::string& entry : common::ReadExclusionEntries(*file)) {
+    entries.push_back(std::move(entry));
   }
   file->Close();
   return true;
@@ -76,11 +67,7 @@ std::vector<std::string> ExclusionList::EntriesToSave() const {
 }
 
 bool ExclusionList::IsExcluded(std::string_view frequency_field) const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [frequency_field](const std::string& entry) {
-                       return frequency_field.find(entry) !=
-                              std::string_view::npos;
-                     });
+  return common::IsExcludedBy(entries_, frequency_field);
 }
 
 void ExclusionList::AddThrownAwayFrequency(std::string_view frequency_field) {

@@ -1,15 +1,9 @@
 // The exclusion list: frequency texts to leave out of the report.
 //
-// The file exclude.aor is plain text in the PC character set.  It is read
-// item by item (common/text_file.h ReadItem): texts on one line separated
-// by commas are separate items, a text in double quotes keeps its commas,
-// and only items of 4 or more characters become entries.  Blanks (or
-// nothing) after the last item end the list.  It is written one entry per
-// line, each followed by CR LF, entries of 3 or more characters only, with
-// nothing else in the file.
-//
-// An entry excludes every 10-byte Frequency field that contains it anywhere
-// (its trailing blanks included): 145.5 excludes 145.50000 and 145.52500.
+// The file exclude.aor is read and matched by the rule of
+// common/exclusion_rule.h.  It is written one entry per line, each followed
+// by CR LF, entries of 3 or more characters only, with nothing else in the
+// file.
 #ifndef LOGTALLY_EXCLUSION_LIST_H_
 #define LOGTALLY_EXCLUSION_LIST_H_
 
@@ -21,13 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/exclusion_rule.h"
 #include "common/replacement_file.h"
 
 namespace logtally {
 
 inline constexpr char kExclusionFileName[] = "exclude.aor";
 inline constexpr std::size_t kMaxExclusionEntries = 600;
-inline constexpr std::size_t kMinLoadedEntryLength = 4;
+inline constexpr std::size_t kMinLoadedEntryLength =
+    common::kMinExclusionEntryLength;
 inline constexpr std::size_t kMinSavedEntryLength = 3;
 
 class ExclusionList {

@@ -1,0 +1,39 @@
+// The exclusion list's rule: which of its texts are entries, and which
+// frequencies an entry leaves out.
+//
+// The list is plain text in the PC character set, read item by item
+// (text_file.h ReadItem): texts on one line separated by commas are separate
+// items, a text in double quotes keeps its commas, and only items of 4 or
+// more characters become entries.  Blanks (or nothing) after the last item
+// end the list.
+//
+// An entry excludes every 10-byte frequency field that contains it anywhere
+// (its trailing blanks included): 145.5 excludes 145.50000 and 145.52500.
+#ifndef COMMON_EXCLUSION_RULE_H_
+#define COMMON_EXCLUSION_RULE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text_file.h"
+
+namespace common {
+
+inline constexpr std::size_t kMinExclusionEntryLength = 4;
+
+// True for an item that becomes an entry.
+bool IsExclusionEntry(std::string_view item);
+
+// The entries of the list open in `file`, read from its read position to
+// the end of its data.
+std::vector<std::string> ReadExclusionEntries(TextFile& file);
+
+// True when one of `entries` lies inside `frequency_field`.
+bool IsExcludedBy(const std::vector<std::string>& entries,
+                  std::string_view frequency_field);
+
+}  // namespace common
+
+#endif  // COMMON_EXCLUSION_RULE_H_
