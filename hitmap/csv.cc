@@ -1,0 +1,50 @@
+#include "hitmap/csv.h"
+
+#include <cstdio>
+
+#include "common/code_page.h"
+#include "common/csv_field.h"
+#include "common/report_line.h"
+#include "common/text_utils.h"
+
+namespace hitmap {
+
+std::string FormatCsv(const Figures& figures) {
+  constexpr char kRowEnd[] = "\r\n";
+  std::string csv =
+      "frequency_mhz,hits,nights,first_heard,last_heard,busiest_hour,mode,"
+      "description";
+  for (int hour = 0; hour < kHoursPerDay; ++hour) {
+    char name[8];
+    std::snprintf(name, sizeof name, ",h%02d", hour);
+    csv += name;
+  }
+  csv += kRowEnd;
+  const int day_start = figures.tally->filter().day_start;
+  for (const Channel* channel : figures.shown) {
+    csv += MegahertzText(channel->frequency) + "," +
+           std::to_string(channel->hits) + "," +
+           std::to_string(channel->nights.size()) + ",";
+    if (const auto busiest = BusiestHour(*channel, day_start)) {
+      char hour[8];
+      std::snprintf(hour, sizeof hour, "%02d", *busiest);
+      csv += IsoText(channel->first) + "," + IsoText(channel->last) + "," +
+             hour + ",";
+    } else {
+      csv += ",,,";
+    }
+    csv += common::CsvField(
+               common::TrimText(common::ModeName(channel->mode),
+                                common::kTrimLeft | common::kTrimRight)) +
+           "," +
+           common::CsvField(common::Cp437TextToUtf8(
+               common::TrimText(channel->description, common::kTrimRight)));
+    for (const uint64_t hits : channel->hours) {
+      csv += "," + std::to_string(hits);
+    }
+    csv += kRowEnd;
+  }
+  return csv;
+}
+
+}  // namespace hitmap

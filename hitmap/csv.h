@@ -1,0 +1,25 @@
+// The channels shown as CSV (RFC 4180, common/csv_field.h), rows ended by
+// CR LF, fields in UTF-8:
+//
+//   frequency_mhz,hits,nights,first_heard,last_heard,busiest_hour,mode,
+//   description,h00,...,h23
+//
+// The frequency as MegahertzText (hitmap/frequency.h), the moments as
+// YYYY-MM-DDTHH:MM:SS and the busiest hour as two digits (all three empty
+// for a channel without timed hits), the mode as its name without blanks,
+// the description of the latest hit without trailing blanks, then the
+// hits of each clock hour from 00 to 23.
+#ifndef HITMAP_CSV_H_
+#define HITMAP_CSV_H_
+
+#include <string>
+
+#include "hitmap/figures.h"
+
+namespace hitmap {
+
+std::string FormatCsv(const Figures& figures);
+
+}  // namespace hitmap
+
+#endif  // HITMAP_CSV_H_

@@ -1,0 +1,38 @@
+// What every output shows above its channels: the listings read, their
+// lines, the hits taken and the nights they fall on.
+#ifndef HITMAP_FIGURES_H_
+#define HITMAP_FIGURES_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "hitmap/listing_reader.h"
+#include "hitmap/tally.h"
+
+namespace hitmap {
+
+struct Figures {
+  std::size_t listings = 0;
+  LineCounts counts;
+  const Tally* tally = nullptr;
+  // The channels shown, in order.
+  std::vector<const Channel*> shown;
+};
+
+// "7 listings, 2100 lines, 2000 hits; 7 nights, 06/14/91 to 06/20/91"
+// ("no nights" when no hit is timed).
+std::string FiguresLine(const Figures& figures);
+
+// The lines passed over and the hits without a readable date or time, as
+// the line for standard error (no line end); empty when there are none.
+std::string PassedOverNote(const LineCounts& counts);
+
+// The clock hour of the `i`-th hour of the night.
+inline int NightHour(int i, int day_start) {
+  return (day_start + i) % kHoursPerDay;
+}
+
+}  // namespace hitmap
+
+#endif  // HITMAP_FIGURES_H_

@@ -1,0 +1,181 @@
+#include "hitmap/listing_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "common/system_calls.h"
+#include "common/text_utils.h"
+#include "hitmap/failure.h"
+
+namespace hitmap {
+namespace {
+
+constexpr std::size_t kFrequencyFirst = 7, kFrequencyLast = 16;
+constexpr std::size_t kModeColumn = 18;
+constexpr std::size_t kDescriptionFirst = 22, kDescriptionLast = 46;
+constexpr std::size_t kDateFirst = 48, kDateLast = 55;
+constexpr std::size_t kTimeFirst = 57, kTimeLast = 64;
+constexpr std::size_t kSquelchBytes = 3;
+constexpr char kEndOfData = 0x1A;
+
+bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankByte(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+void TakeLine(std::string_view line, LineCounts& counts, HitSink& sink) {
+  ++counts.lines;
+  ListingHit hit;
+  switch (CutListingLine(line, hit)) {
+    case LineKind::kBlank:
+      ++counts.blank;
+      return;
+    case LineKind::kNoFrequency:
+      ++counts.no_frequency;
+      return;
+    case LineKind::kHit:
+      ++counts.hits;
+      if (!hit.timed) ++counts.untimed;
+      sink.Take(hit);
+      return;
+  }
+}
+
+// The lines of `bytes`, which holds whole lines (and no zero byte); the
+// last one may lack its line end.
+void TakeLines(std::string_view bytes, LineCounts& counts, HitSink& sink) {
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  while (at < end) {
+    const auto* lf = static_cast<const char*>(
+        std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    const char* const stop = lf != nullptr ? lf : end;
+    std::string_view piece(at, static_cast<std::size_t>(stop - at));
+    if (lf != nullptr && !piece.empty() && piece.back() == '\r') {
+      piece.remove_suffix(1);
+    }
+    // A CR alone also ends a line.
+    for (std::size_t cr; (cr = piece.find('\r')) != std::string_view::npos;) {
+      TakeLine(piece.substr(0, cr), counts, sink);
+      piece.remove_prefix(cr + 1);
+    }
+    if (lf != nullptr || !piece.empty()) TakeLine(piece, counts, sink);
+    at = lf != nullptr ? lf + 1 : end;
+  }
+}
+
+// Removes the zero bytes of `data[0, size)`; the new size.
+std::size_t DropZeros(char* data, std::size_t size) {
+  if (std::memchr(data, '\0', size) == nullptr) return size;
+  return static_cast<std::size_t>(std::remove(data, data + size, '\0') - data);
+}
+
+// Where the complete lines of a block end: behind its last LF, or its last
+// CR that is not the block's last byte (which may be followed by an LF in
+// the next block); 0 when there is no such line end.
+std::size_t CompleteLinesEnd(const char* data, std::size_t size) {
+  const auto* lf = static_cast<const char*>(memrchr(data, '\n', size));
+  if (lf != nullptr) return static_cast<std::size_t>(lf - data) + 1;
+  if (size < 2) return 0;
+  const auto* cr = static_cast<const char*>(memrchr(data, '\r', size - 1));
+  return cr != nullptr ? static_cast<std::size_t>(cr - data) + 1 : 0;
+}
+
+[[noreturn]] void FailWith(const std::string& path, int error_number) {
+  throw Failure(path + ": " + std::strerror(error_number));
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+LineKind CutListingLine(std::string_view line, ListingHit& hit) {
+  const std::string_view frequency =
+      Trimmed(common::ColumnText(line, kFrequencyFirst, kFrequencyLast));
+  if (frequency.empty()) {
+    return Trimmed(line).empty() ? LineKind::kBlank : LineKind::kNoFrequency;
+  }
+  const auto value = ParseDecimal(frequency, kMegahertz);
+  if (!value) return LineKind::kNoFrequency;
+  hit.frequency = *value;
+  hit.mode = common::ColumnText(line, kModeColumn, kModeColumn);
+  hit.description =
+      common::ColumnText(line, kDescriptionFirst, kDescriptionLast);
+  hit.date = common::ColumnText(line, kDateFirst, kDateLast);
+  hit.squelch = Trimmed(line.size() < kSquelchBytes
+                            ? line
+                            : line.substr(line.size() - kSquelchBytes));
+  const auto day = ParseListingDate(hit.date);
+  const auto second =
+      day ? ParseListingTime(common::ColumnText(line, kTimeFirst, kTimeLast))
+          : std::nullopt;
+  hit.timed = day && second;
+  hit.moment = hit.timed ? MomentOf(*day, *second) : 0;
+  return LineKind::kHit;
+}
+
+void ReadListingBytes(std::string_view bytes, LineCounts& counts,
+                      HitSink& sink) {
+  bytes = bytes.substr(0, bytes.find(kEndOfData));
+  if (bytes.find('\0') == std::string_view::npos) {
+    TakeLines(bytes, counts, sink);
+    return;
+  }
+  std::string copy(bytes);
+  copy.resize(DropZeros(copy.data(), copy.size()));
+  TakeLines(copy, counts, sink);
+}
+
+void ReadListingFile(const std::string& path, LineCounts& counts,
+                     HitSink& sink) {
+  const Descriptor file(common::OpenRetrying(path, O_RDONLY | O_CLOEXEC));
+  if (file.fd() < 0) FailWith(path, errno);
+  struct stat status {};
+  if (fstat(file.fd(), &status) != 0) FailWith(path, errno);
+  if (S_ISDIR(status.st_mode)) FailWith(path, EISDIR);
+  if (S_ISREG(status.st_mode)) {
+    posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  const auto buffer = std::make_unique<char[]>(kListingBlockSize);
+  std::size_t held = 0;  // bytes of an unfinished line at the front
+  for (;;) {
+    const ssize_t got = common::ReadSome(file.fd(), buffer.get() + held,
+                                         kListingBlockSize - held);
+    if (got < 0) FailWith(path, errno);
+    std::size_t size =
+        held + DropZeros(buffer.get() + held, static_cast<std::size_t>(got));
+    const auto* end_of_data =
+        static_cast<const char*>(std::memchr(buffer.get(), kEndOfData, size));
+    const bool last = got == 0 || end_of_data != nullptr;
+    if (end_of_data != nullptr) {
+      size = static_cast<std::size_t>(end_of_data - buffer.get());
+    }
+    std::size_t lines_end = last ? size : CompleteLinesEnd(buffer.get(), size);
+    if (lines_end == 0 && size == kListingBlockSize) lines_end = size;
+    TakeLines(std::string_view(buffer.get(), lines_end), counts, sink);
+    if (last) return;
+    held = size - lines_end;
+    std::memmove(buffer.get(), buffer.get() + lines_end, held);
+  }
+}
+
+}  // namespace hitmap

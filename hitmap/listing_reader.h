@@ -1,0 +1,79 @@
+// Reading export listings (*.PRN) for hitmap: every line, cut into the
+// fields of a hit.
+//
+// The listing's fixed columns, counted from 1 over the bytes of a line
+// (logtally/export_line.h has the same):
+//
+//   columns  7-16  frequency  bytes of value 32 or less around it removed
+//   column   18    mode letter
+//   columns 22-46  description
+//   columns 48-55  date, MM/DD/YY
+//   columns 57-64  time of day, HH:MM:SS or HH:MM
+//   last 3 bytes   squelch setting
+//
+// Lines end at LF, CR LF or a CR alone; zero bytes are dropped; the data
+// ends at a 1Ah byte or the end of the file.  A line of nothing but bytes
+// of value 32 or less is blank; a line whose frequency column holds no
+// frequency text (hitmap/frequency.h) is no hit; every other line is a hit,
+// timed when both its date and time can be read (hitmap/hit_time.h).
+//
+// A file is read in blocks of kListingBlockSize bytes into one buffer, the
+// hits handed on as views into it: no allocation per line.  A line longer
+// than a block is taken as several.
+#ifndef HITMAP_LISTING_READER_H_
+#define HITMAP_LISTING_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "hitmap/frequency.h"
+#include "hitmap/hit_time.h"
+
+namespace hitmap {
+
+inline constexpr std::size_t kListingBlockSize = 1 << 20;
+
+// One hit; the texts are views into the line.
+struct ListingHit {
+  Millihertz frequency = 0;
+  bool timed = false;
+  Moment moment = 0;
+  std::string_view mode;
+  std::string_view description;
+  std::string_view date;
+  std::string_view squelch;
+};
+
+enum class LineKind { kHit, kBlank, kNoFrequency };
+
+// The kind of `line` (its line end removed); for a hit, its fields.
+LineKind CutListingLine(std::string_view line, ListingHit& hit);
+
+struct LineCounts {
+  uint64_t lines = 0;
+  uint64_t blank = 0;
+  uint64_t no_frequency = 0;
+  uint64_t hits = 0;
+  uint64_t untimed = 0;  // hits without a readable date or time
+};
+
+class HitSink {
+ public:
+  virtual ~HitSink() = default;
+  virtual void Take(const ListingHit& hit) = 0;
+};
+
+// The lines of a whole listing held in memory.
+void ReadListingBytes(std::string_view bytes, LineCounts& counts,
+                      HitSink& sink);
+
+// The lines of the listing file at `path` (a regular file, a pipe...); a
+// file that cannot be read is a Failure naming it.
+void ReadListingFile(const std::string& path, LineCounts& counts,
+                     HitSink& sink);
+
+}  // namespace hitmap
+
+#endif  // HITMAP_LISTING_READER_H_

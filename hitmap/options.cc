@@ -1,0 +1,243 @@
+#include "hitmap/options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cstdint>
+
+#include "common/command_line.h"
+#include "hitmap/failure.h"
+
+namespace hitmap {
+namespace {
+
+enum LongOnly {
+  kStep = 256,
+  kDayStart,
+  kFrom,
+  kTo,
+  kHours,
+  kMinHits,
+  kMinNights,
+  kExclude,
+  kTop,
+  kSort,
+  kCsv,
+  kHtml,
+  kReport,
+};
+
+constexpr char kShortOptions[] = ":hV";
+const option kLongOptions[] = {
+    {"step", required_argument, nullptr, kStep},
+    {"day-start", required_argument, nullptr, kDayStart},
+    {"from", required_argument, nullptr, kFrom},
+    {"to", required_argument, nullptr, kTo},
+    {"hours", required_argument, nullptr, kHours},
+    {"min-hits", required_argument, nullptr, kMinHits},
+    {"min-nights", required_argument, nullptr, kMinNights},
+    {"exclude", required_argument, nullptr, kExclude},
+    {"top", required_argument, nullptr, kTop},
+    {"sort", required_argument, nullptr, kSort},
+    {"csv", no_argument, nullptr, kCsv},
+    {"html", required_argument, nullptr, kHtml},
+    {"report", required_argument, nullptr, kReport},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0}};
+
+std::optional<uint64_t> WholeNumber(const std::string& text) {
+  uint64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+[[noreturn]] void BadValue(const char* option, const std::string& text,
+                           const char* wanted) {
+  throw UsageFailure(std::string("invalid ") + option + " '" + text + "' (" +
+                     wanted + ")");
+}
+
+uint64_t Number(const char* option, const std::string& text, uint64_t least) {
+  const auto value = WholeNumber(text);
+  if (!value || *value < least) {
+    BadValue(option, text,
+             least > 0 ? "a whole number above 0" : "a whole number");
+  }
+  return *value;
+}
+
+Day NightDate(const char* option, const std::string& text) {
+  const auto day = ParseOptionDate(text);
+  if (!day) BadValue(option, text, "MM/DD/YY or YYYY-MM-DD");
+  return *day;
+}
+
+std::string OptionName(const std::vector<char*>& argv, int short_option) {
+  const std::string word = optind > 0 ? argv[optind - 1] : "";
+  if (short_option > 0 && short_option < kStep && word.rfind("--", 0) != 0) {
+    return std::string("-") + static_cast<char>(short_option);
+  }
+  return word.substr(0, word.find('='));
+}
+
+}  // namespace
+
+std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string::npos) return std::nullopt;
+  const auto start = WholeNumber(text.substr(0, dash));
+  const auto end = WholeNumber(text.substr(dash + 1));
+  if (!start || !end || *start >= kHoursPerDay || *end > kHoursPerDay ||
+      *start == *end % kHoursPerDay) {
+    return std::nullopt;
+  }
+  std::bitset<kHoursPerDay> hours;
+  for (uint64_t hour = *start; hour % kHoursPerDay != *end % kHoursPerDay;
+       ++hour) {
+    hours.set(hour % kHoursPerDay);
+  }
+  return hours;
+}
+
+Options ParseOptions(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {kProgramName};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  Options options;
+  bool help = false;
+  bool version = false;
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int option =
+        getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (option == -1) break;
+    const std::string value = optarg != nullptr ? optarg : "";
+    switch (option) {
+      case kStep: {
+        const auto step = ParseDecimal(value, kKilohertz);
+        if (!step || *step <= 0) BadValue("step", value, "kHz above 0");
+        options.filter.step = *step;
+        break;
+      }
+      case kDayStart: {
+        const auto hour = WholeNumber(value);
+        if (!hour || *hour >= kHoursPerDay || value.size() > 2) {
+          BadValue("day start", value, "an hour from 0 to 23");
+        }
+        options.filter.day_start = static_cast<int>(*hour);
+        break;
+      }
+      case kFrom:
+        options.filter.from = NightDate("date", value);
+        break;
+      case kTo:
+        options.filter.to = NightDate("date", value);
+        break;
+      case kHours:
+        options.filter.hours = ParseHours(value);
+        if (!options.filter.hours) {
+          BadValue("hours", value, "HH-HH, e.g. 22-02");
+        }
+        break;
+      case kMinHits:
+        options.selection.min_hits = Number("number of hits", value, 0);
+        break;
+      case kMinNights:
+        options.selection.min_nights = Number("number of nights", value, 0);
+        break;
+      case kExclude:
+        options.exclude_file = value;
+        break;
+      case kTop:
+        options.selection.top = Number("number of channels", value, 1);
+        break;
+      case kSort: {
+        const auto key = SortKeyNamed(value);
+        if (!key) BadValue("sort", value, "hits, nights, freq or last");
+        options.selection.sort = *key;
+        break;
+      }
+      case kCsv:
+        options.csv = true;
+        break;
+      case kHtml:
+        options.html_file = value;
+        break;
+      case kReport:
+        options.report_file = value;
+        break;
+      case 'h':
+        help = true;
+        break;
+      case 'V':
+        version = true;
+        break;
+      case ':':
+        throw UsageFailure("option " + OptionName(argv, optopt) +
+                           " needs a value");
+      default: {
+        const std::string name = OptionName(argv, optopt);
+        if (optopt != 0 && name.rfind("--", 0) == 0) {
+          throw UsageFailure("option " + name + " takes no value");
+        }
+        throw UsageFailure("unknown option " + name);
+      }
+    }
+  }
+  if (help) {
+    options.action = Options::Action::kHelp;
+    return options;
+  }
+  if (version) {
+    options.action = Options::Action::kVersion;
+    return options;
+  }
+  if (options.filter.from && options.filter.to &&
+      *options.filter.from > *options.filter.to) {
+    throw UsageFailure("--from is after --to");
+  }
+  if (optind >= argc) throw UsageFailure("no listing given");
+  options.listings.assign(argv.begin() + optind, argv.begin() + argc);
+  return options;
+}
+
+std::string HelpText() {
+  return "Usage: hitmap [OPTIONS] LISTING...\n"
+         "Show which frequencies of the export listings (*.PRN) are busy, on\n"
+         "which nights and at what hours.  A night runs from 12:00 to 12:00.\n"
+         "\n"
+         "      --step KHZ       one channel per multiple of KHZ kHz\n"
+         "      --day-start HH   nights start at HH:00 (default 12)\n"
+         "      --from DATE      first night (MM/DD/YY or YYYY-MM-DD)\n"
+         "      --to DATE        last night\n"
+         "      --hours HH-HH    only hits from HH:00 to HH:00 (22-02 wraps)\n"
+         "      --min-hits N     channels with at least N hits\n"
+         "      --min-nights N   channels heard on at least N nights\n"
+         "      --exclude FILE   leave out the channels an exclusion list\n"
+         "                       (exclude.aor) matches\n"
+         "      --sort KEY       hits (default), nights, freq or last\n"
+         "      --top N          only the first N channels\n"
+         "      --csv            CSV instead of the table\n"
+         "      --html FILE      also write a page with heat maps\n"
+         "      --report FILE    also write a report for chanload\n"
+         "  -h, --help           show this help and exit\n"
+         "  -V, --version        show the version and exit\n"
+         "\n"
+         "Exit status: 0 when it ran, 2 on a bad command line or a file that\n"
+         "cannot be read or written.\n";
+}
+
+std::string VersionText() {
+  return std::string(kProgramName) + " " + std::string(common::Version()) +
+         "\n";
+}
+
+}  // namespace hitmap

@@ -1,0 +1,52 @@
+// The command line of hitmap:
+//
+//   hitmap [OPTIONS] LISTING...
+//   hitmap --help | --version
+//
+// Options (hitmap.1 says more):
+//   --step KHZ       snap frequencies to multiples of KHZ (above 0)
+//   --day-start HH   nights start at HH:00 (0-23, default 12)
+//   --from DATE, --to DATE   first and last night, MM/DD/YY or YYYY-MM-DD
+//   --hours HH-HH    only hits from HH:00 to HH:00 (0-23, the end 1-24;
+//                    22-02 runs across midnight)
+//   --min-hits N, --min-nights N, --top N   whole numbers (--top above 0)
+//   --exclude FILE   an exclusion list
+//   --sort hits|nights|freq|last
+//   --csv            CSV on standard output instead of the table
+//   --html FILE, --report FILE   also write the page, the report
+#ifndef HITMAP_OPTIONS_H_
+#define HITMAP_OPTIONS_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hitmap/selection.h"
+#include "hitmap/tally.h"
+
+namespace hitmap {
+
+struct Options {
+  enum class Action { kRun, kHelp, kVersion };
+  Action action = Action::kRun;
+  std::vector<std::string> listings;
+  HitFilter filter;
+  Selection selection;
+  std::optional<std::string> exclude_file;
+  bool csv = false;
+  std::optional<std::string> html_file;
+  std::optional<std::string> report_file;
+};
+
+// A UsageFailure for a command line that cannot be followed.
+Options ParseOptions(const std::vector<std::string>& arguments);
+
+// The hours of a --hours text, e.g. "22-02"; nothing for a bad one.
+std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text);
+
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace hitmap
+
+#endif  // HITMAP_OPTIONS_H_

@@ -1,0 +1,103 @@
+#include "hitmap/table.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/code_page.h"
+#include "common/report_line.h"
+#include "common/text_utils.h"
+
+namespace hitmap {
+namespace {
+
+constexpr std::size_t kDescriptionWidth = 15;
+constexpr const char* kBlocks[kStripLevels] = {"▁", "▂", "▃", "▄",
+                                               "▅", "▆", "▇", "█"};
+constexpr char kRamp[] = ".:-=+*#@";
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text
+                             : text;
+}
+
+std::string DescriptionText(std::string_view bytes, bool utf8) {
+  const std::string cut =
+      common::TrimText(bytes.substr(0, kDescriptionWidth), common::kTrimRight);
+  std::string text;
+  if (utf8) {
+    common::AppendCp437AsUtf8(cut, text);
+  } else {
+    for (const char c : cut) {
+      const auto byte = static_cast<unsigned char>(c);
+      text += byte >= ' ' && byte < 0x7F ? c : '?';
+    }
+  }
+  // Each byte is one character either way.
+  return text + std::string(kDescriptionWidth - cut.size(), ' ');
+}
+
+std::string HeadingRow(int day_start) {
+  std::string strip;
+  for (int i = 0; i < kHoursPerDay; i += 6) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%02d    ", NightHour(i, day_start));
+    strip += label;
+  }
+  return Padded("Frequency", 10) + " " + RightAligned("Hits", 7) + " " +
+         "Nights" + " " + Padded("Last", 8) + " " + "Mode" + " " +
+         Padded("Description", kDescriptionWidth) + " " +
+         common::TrimText(strip, common::kTrimRight) + "\n";
+}
+
+}  // namespace
+
+int StripLevel(uint64_t count, uint64_t busiest) {
+  if (count == 0 || busiest == 0) return 0;
+  return static_cast<int>((count * kStripLevels + busiest - 1) / busiest);
+}
+
+std::string HourStrip(const Channel& channel, int day_start, bool utf8) {
+  const uint64_t busiest =
+      *std::max_element(channel.hours.begin(), channel.hours.end());
+  std::string strip;
+  for (int i = 0; i < kHoursPerDay; ++i) {
+    const int level =
+        StripLevel(channel.hours[NightHour(i, day_start)], busiest);
+    if (level == 0) {
+      strip += ' ';
+    } else if (utf8) {
+      strip += kBlocks[level - 1];
+    } else {
+      strip += kRamp[level - 1];
+    }
+  }
+  return strip;
+}
+
+std::string FormatTable(const Figures& figures, bool utf8) {
+  const int day_start = figures.tally->filter().day_start;
+  std::string table = FiguresLine(figures) + "\n" + HeadingRow(day_start);
+  for (const Channel* channel : figures.shown) {
+    std::string row =
+        ReportField(channel->frequency) + " " +
+        RightAligned(std::to_string(channel->hits), 7) + " " +
+        RightAligned(std::to_string(channel->nights.size()), 6) + " " +
+        Padded(channel->timed()
+                   ? ListingDateText(channel->last / kSecondsPerDay)
+                   : "-",
+               8) +
+        " " + Padded(common::ModeName(channel->mode), 4) + " " +
+        DescriptionText(channel->description, utf8) + " " +
+        HourStrip(*channel, day_start, utf8);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    table += row + "\n";
+  }
+  return table;
+}
+
+}  // namespace hitmap

@@ -1,0 +1,102 @@
+#include "hitmap/tally.h"
+
+#include <algorithm>
+
+namespace hitmap {
+namespace {
+
+constexpr std::size_t kDescriptionRoom = 25;
+
+bool NightBefore(const NightCount& count, Day night) {
+  return count.night < night;
+}
+
+}  // namespace
+
+uint64_t Channel::HitsOn(Day night) const {
+  const auto at =
+      std::lower_bound(nights.begin(), nights.end(), night, NightBefore);
+  return at != nights.end() && at->night == night ? at->hits : 0;
+}
+
+std::optional<int> BusiestHour(const Channel& channel, int day_start) {
+  if (!channel.timed()) return std::nullopt;
+  int busiest = day_start;
+  for (int i = 1; i < kHoursPerDay; ++i) {
+    const int hour = (day_start + i) % kHoursPerDay;
+    if (channel.hours[hour] > channel.hours[busiest]) busiest = hour;
+  }
+  return busiest;
+}
+
+Channel& Tally::ChannelOf(Millihertz frequency) {
+  if (last_channel_ < channels_.size() &&
+      channels_[last_channel_].frequency == frequency) {
+    return channels_[last_channel_];
+  }
+  const auto [at, added] = index_.try_emplace(frequency, channels_.size());
+  if (added) {
+    Channel& channel = channels_.emplace_back();
+    channel.frequency = frequency;
+    channel.description.reserve(kDescriptionRoom);
+  }
+  last_channel_ = at->second;
+  return channels_[last_channel_];
+}
+
+void Tally::CountNight(Day night) {
+  if (!nights_.empty() && nights_.back() == night) return;
+  const auto at = std::lower_bound(nights_.begin(), nights_.end(), night);
+  if (at == nights_.end() || *at != night) nights_.insert(at, night);
+}
+
+void Tally::Take(const ListingHit& hit) {
+  Day night = 0;
+  int hour = 0;
+  if (hit.timed) {
+    night = NightOf(hit.moment, filter_.day_start);
+    hour = HourOf(hit.moment);
+  }
+  const bool filtered = filter_.from || filter_.to || filter_.hours;
+  if (filtered && (!hit.timed || (filter_.from && night < *filter_.from) ||
+                   (filter_.to && night > *filter_.to) ||
+                   (filter_.hours && !filter_.hours->test(hour)))) {
+    ++left_out_;
+    return;
+  }
+  const Millihertz frequency = filter_.step > 0
+                                   ? SnapToStep(hit.frequency, filter_.step)
+                                   : hit.frequency;
+  Channel& channel = ChannelOf(frequency);
+  ++hits_;
+  ++channel.hits;
+  const Moment moment = hit.timed ? hit.moment : kNoMoment;
+  if (hit.timed) {
+    CountNight(night);
+    ++channel.hours[hour];
+    if (channel.nights.empty() || channel.nights.back().night < night) {
+      channel.nights.push_back({night, 1});
+    } else {
+      const auto at = std::lower_bound(
+          channel.nights.begin(), channel.nights.end(), night, NightBefore);
+      if (at->night == night) {
+        ++at->hits;
+      } else {
+        channel.nights.insert(at, {night, 1});
+      }
+    }
+    if (channel.first == kNoMoment || moment < channel.first) {
+      channel.first = moment;
+    }
+    channel.last = std::max(channel.last, moment);
+  }
+  if (moment >= channel.latest) {
+    channel.latest = moment;
+    channel.mode.assign(hit.mode);
+    channel.description.assign(hit.description);
+    channel.date.assign(hit.date);
+    channel.squelch.assign(hit.squelch);
+  }
+}
+
+}  // namespace hitmap

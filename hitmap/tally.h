@@ -1,0 +1,96 @@
+// The hits of all listings, grouped into channels.
+//
+// A hit joins the channel of its frequency value, snapped to the step when
+// there is one (hitmap/frequency.h).  A channel keeps its hits, its hits
+// per clock hour and per night, its first and last heard moments and the
+// mode, description, date text and squelch text of its latest hit: the
+// one of the latest moment, an untimed hit counting as older than every
+// timed one and, among equals, the one read last.  A timed hit counts by
+// hour and night; an untimed one only in the totals.
+//
+// The hit filters: with a first or last night, or hours of the day, only a
+// timed hit on those nights and in those hours is taken; the others are
+// left out of everything.
+#ifndef HITMAP_TALLY_H_
+#define HITMAP_TALLY_H_
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "hitmap/listing_reader.h"
+
+namespace hitmap {
+
+struct HitFilter {
+  Millihertz step = 0;  // 0: no snapping
+  int day_start = kDefaultDayStart;
+  std::optional<Day> from;  // nights
+  std::optional<Day> to;
+  std::optional<std::bitset<kHoursPerDay>> hours;  // clock hours
+};
+
+struct NightCount {
+  Day night;
+  uint64_t hits;
+};
+
+inline constexpr Moment kNoMoment = std::numeric_limits<Moment>::min();
+
+struct Channel {
+  Millihertz frequency = 0;
+  uint64_t hits = 0;
+  std::array<uint64_t, kHoursPerDay> hours{};
+  std::vector<NightCount> nights;  // by night
+  Moment first = kNoMoment;        // timed hits only
+  Moment last = kNoMoment;
+  // The latest hit's.
+  Moment latest = kNoMoment;
+  std::string mode;
+  std::string description;
+  std::string date;
+  std::string squelch;
+
+  bool timed() const { return last != kNoMoment; }
+  uint64_t HitsOn(Day night) const;
+};
+
+// The clock hour with the most hits, the earliest in the night (from the
+// day-start hour) among equals; nothing for a channel without timed hits.
+std::optional<int> BusiestHour(const Channel& channel, int day_start);
+
+class Tally : public HitSink {
+ public:
+  explicit Tally(const HitFilter& filter) : filter_(filter) {}
+
+  void Take(const ListingHit& hit) override;
+
+  const HitFilter& filter() const { return filter_; }
+  // In the order their frequencies first came up.
+  const std::vector<Channel>& channels() const { return channels_; }
+  // The nights with any hit taken, in order.
+  const std::vector<Day>& nights() const { return nights_; }
+  uint64_t hits() const { return hits_; }
+  uint64_t left_out() const { return left_out_; }
+
+ private:
+  Channel& ChannelOf(Millihertz frequency);
+  void CountNight(Day night);
+
+  HitFilter filter_;
+  std::vector<Channel> channels_;
+  std::unordered_map<Millihertz, std::size_t> index_;
+  std::size_t last_channel_ = 0;
+  std::vector<Day> nights_;
+  uint64_t hits_ = 0;
+  uint64_t left_out_ = 0;
+};
+
+}  // namespace hitmap
+
+#endif  // HITMAP_TALLY_H_
