@@ -90,15 +90,14 @@ std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text) {
   if (dash == std::string::npos) return std::nullopt;
   const auto start = WholeNumber(text.substr(0, dash));
   const auto end = WholeNumber(text.substr(dash + 1));
-  if (!start || !end || *start >= kHoursPerDay || *end > kHoursPerDay ||
-      *start == *end % kHoursPerDay) {
+  if (!start || !end || *start >= kHoursPerDay || *end > kHoursPerDay) {
     return std::nullopt;
   }
+  uint64_t count = (*end + kHoursPerDay - *start) % kHoursPerDay;
+  if (*start == 0 && *end == kHoursPerDay) count = kHoursPerDay;
+  if (count == 0) return std::nullopt;
   std::bitset<kHoursPerDay> hours;
-  for (uint64_t hour = *start; hour % kHoursPerDay != *end % kHoursPerDay;
-       ++hour) {
-    hours.set(hour % kHoursPerDay);
-  }
+  for (uint64_t i = 0; i < count; ++i) hours.set((*start + i) % kHoursPerDay);
   return hours;
 }
 
