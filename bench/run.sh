@@ -12,6 +12,9 @@
 # ratio and the peak resident memory of both, and last the figures to
 # watch: the typical night's ratio against awk, the worst case's time and
 # the million lines' time and memory.
+# Then hitmap on a year of nightly listings (bench/make_year.py) beside an
+# awk script that counts the same frequency-by-hour cells ($YEAR_RUNS runs,
+# default 5).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -24,7 +27,7 @@ if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
     -DBUILD_TESTING=OFF >/dev/null
 fi
 # Brought up to date on every run, so that the times are of the sources.
-cmake --build "$build_dir" --target logtally >/dev/null
+cmake --build "$build_dir" --target logtally hitmap >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -131,3 +134,27 @@ done
 echo "typical night: ${typical_ratio}x the time of awk; worst case: ${worst_time}s"
 echo "a million lines: ${million_time}s, ${million_ratio}x the time of awk," \
   "${million_rss} kB at most"
+
+# A year: 365 listings of 5,000 lines.  awk groups by the frequency's value
+# and the hour of columns 57-58, as hitmap does.
+python3 "$here/make_year.py" "$work/year"
+year=("$work"/year/*.PRN)
+runs="${YEAR_RUNS:-5}"
+median_of "$work/year.hitmap" /dev/null \
+  "$build_dir/hitmap" "${year[@]}"
+median_of "$work/year.awk" /dev/null awk \
+  '{ f = substr($0, 7, 10) + 0; h = substr($0, 57, 2)
+     if (f > 0 && h ~ /^[0-9][0-9]$/) n[f " " h]++ }
+   END { c = 0; for (k in n) c++; print c }' "${year[@]}"
+if ! grep -q '^365 listings' "$work/year.hitmap.out"; then
+  echo "hitmap gave no table for the year:" >&2
+  head -c 500 "$work/year.hitmap.out" >&2
+  exit 1
+fi
+t_hitmap=$(cat "$work/year.hitmap.time")
+t_awk=$(cat "$work/year.awk.time")
+printf 'year: %d listings, %d MB: hitmap %ss, awk %ss (%sx), hitmap peak memory %s kB\n' \
+  "${#year[@]}" "$(($(cat "${year[@]}" | wc -c) / 1000000))" "$t_hitmap" \
+  "$t_awk" "$(awk -v a="$t_awk" -v b="$t_hitmap" \
+    'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }')" \
+  "$(cat "$work/year.hitmap.rss")"
