@@ -35,24 +35,6 @@ class ReadDescriptor {
 
 }  // namespace
 
-common::BankRecord BankImage::Record(int64_t number) const {
-  if (number < 1 || number > static_cast<int64_t>(records.size())) return {};
-  return records[static_cast<std::size_t>(number - 1)];
-}
-
-BankImage ImageOfBytes(std::string name, std::string_view bytes) {
-  BankImage image;
-  image.name = std::move(name);
-  image.size = bytes.size();
-  const std::size_t whole = bytes.size() / common::kBankRecordLength;
-  image.records.reserve(whole);
-  for (std::size_t i = 0; i < whole; ++i) {
-    image.records.push_back(common::BankRecord::FromBytes(
-        bytes.substr(i * common::kBankRecordLength)));
-  }
-  return image;
-}
-
 BankImage ReadBankImage(const std::string& name) {
   const std::string path = common::FindBankFile(name);
   const int fd = common::OpenRetrying(path, O_RDONLY);

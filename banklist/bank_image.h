@@ -1,35 +1,17 @@
-// Reading a bank file whole, without changing it.
-//
-// The file is taken as its whole 40-byte records; bytes after the last
-// whole record are counted in the size but belong to no record.  A file of
-// 64,000 bytes holds the 16 banks; records past them are read like any
-// other.
+// Reading a bank file whole, without changing it (its records as
+// common/bank_image.h takes them).
 #ifndef BANKLIST_BANK_IMAGE_H_
 #define BANKLIST_BANK_IMAGE_H_
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "common/bank_record.h"
+#include "common/bank_image.h"
 
 namespace banklist {
 
-struct BankImage {
-  // The name as the operator gave it, for messages.
-  std::string name;
-  uint64_t size = 0;
-  std::vector<common::BankRecord> records;
-
-  // Record `number` (from 1); a record past the end reads as zeros, an
-  // empty channel.
-  common::BankRecord Record(int64_t number) const;
-};
-
-// The records of the bytes of a file.
-BankImage ImageOfBytes(std::string name, std::string_view bytes);
+using common::BankImage;
+using common::ImageOfBytes;
 
 // Reads the file `name` (its letter case need not match); a Failure
 // naming the file and the system's reason when it cannot be read.

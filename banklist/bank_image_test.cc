@@ -48,21 +48,6 @@ TEST(BankImageTest, SizesAreTakenAsWholeRecords) {
   }
 }
 
-TEST(BankImageTest, EveryCutKeepsTheWholeRecordsBeforeIt) {
-  const std::string bytes = Channel(14512500, 'N', " ONE") +
-                            Channel(-1, 'A', " TWO") + Channel(7, 'W', "");
-  for (std::size_t length = 0; length <= bytes.size(); ++length) {
-    const BankImage image = ImageOfBytes("f", bytes.substr(0, length));
-    ASSERT_EQ(image.records.size(), length / 40) << length;
-    for (std::size_t r = 0; r < image.records.size(); ++r) {
-      EXPECT_EQ(image.records[r],
-                common::BankRecord::FromBytes(bytes.substr(r * 40, 40)));
-    }
-    // Past the end: an empty channel.
-    EXPECT_TRUE(common::IsEmptyChannel(image.Record(length / 40 + 1)));
-  }
-}
-
 TEST(BankImageTest, ReadsAFileWithoutRegardToLetterCase) {
   ScopedTempDir dir;
   const std::string bytes = Channel(16247501, 'N', " FIRE") + "tail";

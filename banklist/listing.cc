@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "banklist/channel_text.h"
+#include "common/channel_text.h"
 
 namespace banklist {
 namespace {
@@ -22,15 +22,16 @@ std::string NumberedLine(int channel, const std::string& text) {
 
 std::string FormatListing(const BankImage& image, std::optional<int> bank) {
   std::string listing;
-  for (int b = FirstBank(bank); b <= LastBank(bank, image.records.size());
-       ++b) {
+  for (int b = common::FirstBank(bank);
+       b <= common::LastBank(bank, image.records.size()); ++b) {
     std::string lines;
     int channels = 0;
     for (int c = 1; c <= common::kChannelsPerBank; ++c) {
-      const common::BankRecord record = image.Record(RecordNumber(b, c));
+      const common::BankRecord record =
+          image.Record(common::RecordNumber(b, c));
       const bool empty = common::IsEmptyChannel(record);
       if (!empty) ++channels;
-      if (!empty || bank) lines += NumberedLine(c, ChannelLine(record));
+      if (!empty || bank) lines += NumberedLine(c, common::ChannelLine(record));
     }
     if (channels == 0 && !bank) continue;
     if (!listing.empty()) listing += "\n";

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "banklist/channel_text.h"
+#include "common/channel_text.h"
 #include "testing/bank_channels.h"
 
 namespace banklist {
@@ -81,7 +81,7 @@ TEST(ChannelTextTest, DescriptionsAreCutAndConverted) {
   for (const Case& c : cases) {
     const auto record =
         common::BankRecord::FromBytes(Channel(1, 'N', c.description));
-    EXPECT_EQ(DescriptionText(record), c.shown);
+    EXPECT_EQ(common::DescriptionText(record), c.shown);
   }
 }
 

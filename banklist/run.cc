@@ -2,10 +2,10 @@
 
 #include "banklist/bank_image.h"
 #include "banklist/csv.h"
-#include "banklist/diff.h"
 #include "banklist/failure.h"
 #include "banklist/listing.h"
 #include "banklist/options.h"
+#include "common/bank_diff.h"
 
 namespace banklist {
 namespace {
@@ -43,7 +43,8 @@ void Run(const Options& options, RunOutput& output) {
     case Options::Action::kDiff: {
       const BankImage older = ReadWithWarning(options.other_file, output);
       const BankImage newer = ReadWithWarning(options.bank_file, output);
-      const Difference difference = DiffImages(older, newer, options.bank);
+      const common::Difference difference =
+          common::DiffImages(older, newer, options.bank);
       output.out = difference.text;
       output.status = difference.channels == 0 ? kExitSame : kExitDifferent;
       return;

@@ -10,8 +10,8 @@
 
 #include "banklist/bank_image.h"
 #include "banklist/csv.h"
-#include "banklist/diff.h"
 #include "banklist/listing.h"
+#include "common/bank_diff.h"
 #include "common/code_page.h"
 
 namespace {
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string csv = banklist::FormatCsv(image, bank, notes);
   if (!IsUtf8(csv)) std::abort();
 
-  const banklist::Difference difference =
-      banklist::DiffImages(banklist::ImageOfBytes("e", ""), image, bank);
+  const common::Difference difference =
+      common::DiffImages(banklist::ImageOfBytes("e", ""), image, bank);
   const long lines =
       std::count(difference.text.begin(), difference.text.end(), '\n');
   if (lines != difference.channels + 1) std::abort();

@@ -8,15 +8,15 @@
 // Two channels are the same when both are empty (whatever an empty
 // channel's description holds) or when their records are equal byte for
 // byte; a record past the end of a file reads as an empty channel.
-#ifndef BANKLIST_DIFF_H_
-#define BANKLIST_DIFF_H_
+#ifndef COMMON_BANK_DIFF_H_
+#define COMMON_BANK_DIFF_H_
 
 #include <optional>
 #include <string>
 
-#include "banklist/bank_image.h"
+#include "common/bank_image.h"
 
-namespace banklist {
+namespace common {
 
 struct Difference {
   std::string text;
@@ -26,6 +26,6 @@ struct Difference {
 Difference DiffImages(const BankImage& older, const BankImage& newer,
                       std::optional<int> bank);
 
-}  // namespace banklist
+}  // namespace common
 
-#endif  // BANKLIST_DIFF_H_
+#endif  // COMMON_BANK_DIFF_H_

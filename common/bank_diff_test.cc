@@ -1,4 +1,4 @@
-#include "banklist/diff.h"
+#include "common/bank_diff.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 
 #include "testing/bank_channels.h"
 
-namespace banklist {
+namespace common {
 namespace {
 
-using testing::Channel;
-using testing::EmptyRecords;
-using testing::WithRecord;
+using banklist::testing::Channel;
+using banklist::testing::EmptyRecords;
+using banklist::testing::WithRecord;
 
 TEST(DiffTest, ListsTheChannelsThatChangedOldFirst) {
   std::string older = EmptyRecords(1600);
@@ -20,7 +20,7 @@ TEST(DiffTest, ListsTheChannelsThatChangedOldFirst) {
   older = WithRecord(older, 1600, Channel(14512500, 'W', " LAST"));
   std::string newer = older;
   newer = WithRecord(newer, 201, Channel(16247501, 'N', " FIRE"));
-  newer = WithRecord(newer, 202, testing::EmptyChannel());
+  newer = WithRecord(newer, 202, banklist::testing::EmptyChannel());
   newer = WithRecord(newer, 203, Channel(2718500, 'U', ""));
   const Difference difference = DiffImages(
       ImageOfBytes("old", older), ImageOfBytes("new", newer), std::nullopt);
@@ -66,4 +66,4 @@ TEST(DiffTest, EmptyChannelsAreTheSameHoweverTheyLie) {
 }
 
 }  // namespace
-}  // namespace banklist
+}  // namespace common

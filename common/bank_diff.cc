@@ -1,10 +1,10 @@
-#include "banklist/diff.h"
+#include "common/bank_diff.h"
 
 #include <algorithm>
 
-#include "banklist/channel_text.h"
+#include "common/channel_text.h"
 
-namespace banklist {
+namespace common {
 
 Difference DiffImages(const BankImage& older, const BankImage& newer,
                       std::optional<int> bank) {
@@ -12,11 +12,11 @@ Difference DiffImages(const BankImage& older, const BankImage& newer,
   const std::size_t records =
       std::max(older.records.size(), newer.records.size());
   for (int b = FirstBank(bank); b <= LastBank(bank, records); ++b) {
-    for (int c = 1; c <= common::kChannelsPerBank; ++c) {
+    for (int c = 1; c <= kChannelsPerBank; ++c) {
       const int64_t number = RecordNumber(b, c);
-      const common::BankRecord before = older.Record(number);
-      const common::BankRecord after = newer.Record(number);
-      if (common::SameChannel(before, after)) continue;
+      const BankRecord before = older.Record(number);
+      const BankRecord after = newer.Record(number);
+      if (SameChannel(before, after)) continue;
       ++difference.channels;
       difference.text += "bank " + std::to_string(b) + " channel " +
                          std::to_string(c) + ": " + ChannelLine(before) +
@@ -29,4 +29,4 @@ Difference DiffImages(const BankImage& older, const BankImage& newer,
   return difference;
 }
 
-}  // namespace banklist
+}  // namespace common

@@ -1,11 +1,11 @@
-#include "banklist/channel_text.h"
+#include "common/channel_text.h"
 
 #include <cstdio>
 
 #include "common/code_page.h"
 #include "common/report_line.h"
 
-namespace banklist {
+namespace common {
 namespace {
 
 constexpr char kEmptyChannel[] = "(empty)";
@@ -24,7 +24,7 @@ std::string HexBytes(std::string_view bytes) {
 
 std::string Utf8(std::string_view cp437) {
   std::string text;
-  common::AppendCp437AsUtf8(cp437, text);
+  AppendCp437AsUtf8(cp437, text);
   return text;
 }
 
@@ -34,29 +34,27 @@ int FirstBank(std::optional<int> bank) { return bank.value_or(1); }
 
 int LastBank(std::optional<int> bank, std::size_t record_count) {
   if (bank) return *bank;
-  const std::size_t per_bank = common::kChannelsPerBank;
+  const std::size_t per_bank = kChannelsPerBank;
   return static_cast<int>((record_count + per_bank - 1) / per_bank);
 }
 
 int64_t RecordNumber(int bank, int channel) {
-  return static_cast<int64_t>(bank - 1) * common::kChannelsPerBank + channel;
+  return static_cast<int64_t>(bank - 1) * kChannelsPerBank + channel;
 }
 
-std::string DescriptionText(const common::BankRecord& record) {
+std::string DescriptionText(const BankRecord& record) {
   const std::string_view stored = record.Description();
   const std::size_t last = stored.find_last_not_of(std::string_view(" \0", 2));
   return Utf8(stored.substr(0, last == std::string_view::npos ? 0 : last + 1));
 }
 
-std::string ModeText(const common::BankRecord& record) {
-  return Utf8(
-      common::ModeName(record.Field(common::kModeOffset, common::kModeWidth)));
+std::string ModeText(const BankRecord& record) {
+  return Utf8(ModeName(record.Field(kModeOffset, kModeWidth)));
 }
 
-std::string UnexpectedText(const common::BankRecord& record) {
+std::string UnexpectedText(const BankRecord& record) {
   std::string text;
-  for (const common::UnexpectedField& field :
-       common::UnexpectedFields(record)) {
+  for (const UnexpectedField& field : UnexpectedFields(record)) {
     text += text.empty() ? "unexpected: " : ", ";
     const std::string_view bytes = record.Field(field.offset, field.width);
     if (field.width == 1) {
@@ -70,9 +68,9 @@ std::string UnexpectedText(const common::BankRecord& record) {
   return text;
 }
 
-std::string ChannelLine(const common::BankRecord& record) {
-  if (common::IsEmptyChannel(record)) return kEmptyChannel;
-  std::string frequency = common::FrequencyText(record.Frequency());
+std::string ChannelLine(const BankRecord& record) {
+  if (IsEmptyChannel(record)) return kEmptyChannel;
+  std::string frequency = FrequencyText(record.Frequency());
   if (frequency.size() < kFrequencyColumns) {
     frequency.insert(0, kFrequencyColumns - frequency.size(), ' ');
   }
@@ -88,4 +86,4 @@ std::string ChannelLine(const common::BankRecord& record) {
   return line;
 }
 
-}  // namespace banklist
+}  // namespace common

@@ -1,6 +1,6 @@
 // A channel record as text for the operator: UTF-8, from code page 437.
-#ifndef BANKLIST_CHANNEL_TEXT_H_
-#define BANKLIST_CHANNEL_TEXT_H_
+#ifndef COMMON_CHANNEL_TEXT_H_
+#define COMMON_CHANNEL_TEXT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "common/bank_record.h"
 
-namespace banklist {
+namespace common {
 
 // The banks to show: `bank` alone, or every bank the records reach into.
 int FirstBank(std::optional<int> bank);
@@ -19,21 +19,21 @@ int LastBank(std::optional<int> bank, std::size_t record_count);
 int64_t RecordNumber(int bank, int channel);
 
 // The description with its trailing blanks (and zero bytes) cut.
-std::string DescriptionText(const common::BankRecord& record);
+std::string DescriptionText(const BankRecord& record);
 
 // The mode name as the report shows it: three characters.
-std::string ModeText(const common::BankRecord& record);
+std::string ModeText(const BankRecord& record);
 
 // "" for a channel as the programs write it, else the unexpected fields
 // with their bytes in hexadecimal: "unexpected: byte 5 is 41, bytes 7-14
 // are 20 20 20 20 20 20 20 20".
-std::string UnexpectedText(const common::BankRecord& record);
+std::string UnexpectedText(const BankRecord& record);
 
 // One channel for a listing line: frequency right-aligned in 11 columns,
 // mode, description, and any unexpected bytes in brackets; "(empty)" for
 // an empty channel.
-std::string ChannelLine(const common::BankRecord& record);
+std::string ChannelLine(const BankRecord& record);
 
-}  // namespace banklist
+}  // namespace common
 
-#endif  // BANKLIST_CHANNEL_TEXT_H_
+#endif  // COMMON_CHANNEL_TEXT_H_
