@@ -1,5 +1,9 @@
 #include "banklist/csv.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/channel_csv.h"
 #include "common/channel_text.h"
 #include "common/csv_field.h"
 #include "common/text_utils.h"
@@ -11,6 +15,34 @@ using common::CsvField;
 
 constexpr char kHeader[] = "bank,channel,frequency_mhz,mode,description";
 constexpr char kRowEnd[] = "\r\n";
+
+void NoteUnexpected(const BankImage& image, int bank, int channel,
+                    const common::BankRecord& record,
+                    std::vector<std::string>& notes) {
+  const std::string unexpected = common::UnexpectedText(record);
+  if (!unexpected.empty()) {
+    notes.push_back(image.name + ": bank " + std::to_string(bank) +
+                    " channel " + std::to_string(channel) + ": " + unexpected);
+  }
+}
+
+// A stored frequency as MHz with six decimals: 16247501 is "162.475010".
+std::string SixDecimals(int32_t units) {
+  const int64_t whole = units;
+  const int64_t magnitude = std::llabs(whole);
+  const int64_t per_megahertz =
+      static_cast<int64_t>(common::kUnitsPerMegahertz);
+  char text[24];
+  std::snprintf(text, sizeof text, "%s%lld.%05lld0", whole < 0 ? "-" : "",
+                static_cast<long long>(magnitude / per_megahertz),
+                static_cast<long long>(magnitude % per_megahertz));
+  return text;
+}
+
+std::string TrimmedModeText(const common::BankRecord& record) {
+  return common::TrimText(common::ModeText(record),
+                          common::kTrimLeft | common::kTrimRight);
+}
 
 }  // namespace
 
@@ -26,20 +58,55 @@ std::string FormatCsv(const BankImage& image, std::optional<int> bank,
       if (empty && !bank) continue;
       std::string row = std::to_string(b) + "," + std::to_string(c) + ",";
       if (!empty) {
-        row +=
-            common::FrequencyText(record.Frequency()) + "," +
-            CsvField(common::TrimText(common::ModeText(record),
-                                      common::kTrimLeft | common::kTrimRight)) +
-            "," + CsvField(common::DescriptionText(record));
+        row += common::FrequencyText(record.Frequency()) + "," +
+               CsvField(TrimmedModeText(record)) + "," +
+               CsvField(common::DescriptionText(record));
       } else {
         row += ",,";
       }
       csv += row + kRowEnd;
-      const std::string unexpected = common::UnexpectedText(record);
-      if (!unexpected.empty()) {
-        notes.push_back(image.name + ": bank " + std::to_string(b) +
-                        " channel " + std::to_string(c) + ": " + unexpected);
+      NoteUnexpected(image, b, c, record, notes);
+    }
+  }
+  return csv;
+}
+
+std::string FormatChannelListCsv(const BankImage& image,
+                                 std::optional<int> bank,
+                                 std::vector<std::string>& notes) {
+  std::string csv;
+  for (const common::ChannelListColumn& column : common::kChannelListColumns) {
+    if (!csv.empty()) csv += ',';
+    csv += column.name;
+  }
+  csv += kRowEnd;
+  int location = 0;
+  for (int b = common::FirstBank(bank);
+       b <= common::LastBank(bank, image.records.size()); ++b) {
+    for (int c = 1; c <= common::kChannelsPerBank; ++c) {
+      const common::BankRecord record =
+          image.Record(common::RecordNumber(b, c));
+      if (common::IsEmptyChannel(record)) continue;
+      const std::optional<std::string_view> mode =
+          common::ChannelListModeName(record.Mode());
+      std::string row;
+      for (const common::ChannelListColumn& column :
+           common::kChannelListColumns) {
+        std::string field(column.neutral);
+        if (column.name == "Location") {
+          field = std::to_string(++location);
+        } else if (column.name == "Name") {
+          field = CsvField(common::DescriptionText(record));
+        } else if (column.name == "Frequency") {
+          field = SixDecimals(record.Frequency());
+        } else if (column.name == "Mode") {
+          field = CsvField(mode ? std::string(*mode) : TrimmedModeText(record));
+        }
+        if (&column != &common::kChannelListColumns.front()) row += ',';
+        row += field;
       }
+      csv += row + kRowEnd;
+      NoteUnexpected(image, b, c, record, notes);
     }
   }
   return csv;

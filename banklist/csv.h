@@ -1,11 +1,12 @@
-// The channels as CSV (RFC 4180): a header row
+// The channels as CSV (RFC 4180), in one of the layouts of
+// common/channel_csv.h: fields in UTF-8 (common/csv_field.h), rows ended by
+// CR LF.
 //
-//   bank,channel,frequency_mhz,mode,description
-//
-// then one row per channel, fields in UTF-8 (common/csv_field.h), rows
-// ended by CR LF.  The mode is its name without blanks ("AM"); with one bank
-// chosen, every channel of it has a row, an empty one only its bank and
-// channel number.
+// The bank layout: the mode is its name without blanks ("AM"); with one
+// bank chosen, every channel of it has a row, an empty one only its bank
+// and channel number.  The channel-list layout: a row for each channel
+// that holds something; a mode letter that the channel list has no name
+// for is written as itself.
 #ifndef BANKLIST_CSV_H_
 #define BANKLIST_CSV_H_
 
@@ -22,6 +23,9 @@ namespace banklist {
 // (CSV has no place for them).
 std::string FormatCsv(const BankImage& image, std::optional<int> bank,
                       std::vector<std::string>& notes);
+std::string FormatChannelListCsv(const BankImage& image,
+                                 std::optional<int> bank,
+                                 std::vector<std::string>& notes);
 
 }  // namespace banklist
 

@@ -56,5 +56,36 @@ TEST(CsvTest, UnexpectedBytesAreNotedBesideTheRows) {
             "7-14 are 00 00 00 7A 00 00 00 00");
 }
 
+TEST(CsvTest, ChannelListHasARowForEachChannelThatHoldsSomething) {
+  std::string bytes = EmptyRecords(300);
+  bytes = WithRecord(bytes, 202, Channel(16247501, 'N', " FIRE, \x82"));
+  bytes = WithRecord(bytes, 205, Channel(10000, 'W', ""));
+  bytes = WithRecord(bytes, 206, Channel(203600000, 'A', "AM"));
+  bytes = WithRecord(bytes, 207, Channel(2718500, 'U', ""));
+  bytes = WithRecord(bytes, 208, Channel(2718500, 'L', ""));
+  bytes = WithRecord(bytes, 209, Channel(-5, 'C', ""));
+  bytes = WithRecord(bytes, 300, Channel(1, 'Q', ""));
+  std::vector<std::string> notes;
+  const std::string header =
+      "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,"
+      "DtcsCode,DtcsPolarity,RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,"
+      "Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n";
+  const std::string neutral = ",,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,";
+  const std::string tail = ",5.00,,,,,,,\r\n";
+  EXPECT_EQ(FormatChannelListCsv(ImageOfBytes("f", bytes), 3, notes),
+            header + "1,\" FIRE, \xC3\xA9\",162.475010" + neutral + "FM" +
+                tail + "2,,0.100000" + neutral + "WFM" + tail +
+                "3,AM,2036.000000" + neutral + "AM" + tail + "4,,27.185000" +
+                neutral + "USB" + tail + "5,,27.185000" + neutral + "LSB" +
+                tail + "6,,-0.000050" + neutral + "CW" + tail + "7,,0.000010" +
+                neutral + "Q" + tail);
+  EXPECT_TRUE(notes.empty());
+  // Every bank: the rows counted on across banks; bank 4 holds nothing.
+  EXPECT_EQ(FormatChannelListCsv(ImageOfBytes("f", bytes), 4, notes), header);
+  const std::string all =
+      FormatChannelListCsv(ImageOfBytes("f", bytes), std::nullopt, notes);
+  EXPECT_TRUE(all.ends_with("\r\n7,,0.000010" + neutral + "Q" + tail));
+}
+
 }  // namespace
 }  // namespace banklist

@@ -12,12 +12,18 @@ namespace banklist {
 namespace {
 
 // Long options without a short form.
-enum LongOnly { kCsvOption = 256, kDiffOption, kVersionOption };
+enum LongOnly {
+  kCsvOption = 256,
+  kChannelsOption,
+  kDiffOption,
+  kVersionOption
+};
 
 constexpr char kShortOptions[] = ":b:h";
 const option kLongOptions[] = {
     {"bank", required_argument, nullptr, 'b'},
     {"csv", no_argument, nullptr, kCsvOption},
+    {"channels", no_argument, nullptr, kChannelsOption},
     {"diff", required_argument, nullptr, kDiffOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
@@ -59,6 +65,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
 
   Options options;
   bool csv = false;
+  bool channels = false;
   bool diff = false;
   bool help = false;
   bool version = false;
@@ -74,6 +81,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         break;
       case kCsvOption:
         csv = true;
+        break;
+      case kChannelsOption:
+        channels = true;
         break;
       case kDiffOption:
         diff = true;
@@ -109,11 +119,17 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   if (csv && diff) {
     throw UsageFailure("--csv and --diff cannot be used together");
   }
+  if (channels && !csv) {
+    throw UsageFailure("--channels needs --csv");
+  }
   if (argc - optind > 1) {
     throw UsageFailure("more than one bank file given");
   }
   options.bank_file = optind < argc ? argv[optind] : common::kBankFileName;
-  if (csv) options.action = Options::Action::kCsv;
+  if (csv) {
+    options.action =
+        channels ? Options::Action::kChannelListCsv : Options::Action::kCsv;
+  }
   if (diff) options.action = Options::Action::kDiff;
   return options;
 }
@@ -124,6 +140,8 @@ std::string HelpText() {
          "\n"
          "  -b, --bank N    only bank N (1 to 16), all 100 channels\n"
          "      --csv       the channels as CSV, with a header row\n"
+         "      --channels  with --csv: in the channel-list layout of radio\n"
+         "                  programming tools\n"
          "      --diff OTHER  the channels that differ between OTHER (the\n"
          "                  older file) and BANKFILE\n"
          "  -h, --help      show this help and exit\n"

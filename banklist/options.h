@@ -1,6 +1,6 @@
 // The command line of banklist:
 //
-//   banklist [--bank N] [--csv | --diff OTHER] [BANKFILE]
+//   banklist [--bank N] [--csv [--channels] | --diff OTHER] [BANKFILE]
 //   banklist --help | --version
 //
 // BANKFILE defaults to ar3000.frr.  N is a whole number from 1 to 16.
@@ -14,7 +14,8 @@
 namespace banklist {
 
 struct Options {
-  enum class Action { kList, kCsv, kDiff, kHelp, kVersion };
+  // kChannelListCsv: --csv --channels.
+  enum class Action { kList, kCsv, kChannelListCsv, kDiff, kHelp, kVersion };
   Action action = Action::kList;
   // One bank, all of its channels; otherwise every bank that holds any.
   std::optional<int> bank;

@@ -29,6 +29,11 @@ TEST(OptionsTest, CommandLinesThatCanBeFollowed) {
       {{"x.frr", "--bank", "1"}, Action::kList, 1, "x.frr", ""},
       {{"--csv"}, Action::kCsv, std::nullopt, "ar3000.frr", ""},
       {{"--csv", "-b", "2"}, Action::kCsv, 2, "ar3000.frr", ""},
+      {{"--channels", "--csv"},
+       Action::kChannelListCsv,
+       std::nullopt,
+       "ar3000.frr",
+       ""},
       {{"--diff", "ar3000.bak"},
        Action::kDiff,
        std::nullopt,
@@ -76,6 +81,8 @@ TEST(OptionsTest, CommandLinesThatAreRefused) {
       {{"--csv", "-bx"}, "invalid bank 'x' (banks are 1 to 16)"},
       {{"--csv", "--diff", "a"}, "--csv and --diff cannot be used together"},
       {{"a.frr", "b.frr"}, "more than one bank file given"},
+      {{"--channels"}, "--channels needs --csv"},
+      {{"--channels", "--diff", "a"}, "--channels needs --csv"},
   };
   for (const Case& c : cases) {
     try {

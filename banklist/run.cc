@@ -33,10 +33,13 @@ void Run(const Options& options, RunOutput& output) {
       output.out = FormatListing(ReadWithWarning(options.bank_file, output),
                                  options.bank);
       return;
-    case Options::Action::kCsv: {
+    case Options::Action::kCsv:
+    case Options::Action::kChannelListCsv: {
       std::vector<std::string> notes;
-      output.out = FormatCsv(ReadWithWarning(options.bank_file, output),
-                             options.bank, notes);
+      const BankImage image = ReadWithWarning(options.bank_file, output);
+      output.out = options.action == Options::Action::kCsv
+                       ? FormatCsv(image, options.bank, notes)
+                       : FormatChannelListCsv(image, options.bank, notes);
       for (const std::string& note : notes) output.err += ErrorLine(note);
       return;
     }
