@@ -79,6 +79,29 @@ std::string_view BankRecord::Field(int offset, int width) const {
           static_cast<std::size_t>(width)};
 }
 
+BankRecord ChannelRecord(int32_t frequency, char mode,
+                         std::string_view description) {
+  BankRecord record = EmptyChannelRecord();
+  const auto bits = static_cast<uint32_t>(frequency);
+  for (int i = 0; i < kFrequencyWidth; ++i) {
+    record.bytes[kFrequencyOffset + i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
+  record.bytes[kModeOffset] = static_cast<uint8_t>(mode);
+  record.bytes[kByte5Offset] = kFilledMark;
+  record.bytes[kByte6Offset] = kFilledMark;
+  std::fill_n(record.bytes.begin() + kBytes7To14Offset, kBytes7To14Width, 0);
+  std::copy_n(description.begin(),
+              std::min<std::size_t>(description.size(), kDescriptionWidth),
+              record.bytes.begin() + kDescriptionOffset);
+  return record;
+}
+
+BankRecord EmptyChannelRecord() {
+  BankRecord record;
+  std::fill(record.bytes.begin() + kModeOffset, record.bytes.end(), kBlank);
+  return record;
+}
+
 bool IsEmptyChannel(const BankRecord& record) {
   const std::string_view fixed =
       record.Field(kModeOffset, kDescriptionOffset - kModeOffset);

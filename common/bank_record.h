@@ -95,6 +95,14 @@ struct BankRecord {
   bool operator==(const BankRecord&) const = default;
 };
 
+// A channel as the programs write it: the frequency, the mode letter,
+// Byte5 and Byte6 "N", eight zero bytes, the description blank-filled or
+// cut at 25 bytes.
+BankRecord ChannelRecord(int32_t frequency, char mode,
+                         std::string_view description);
+// An empty channel as the programs write it: frequency 0, then blanks.
+BankRecord EmptyChannelRecord();
+
 bool IsEmptyChannel(const BankRecord& record);
 
 // A fixed field of a channel that holds bytes the programs never write.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/run_error.h"
+#include "testing/bank_channels.h"
 #include "testing/error_kind_of.h"
 
 namespace common {
@@ -145,6 +146,33 @@ TEST(BankRecordTest, EmptyChannelsAreTheSameWhateverTheirDescription) {
   EXPECT_TRUE(SameChannel(one, one));
   EXPECT_FALSE(SameChannel(one, other));
   EXPECT_FALSE(SameChannel(one, blank));
+}
+
+TEST(BankRecordTest, EncodesChannelsAsChanloadWritesThem) {
+  struct Case {
+    int32_t frequency;
+    char mode;
+    std::string description;
+  };
+  const Case cases[] = {
+      {16247501, 'N', " FIRE DISPATCH"},
+      {-1, 'A', ""},
+      {203600000, 'W', std::string(25, 'x')},
+      {10000, 'U', "CAF\x82 \x01"},
+  };
+  for (const Case& c : cases) {
+    const BankRecord record = ChannelRecord(c.frequency, c.mode, c.description);
+    EXPECT_EQ(record, BankRecord::FromBytes(banklist::testing::Channel(
+                          c.frequency, c.mode, c.description)));
+    EXPECT_EQ(record.Frequency(), c.frequency);
+    EXPECT_TRUE(UnexpectedFields(record).empty());
+  }
+  // Cut at 25 bytes.
+  EXPECT_EQ(ChannelRecord(1, 'N', std::string(24, 'a') + "bc").Description(),
+            std::string(24, 'a') + "b");
+  EXPECT_EQ(EmptyChannelRecord(),
+            BankRecord::FromBytes(banklist::testing::EmptyChannel()));
+  EXPECT_TRUE(IsEmptyChannel(EmptyChannelRecord()));
 }
 
 }  // namespace
