@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "chanload/bank_file.h"
+#include "common/bank_file.h"
 #include "common/bank_record.h"
 #include "common/directory.h"
 #include "common/display.h"
@@ -91,28 +91,28 @@ namespace {
 
 // Writes the report's entries, then empty channels to the end of the bank.
 void FillBank(common::Console& console, common::TextFile& report,
-              BankFile& bank_file, int bank) {
+              common::BankFile& bank_file, int bank) {
   int32_t next_record = FirstRecordOfBank(bank);
   int channel_count = 0;
-  bank_file.MarkFilledChannels();
   while (!report.AtEnd()) {
     const std::string line = report.ReadLine();
     if (!common::IsEntryLine(line)) continue;
-    bank_file.SetChannel(
-        EncodeFrequency(
-            common::EntryColumns(line, common::kEntryFrequencyColumns)),
-        common::ModeLetter(
-            common::EntryColumns(line, common::kEntryModeColumns)),
-        common::EntryColumns(line, common::kEntryDescriptionColumns));
-    bank_file.WriteRecord(next_record++);
+    const std::string mode = common::ModeLetter(
+        common::EntryColumns(line, common::kEntryModeColumns));
+    bank_file.WriteChannel(
+        next_record++,
+        common::ChannelRecord(
+            EncodeFrequency(
+                common::EntryColumns(line, common::kEntryFrequencyColumns)),
+            mode.empty() ? ' ' : mode[0],
+            common::EntryColumns(line, common::kEntryDescriptionColumns)));
     if (++channel_count == kChannelsPerBank) {
       common::PrintText(console, kBankFullMessage, AfterItem::kEndLine);
       return;
     }
   }
   for (; channel_count < kChannelsPerBank; ++channel_count) {
-    bank_file.SetEmptyChannel();
-    bank_file.WriteRecord(next_record++);
+    bank_file.WriteChannel(next_record++, common::EmptyChannelRecord());
   }
 }
 
@@ -122,7 +122,7 @@ void RunChanload(common::Console& console) {
   ShowBanner(console);
   // The bank file whatever the case of its name, found once for the run.
   const std::string bank_path = common::FindBankFile();
-  PrepareBankFile(bank_path);
+  common::PrepareBankFile(bank_path);
   const int bank = AskBank(console);
   if (bank == 0) return;
   const std::string report_name = AskReportName(console);
@@ -130,15 +130,19 @@ void RunChanload(common::Console& console) {
       common::TextFile::Open(report_name, common::TextFile::Mode::kRead);
   // The bank file changes whole or not at all: an error in the middle of
   // the report leaves every bank as it was.
-  BankFile bank_file = BankFile::Open(bank_path);
-  FillBank(console, *report, bank_file, bank);
-  report->Close();
-  // The whole screen is out before the files take their names: a screen
-  // that cannot be written ends the run with every file as it was.
-  bank_file.Commit([&console] {
-    console.Finish();
-    common::ThrowIfOutputFailed();
-  });
+  common::RewriteBankFile(
+      bank_path,
+      [&](common::BankFile& bank_file) {
+        FillBank(console, *report, bank_file, bank);
+        report->Close();
+      },
+      // The whole screen is out before the files take their names: a
+      // screen that cannot be written ends the run with every file as it
+      // was.
+      [&console] {
+        console.Finish();
+        common::ThrowIfOutputFailed();
+      });
 }
 
 }  // namespace chanload

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chanload/bank_file.h"
+#include "common/bank_file.h"
 #include "common/error_report.h"
 #include "testing/scoped_temp_dir.h"
 
@@ -15,6 +15,7 @@ namespace chanload {
 namespace {
 
 using common::EncodeFrequency;
+using common::kBankBackupName;
 using common::kBankFileName;
 using common::ScopedTempDir;
 namespace fs = std::filesystem;

@@ -1,37 +1,39 @@
-// Writing the receiver's bank file ar3000.frr, one channel record at a
-// time through the file's record buffer (the record layout is in
-// common/bank_record.h).
-#ifndef CHANLOAD_BANK_FILE_H_
-#define CHANLOAD_BANK_FILE_H_
+// Rewriting one bank of the receiver's bank file, one channel record at a
+// time (the record layout is in common/bank_record.h), as every program
+// that writes it does.
+#ifndef COMMON_BANK_FILE_H_
+#define COMMON_BANK_FILE_H_
 
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/bank_record.h"
 #include "common/file_lock.h"
 #include "common/record_file.h"
 
-namespace chanload {
+namespace common {
 
-// The bank file as it was before the last run that replaced it.
+// The bank file as it was before the last run that replaced it, kept in
+// the bank file's folder.
 inline constexpr char kBankBackupName[] = "ar3000.bak";
 
-// The start of a run: the temporaries that killed runs left beside the
-// bank file and its backup are removed (common/replacement_file.h); a
-// stranger's link at either name is "Permission denied"
-// (common/trusted_link.h); a missing bank file at `path` (or a link to
-// nothing there) is created empty; a name that is not a regular file is a
-// "Path/File access error".  `path` is where common::FindBankFile found
-// ar3000.frr, whatever the case of its letters.
+// The start of a run: for a bank file in the current folder, the
+// temporaries that killed runs left beside it and its backup are removed
+// (common/replacement_file.h); a stranger's link at either name is
+// "Permission denied" (common/trusted_link.h); a missing bank file at
+// `path` (or a link to nothing there) is created empty; a name that is not
+// a regular file is a "Path/File access error".  `path` is where
+// FindBankFile found the bank file (common/bank_record.h), whatever the
+// case of its letters.
 void PrepareBankFile(const std::string& path);
 
-// One run's change of ar3000.frr.  The file is rewritten whole
+// One run's change of the bank file.  The file is rewritten whole
 // (common/replacement_file.h): the records are written into a copy of it,
 // the run's own temporary, which takes the name at Commit, and a run that
 // ends otherwise leaves the bank file as it was.  From Open to Commit the
@@ -54,33 +56,32 @@ class BankFile {
   // new bank file, so that an undo copy is there at every moment.
   void Commit(const std::function<void()>& before_renames = {});
 
-  // A channel filled from a report: frequency, mode letter, description.
-  // Byte5, Byte6 and Bytes7To14 keep what the buffer holds.
-  void SetChannel(int32_t frequency, std::string_view mode,
-                  std::string_view description);
-  // Byte5 and Byte6 to "N", once before the first filled channel.
-  void MarkFilledChannels();
-  // Every field of an empty channel.
-  void SetEmptyChannel();
-  void WriteRecord(int32_t number);
-
-  common::RecordFile& file() { return *file_; }
+  // The bank file as it was when the lock was taken.
+  std::span<const uint8_t> old_contents() const { return old_contents_; }
+  // Writes `record` as record `number` of the copy.
+  void WriteChannel(int32_t number, const BankRecord& record);
 
  private:
-  BankFile(common::FileLock lock, const struct stat& model,
-           std::vector<uint8_t> old_contents,
-           std::unique_ptr<common::RecordFile> file);
+  BankFile(FileLock lock, const struct stat& model, std::string backup_path,
+           std::vector<uint8_t> old_contents, std::unique_ptr<RecordFile> file);
 
   // Declared first, so that it goes last: the copy is discarded before
   // another run may take the lock.
-  common::FileLock lock_;
+  FileLock lock_;
   // The locked bank file as it was found.
   struct stat model_;
+  std::string backup_path_;
   std::vector<uint8_t> old_contents_;
-  std::unique_ptr<common::RecordFile> file_;
-  std::vector<common::RecordField> fields_;
+  std::unique_ptr<RecordFile> file_;
 };
 
-}  // namespace chanload
+// One whole change: Open, `fill` (which writes the bank's records and may
+// finish other work of the run), Commit with `before_renames`.  An error
+// on the way leaves the bank file and its backup as they were.
+void RewriteBankFile(const std::string& path,
+                     const std::function<void(BankFile&)>& fill,
+                     const std::function<void()>& before_renames = {});
 
-#endif  // CHANLOAD_BANK_FILE_H_
+}  // namespace common
+
+#endif  // COMMON_BANK_FILE_H_
