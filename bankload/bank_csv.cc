@@ -1,0 +1,299 @@
+#include "bankload/bank_csv.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <map>
+
+#include "bankload/csv_reader.h"
+#include "bankload/description.h"
+#include "bankload/frequency.h"
+#include "common/channel_csv.h"
+#include "common/code_page.h"
+#include "common/text_utils.h"
+
+namespace bankload {
+namespace {
+
+constexpr char kBankModes[] = "NFM, AM, WFM, CW, LSB or USB";
+constexpr char kChannelListModes[] =
+    "WFM, FM, NFM, AM, NAM, USB, LSB, CW or CWR";
+
+std::string Trimmed(std::string_view text) {
+  return common::TrimText(text, common::kTrimLeft | common::kTrimRight);
+}
+
+bool IsBlankRow(const CsvRow& row) {
+  return std::all_of(
+      row.fields.begin(), row.fields.end(),
+      [](const std::string& field) { return Trimmed(field).empty(); });
+}
+
+// A whole number from `lowest` to `highest`, blanks around it allowed.
+std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
+  const std::string trimmed = Trimmed(text);
+  int value = 0;
+  const char* const end = trimmed.data() + trimmed.size();
+  const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
+  if (trimmed.empty() || error != std::errc() || stop != end ||
+      value < lowest || value > highest) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// A column name as it is looked up: blanks around it cut, letters A to Z
+// in lower case.
+std::string ColumnKey(std::string_view name) {
+  std::string key = Trimmed(name);
+  std::transform(key.begin(), key.end(), key.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return key;
+}
+
+// The columns of the header row by their names.
+class Columns {
+ public:
+  explicit Columns(const CsvRow& header) {
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+      // The first column of a name counts.
+      places_.emplace(ColumnKey(header.fields[i]), i);
+    }
+  }
+  bool Has(std::string_view name) const { return Place(name).has_value(); }
+  std::optional<std::size_t> Place(std::string_view name) const {
+    const auto found = places_.find(ColumnKey(name));
+    if (found == places_.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  std::map<std::string, std::size_t, std::less<>> places_;
+};
+
+class Reader {
+ public:
+  Reader(const std::string& file_name, int bank, CsvReading& reading)
+      : file_name_(file_name), bank_(bank), reading_(reading) {}
+
+  void Error(int line, const std::string& text) {
+    reading_.messages.push_back({line, true, Where(line) + text});
+  }
+  void Warning(int line, const std::string& text) {
+    reading_.messages.push_back(
+        {line, false, Where(line) + "warning: " + text});
+  }
+
+  // The field of `column` in `row`, or nothing (an error) when the row is
+  // too short for it.
+  std::optional<std::string> Field(const CsvRow& row, const Columns& columns,
+                                   std::string_view column) {
+    const std::size_t place = *columns.Place(column);
+    if (place >= row.fields.size()) {
+      Error(row.line, "no field for column '" + std::string(column) + "'");
+      return std::nullopt;
+    }
+    return row.fields[place];
+  }
+
+  // The record of a channel with a frequency, or nothing after errors.
+  std::optional<common::BankRecord> Channel(int line,
+                                            const std::string& frequency_text,
+                                            std::optional<char> mode,
+                                            const std::string& mode_text,
+                                            const char* modes,
+                                            const std::string& description) {
+    const Frequency frequency = ParseMegahertz(frequency_text);
+    bool good = true;
+    if (frequency.problem == Frequency::Problem::kNotANumber) {
+      Error(line, "frequency '" + frequency_text + "' is not a number of MHz");
+      good = false;
+    } else if (frequency.problem == Frequency::Problem::kOutOfRange) {
+      Error(line, "frequency " + Trimmed(frequency_text) +
+                      " MHz is outside the receiver's range of 0.1 to 2036 "
+                      "MHz");
+      good = false;
+    }
+    if (!mode) {
+      Error(line,
+            Trimmed(mode_text).empty()
+                ? std::string("no mode (") + modes + ")"
+                : "unknown mode '" + Trimmed(mode_text) + "' (" + modes + ")");
+      good = false;
+    }
+    const Description stored = BankDescription(description);
+    if (stored.lacked) {
+      Warning(line, "description '" + description +
+                        "' has characters that code page 437 lacks; stored "
+                        "as '" +
+                        common::Cp437TextToUtf8(stored.cp437) + "'");
+    }
+    if (stored.cut) {
+      Warning(line, "description is longer than 25 characters; cut to '" +
+                        common::Cp437TextToUtf8(stored.cp437) + "'");
+    }
+    if (!good) return std::nullopt;
+    return common::ChannelRecord(frequency.units, *mode, stored.cp437);
+  }
+
+  void ReadBankLayout(const std::vector<CsvRow>& rows, const Columns& columns) {
+    std::array<int, common::kChannelsPerBank + 1> given_on{};
+    bool any_of_bank = false;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      const CsvRow& row = rows[r];
+      if (IsBlankRow(row)) continue;
+      const auto bank_text = Field(row, columns, "bank");
+      if (!bank_text) continue;
+      const std::optional<int> bank =
+          WholeNumber(*bank_text, 1, common::kBanks);
+      if (!bank) {
+        Error(row.line, "bank '" + *bank_text + "' is not 1 to 16");
+        continue;
+      }
+      if (*bank != bank_) continue;
+      any_of_bank = true;
+      const auto channel_text = Field(row, columns, "channel");
+      const auto frequency = Field(row, columns, "frequency_mhz");
+      const auto mode = Field(row, columns, "mode");
+      const auto description = Field(row, columns, "description");
+      if (!channel_text || !frequency || !mode || !description) continue;
+      const std::optional<int> channel =
+          WholeNumber(*channel_text, 1, common::kChannelsPerBank);
+      if (!channel) {
+        Error(row.line, "channel '" + *channel_text + "' is not 1 to 100");
+      } else if (given_on[*channel] != 0) {
+        Error(row.line, "channel " + std::to_string(*channel) +
+                            " given twice (also on line " +
+                            std::to_string(given_on[*channel]) + ")");
+      } else {
+        given_on[*channel] = row.line;
+      }
+      std::optional<common::BankRecord> record;
+      if (Trimmed(*frequency).empty()) {
+        if (!Trimmed(*mode).empty() || !Trimmed(*description).empty()) {
+          Warning(row.line,
+                  "no frequency: an empty channel, its mode and description "
+                  "left out");
+        }
+        record = common::EmptyChannelRecord();
+      } else {
+        record = Channel(row.line, *frequency,
+                         common::BankCsvModeLetter(Trimmed(*mode)), *mode,
+                         kBankModes, *description);
+      }
+      if (record && channel && given_on[*channel] == row.line) {
+        reading_.channels.push_back({row.line, *channel, *record});
+      }
+    }
+    if (!any_of_bank) {
+      nothing_read_ = "no row of bank " + std::to_string(bank_);
+    }
+  }
+
+  void ReadChannelList(const std::vector<CsvRow>& rows,
+                       const Columns& columns) {
+    int channel = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      const CsvRow& row = rows[r];
+      if (IsBlankRow(row)) continue;
+      if (++channel == common::kChannelsPerBank + 1) {
+        Error(row.line, "more than 100 channels for one bank");
+      }
+      const auto frequency = Field(row, columns, "Frequency");
+      const auto name = Field(row, columns, "Name");
+      const auto mode = Field(row, columns, "Mode");
+      if (!frequency || !name || !mode) continue;
+      if (Trimmed(*frequency).empty()) {
+        Error(row.line, "no frequency");
+        continue;
+      }
+      const std::optional<common::BankRecord> record = Channel(
+          row.line, *frequency, common::ChannelListModeLetter(Trimmed(*mode)),
+          *mode, kChannelListModes, *name);
+      if (record && channel <= common::kChannelsPerBank) {
+        reading_.channels.push_back({row.line, channel, *record});
+      }
+    }
+    if (channel == 0) nothing_read_ = "no channels after the header row";
+  }
+
+  // After the messages of the rows: a file that gave no channel to load.
+  void ErrorIfNothingRead() {
+    if (!nothing_read_.empty()) Error(1, nothing_read_);
+  }
+
+ private:
+  std::string Where(int line) const {
+    return file_name_ + ":" + std::to_string(line) + ": ";
+  }
+
+  const std::string& file_name_;
+  int bank_;
+  CsvReading& reading_;
+  std::string nothing_read_;
+};
+
+constexpr std::string_view kChannelListNeeds[] = {"Name", "Frequency", "Mode"};
+
+}  // namespace
+
+bool CsvReading::HasErrors() const {
+  return std::any_of(messages.begin(), messages.end(),
+                     [](const CsvMessage& message) { return message.error; });
+}
+
+CsvReading ReadBankCsv(std::string_view text, const std::string& file_name,
+                       int bank, std::optional<CsvLayout> layout) {
+  CsvReading reading;
+  Reader reader(file_name, bank, reading);
+  const CsvText csv = ReadCsv(text);
+  if (csv.rows.empty()) {
+    if (csv.problem) {
+      reader.Error(csv.problem->line, csv.problem->message);
+    } else {
+      reader.Error(1, "no header row");
+    }
+    return reading;
+  }
+  const Columns columns(csv.rows[0]);
+  if (!layout) {
+    if (columns.Has("frequency_mhz")) {
+      layout = CsvLayout::kBank;
+    } else if (columns.Has("Frequency")) {
+      layout = CsvLayout::kChannelList;
+    } else {
+      reader.Error(csv.rows[0].line,
+                   "the header row names neither the columns "
+                   "bank,channel,frequency_mhz,mode,description nor those of "
+                   "a channel list (Location,Name,Frequency,...,Mode,...)");
+    }
+  }
+  if (layout) {
+    bool complete = true;
+    const auto check = [&](std::string_view column) {
+      if (!columns.Has(column)) {
+        reader.Error(csv.rows[0].line, "no column '" + std::string(column) +
+                                           "' in the header row");
+        complete = false;
+      }
+    };
+    if (*layout == CsvLayout::kBank) {
+      std::for_each(common::kBankCsvColumns.begin(),
+                    common::kBankCsvColumns.end(), check);
+      if (complete) reader.ReadBankLayout(csv.rows, columns);
+    } else {
+      std::for_each(std::begin(kChannelListNeeds), std::end(kChannelListNeeds),
+                    check);
+      if (complete) reader.ReadChannelList(csv.rows, columns);
+    }
+  }
+  if (csv.problem) reader.Error(csv.problem->line, csv.problem->message);
+  std::stable_sort(
+      reading.messages.begin(), reading.messages.end(),
+      [](const CsvMessage& a, const CsvMessage& b) { return a.line < b.line; });
+  if (!csv.problem) reader.ErrorIfNothingRead();
+  return reading;
+}
+
+}  // namespace bankload

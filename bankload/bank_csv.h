@@ -1,0 +1,60 @@
+// A bank's channels read from CSV in either layout of common/channel_csv.h,
+// every row judged before anything is stored.
+//
+// The layout is told by the header row: a column frequency_mhz makes the
+// bank layout, a column Frequency the channel-list layout (column names
+// without regard to letter case or blanks around them); a layout given by
+// the operator is taken as it is.  Rows whose fields are all blank are
+// left out.
+//
+// The bank layout: only the rows of the chosen bank count, each at its
+// channel number (1 to 100, once each); a row with an empty frequency is
+// an empty channel.  The channel-list layout: every row is a channel, in
+// file order from channel 1, at most 100 of them; the columns other than
+// Name, Frequency and Mode are ignored.
+//
+// Every problem is a message "FILE:LINE: what is wrong"; a warning (a
+// description that could not be stored as it is) says "warning:" after
+// the line number.
+#ifndef BANKLOAD_BANK_CSV_H_
+#define BANKLOAD_BANK_CSV_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/bank_record.h"
+
+namespace bankload {
+
+enum class CsvLayout { kBank, kChannelList };
+
+struct CsvChannel {
+  int line = 0;
+  // Where the row puts it, 1 to 100.
+  int channel = 0;
+  // An empty channel as the programs write it, for a row without a
+  // frequency.
+  common::BankRecord record;
+};
+
+struct CsvMessage {
+  int line = 0;
+  bool error = true;
+  std::string text;
+};
+
+struct CsvReading {
+  std::vector<CsvChannel> channels;
+  // In line order.
+  std::vector<CsvMessage> messages;
+  bool HasErrors() const;
+};
+
+CsvReading ReadBankCsv(std::string_view text, const std::string& file_name,
+                       int bank, std::optional<CsvLayout> layout);
+
+}  // namespace bankload
+
+#endif  // BANKLOAD_BANK_CSV_H_

@@ -1,0 +1,46 @@
+// The 100 records that a load puts into the chosen bank.
+//
+// Without --merge the CSV's channels go to their places and every other
+// channel of the bank becomes an empty channel, as chanload leaves it.
+// With --merge every channel of the bank that holds something stays as it
+// is; the CSV's channels (empty ones aside), in file order, go into the
+// empty channels from channel 1 on, each unless the bank already holds
+// its frequency (also from an earlier row) or no empty channel is left.
+#ifndef BANKLOAD_BANK_PLAN_H_
+#define BANKLOAD_BANK_PLAN_H_
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "bankload/bank_csv.h"
+#include "common/bank_image.h"
+#include "common/bank_record.h"
+
+namespace bankload {
+
+using BankRecords = std::array<common::BankRecord, common::kChannelsPerBank>;
+
+struct BankPlan {
+  BankRecords records;
+  // For --merge: a line "FILE:LINE: ..." for each row left out, then the
+  // count of channels added and left out.
+  std::vector<std::string> notes;
+};
+
+// The records of bank `bank` in `image` (an empty channel past its end).
+BankRecords RecordsOfBank(const common::BankImage& image, int bank);
+
+BankPlan ReplacedBank(const std::vector<CsvChannel>& channels);
+BankPlan MergedBank(const std::vector<CsvChannel>& channels,
+                    const BankRecords& old_records,
+                    const std::string& file_name);
+
+// `image` with bank `bank` holding `records` (the file made long enough
+// for them).
+common::BankImage WithBank(common::BankImage image, int bank,
+                           const BankRecords& records);
+
+}  // namespace bankload
+
+#endif  // BANKLOAD_BANK_PLAN_H_

@@ -1,0 +1,85 @@
+#include "bankload/csv_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace bankload {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows Fields(const CsvText& csv) {
+  Rows rows;
+  for (const CsvRow& row : csv.rows) rows.push_back(row.fields);
+  return rows;
+}
+
+std::vector<int> Lines(const CsvText& csv) {
+  std::vector<int> lines;
+  for (const CsvRow& row : csv.rows) lines.push_back(row.line);
+  return lines;
+}
+
+TEST(CsvReaderTest, ByteOrderMarkAndLineEndsReadTheSame) {
+  const Rows expected = {{"a", "b", ""}, {"1", " two ", "3"}};
+  const char* const texts[] = {
+      "a,b,\n1, two ,3\n",
+      "a,b,\r\n1, two ,3\r\n",
+      "a,b,\r1, two ,3\r",
+      "a,b,\n1, two ,3",
+      "\xEF\xBB\xBF"
+      "a,b,\r\n1, two ,3",
+      "\"a\",\"b\",\"\"\r\n\"1\",\" two \",3\r\n",
+  };
+  for (const char* text : texts) {
+    const CsvText csv = ReadCsv(text);
+    EXPECT_EQ(Fields(csv), expected) << text;
+    EXPECT_EQ(Lines(csv), (std::vector<int>{1, 2})) << text;
+    EXPECT_FALSE(csv.problem) << text;
+  }
+}
+
+TEST(CsvReaderTest, QuotedFieldsHoldCommasQuotesAndLineEnds) {
+  const CsvText csv = ReadCsv(
+      "x,\"A, \"\"B\"\"\",\"two\r\nlines\"\n"
+      "\n"
+      "y,a\"b,\"\"\n"
+      "z,\"\"\"\"");
+  EXPECT_EQ(Fields(csv), (Rows{{"x", "A, \"B\"", "two\r\nlines"},
+                               {""},
+                               {"y", "a\"b", ""},
+                               {"z", "\""}}));
+  // The row after a field of two lines starts on line 3.
+  EXPECT_EQ(Lines(csv), (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_FALSE(csv.problem);
+  EXPECT_TRUE(ReadCsv("").rows.empty());
+  EXPECT_TRUE(ReadCsv("\xEF\xBB\xBF").rows.empty());
+}
+
+TEST(CsvReaderTest, BadQuotingStopsTheReadingAtItsLine) {
+  struct Case {
+    const char* text;
+    std::size_t rows;
+    int line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a,b\n1,\"open\n\n", 1, 2,
+       "a quoted field is not closed before the end"},
+      {"a,b\n1,\"ok\"x,2\n3,4\n", 1, 2,
+       "text after the closing quote of a field"},
+      {"a\n\"x\ny\"z\n", 1, 3, "text after the closing quote of a field"},
+  };
+  for (const Case& c : cases) {
+    const CsvText csv = ReadCsv(c.text);
+    EXPECT_EQ(csv.rows.size(), c.rows) << c.text;
+    ASSERT_TRUE(csv.problem) << c.text;
+    EXPECT_EQ(csv.problem->line, c.line) << c.text;
+    EXPECT_EQ(csv.problem->message, c.message) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace bankload

@@ -1,0 +1,24 @@
+// Reading the files a load starts from, without changing them.
+#ifndef BANKLOAD_INPUT_FILES_H_
+#define BANKLOAD_INPUT_FILES_H_
+
+#include <string>
+
+#include "common/bank_image.h"
+
+namespace bankload {
+
+// The bytes of the CSV file `name` as it is given ("-": standard input);
+// a Failure naming the file and the system's reason when it cannot be
+// read.
+std::string ReadCsvFile(const std::string& name);
+
+// The bank file as it is now: `name` is the programs' form of the name
+// (code page 437, found without regard to letter case), `shown` the name
+// for messages.  A missing file reads as an empty one.
+common::BankImage ReadBankFileIfAny(const std::string& name,
+                                    const std::string& shown);
+
+}  // namespace bankload
+
+#endif  // BANKLOAD_INPUT_FILES_H_

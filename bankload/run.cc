@@ -1,0 +1,138 @@
+#include "bankload/run.h"
+
+#include <cstdint>
+
+#include "bankload/bank_csv.h"
+#include "bankload/bank_plan.h"
+#include "bankload/failure.h"
+#include "bankload/input_files.h"
+#include "bankload/options.h"
+#include "common/bank_diff.h"
+#include "common/bank_file.h"
+#include "common/channel_text.h"
+#include "common/code_page.h"
+#include "common/file_name.h"
+#include "common/run_error.h"
+
+namespace bankload {
+namespace {
+
+// How messages name standard input.
+constexpr char kStandardInputShown[] = "(standard input)";
+
+std::string ErrorLine(const std::string& message) {
+  return std::string(kProgramName) + ": " + message + "\n";
+}
+
+std::string Count(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The programs' form of a name from the command line (UTF-8): code page
+// 437, a character the code page lacks as the stand-in that a directory
+// listing shows for it, so that it still finds the file.
+std::string ProgramsName(const std::string& argument) {
+  return common::Utf8TextToCp437(argument, common::kNameStandIn);
+}
+
+BankPlan Plan(const Options& options, const CsvReading& reading,
+              const common::BankImage& old, const std::string& csv_name,
+              RunOutput& output) {
+  if (!options.merge) return ReplacedBank(reading.channels);
+  BankPlan plan =
+      MergedBank(reading.channels, RecordsOfBank(old, options.bank), csv_name);
+  for (std::size_t i = 0; i + 1 < plan.notes.size(); ++i) {
+    output.err += plan.notes[i] + "\n";
+  }
+  output.err += ErrorLine("bank " + std::to_string(options.bank) + ": " +
+                          plan.notes.back());
+  return plan;
+}
+
+void Load(const Options& options, RunOutput& output) {
+  const std::string csv_name = options.csv_file == kStandardInputName
+                                   ? kStandardInputShown
+                                   : options.csv_file;
+  const CsvReading reading = ReadBankCsv(
+      ReadCsvFile(options.csv_file), csv_name, options.bank, options.layout);
+  std::size_t errors = 0;
+  for (const CsvMessage& message : reading.messages) {
+    output.err += message.text + "\n";
+    if (message.error) ++errors;
+  }
+  if (errors > 0) {
+    output.err += ErrorLine(Count(errors, "error", "errors") + " in " +
+                            csv_name + "; nothing written");
+    output.status = kExitCsvErrors;
+    return;
+  }
+  const std::string bank_name = ProgramsName(options.bank_file);
+  if (options.dry_run) {
+    const common::BankImage old =
+        ReadBankFileIfAny(bank_name, options.bank_file);
+    const BankPlan plan = Plan(options, reading, old, csv_name, output);
+    output.out =
+        common::DiffImages(old, WithBank(old, options.bank, plan.records),
+                           options.bank)
+            .text;
+    return;
+  }
+  common::PrepareBankFile(bank_name);
+  common::RewriteBankFile(bank_name, [&](common::BankFile& file) {
+    const std::span<const uint8_t> bytes = file.old_contents();
+    const common::BankImage old = common::ImageOfBytes(
+        options.bank_file,
+        std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                         bytes.size()));
+    const BankPlan plan = Plan(options, reading, old, csv_name, output);
+    for (int c = 1; c <= common::kChannelsPerBank; ++c) {
+      file.WriteChannel(
+          static_cast<int32_t>(common::RecordNumber(options.bank, c)),
+          plan.records[static_cast<std::size_t>(c - 1)]);
+    }
+  });
+}
+
+void Run(const Options& options, RunOutput& output) {
+  switch (options.action) {
+    case Options::Action::kHelp:
+      output.out = HelpText();
+      return;
+    case Options::Action::kVersion:
+      output.out = VersionText();
+      return;
+    case Options::Action::kLoad:
+      Load(options, output);
+      return;
+  }
+}
+
+}  // namespace
+
+RunOutput RunBankload(const std::vector<std::string>& arguments) {
+  RunOutput output;
+  // For the message of a failed write.
+  std::string bank_file;
+  try {
+    const Options options = ParseOptions(arguments);
+    bank_file = options.bank_file;
+    Run(options, output);
+  } catch (const UsageFailure& failure) {
+    output.out.clear();
+    output.err += ErrorLine(failure.what()) + "Try '" + kProgramName +
+                  " --help' for more information.\n";
+    output.status = kExitTrouble;
+  } catch (const Failure& failure) {
+    output.out.clear();
+    output.err += ErrorLine(failure.what());
+    output.status = kExitTrouble;
+  } catch (const common::RunError& error) {
+    output.out.clear();
+    output.err += ErrorLine(bank_file + " not written: " +
+                            std::string(common::ErrorMessage(error.kind())));
+    output.status = kExitTrouble;
+  }
+  return output;
+}
+
+}  // namespace bankload
