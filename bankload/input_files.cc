@@ -9,7 +9,6 @@
 
 #include "bankload/failure.h"
 #include "bankload/options.h"
-#include "common/file_name.h"
 #include "common/system_calls.h"
 
 namespace bankload {
@@ -60,10 +59,9 @@ std::string ReadCsvFile(const std::string& name) {
   return ReadToEnd(ReadDescriptor(fd), name);
 }
 
-common::BankImage ReadBankFileIfAny(const std::string& name,
+common::BankImage ReadBankFileIfAny(const std::string& path,
                                     const std::string& shown) {
-  const int fd =
-      common::OpenRetrying(common::ResolveName(name), O_RDONLY | O_NONBLOCK);
+  const int fd = common::OpenRetrying(path, O_RDONLY | O_NONBLOCK);
   if (fd < 0 && errno == ENOENT) return common::ImageOfBytes(shown, "");
   if (fd < 0) FailWithErrno(shown, errno);
   const ReadDescriptor file(fd);

@@ -13,10 +13,9 @@ namespace bankload {
 // read.
 std::string ReadCsvFile(const std::string& name);
 
-// The bank file as it is now: `name` is the programs' form of the name
-// (code page 437, found without regard to letter case), `shown` the name
-// for messages.  A missing file reads as an empty one.
-common::BankImage ReadBankFileIfAny(const std::string& name,
+// The bank file at `path` (where FindBankFile found it) as it is now,
+// named `shown` in messages.  A missing file reads as an empty one.
+common::BankImage ReadBankFileIfAny(const std::string& path,
                                     const std::string& shown);
 
 }  // namespace bankload

@@ -10,7 +10,6 @@
 #include "common/bank_diff.h"
 #include "common/bank_file.h"
 #include "common/channel_text.h"
-#include "common/code_page.h"
 #include "common/file_name.h"
 #include "common/run_error.h"
 
@@ -28,11 +27,12 @@ std::string Count(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The programs' form of a name from the command line (UTF-8): code page
-// 437, a character the code page lacks as the stand-in that a directory
-// listing shows for it, so that it still finds the file.
-std::string ProgramsName(const std::string& argument) {
-  return common::Utf8TextToCp437(argument, common::kNameStandIn);
+// Where the bank file named on the command line (UTF-8) is, found as
+// chanload finds ar3000.frr: the name is taken as the programs hold names
+// (common/file_name.h), so a character that the code page lacks stands as
+// the character a directory listing shows for it.
+std::string BankFilePath(const std::string& argument) {
+  return common::FindBankFile(common::ShownName(argument));
 }
 
 BankPlan Plan(const Options& options, const CsvReading& reading,
@@ -66,10 +66,10 @@ void Load(const Options& options, RunOutput& output) {
     output.status = kExitCsvErrors;
     return;
   }
-  const std::string bank_name = ProgramsName(options.bank_file);
+  const std::string bank_path = BankFilePath(options.bank_file);
   if (options.dry_run) {
     const common::BankImage old =
-        ReadBankFileIfAny(bank_name, options.bank_file);
+        ReadBankFileIfAny(bank_path, options.bank_file);
     const BankPlan plan = Plan(options, reading, old, csv_name, output);
     output.out =
         common::DiffImages(old, WithBank(old, options.bank, plan.records),
@@ -77,8 +77,8 @@ void Load(const Options& options, RunOutput& output) {
             .text;
     return;
   }
-  common::PrepareBankFile(bank_name);
-  common::RewriteBankFile(bank_name, [&](common::BankFile& file) {
+  common::PrepareBankFile(bank_path);
+  common::RewriteBankFile(bank_path, [&](common::BankFile& file) {
     const std::span<const uint8_t> bytes = file.old_contents();
     const common::BankImage old = common::ImageOfBytes(
         options.bank_file,

@@ -113,8 +113,9 @@ BankFile BankFile::Open(const std::string& path) {
     throw RunError(ErrorKindFromErrno(errno));
   }
   std::vector<uint8_t> old_contents = ReadWhole(lock.fd());
-  auto file =
-      RecordFile::OpenReplacing(path, kBankRecordLength, old_contents, model);
+  // A record file is named in the code page, as the operator types names.
+  auto file = RecordFile::OpenReplacing(ShownName(path), kBankRecordLength,
+                                        old_contents, model);
   return BankFile(std::move(lock), model, BackupPathFor(path),
                   std::move(old_contents), std::move(file));
 }
