@@ -8,6 +8,7 @@
 
 #include "bankload/failure.h"
 #include "bankload/run.h"
+#include "common/signal_flags.h"
 #include "common/system_calls.h"
 
 namespace {
@@ -20,6 +21,10 @@ int WriteAll(int fd, std::string_view text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A signal ends the run through the error report of RunBankload, with
+  // the bank file as it was or wholly new; a closed standard output is a
+  // write error, not a signal.
+  common::InstallSignalHandlers();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const bankload::RunOutput output = bankload::RunBankload(arguments);
   WriteAll(STDERR_FILENO, output.err);

@@ -131,6 +131,10 @@ RunOutput RunBankload(const std::vector<std::string>& arguments) {
     output.err += ErrorLine(bank_file + " not written: " +
                             std::string(common::ErrorMessage(error.kind())));
     output.status = kExitTrouble;
+  } catch (const common::Interrupted& interrupted) {
+    output.out.clear();
+    output.err += ErrorLine("interrupted");
+    output.status = 128 + interrupted.signal_number();
   }
   return output;
 }

@@ -18,7 +18,9 @@ struct RunOutput {
 // is wrong, writes the bank (or, for --dry-run, shows what would change).
 // Every Failure of the run, and every error of the bank file's write,
 // ends here: one line "bankload: message" on standard error and exit
-// status 2.
+// status 2.  A signal (common/signal_flags.h) ends it with "bankload:
+// interrupted" and status 128 + the signal's number; the bank file is
+// then either as it was or wholly written.
 RunOutput RunBankload(const std::vector<std::string>& arguments);
 
 }  // namespace bankload

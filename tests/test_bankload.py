@@ -356,6 +356,21 @@ class NothingChangedTest(BankloadCase):
         self.assertFalse(self.exists("ar3000.frr"))
         self.assert_no_temporaries()
 
+    def test_a_signal_while_standard_input_is_read_writes_nothing(self):
+        files = self.snapshot()
+        process = subprocess.Popen([BANKLOAD, "-b", "5", "-"],
+                                   cwd=self.folder, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.stdin.write(b"bank,channel,frequency_mhz,mode,description\n")
+        process.stdin.flush()
+        time.sleep(0.2)
+        process.terminate()
+        out, err = process.communicate(timeout=TIMEOUT)
+        self.assertEqual(process.returncode, 143)
+        self.assertEqual((out, err), (b"", b"bankload: interrupted\n"))
+        self.assertEqual(self.snapshot(), files)
+
     def test_exit_status_of_trouble(self):
         os.mkdir(self.path("folder"))
         cases = [  # arguments, standard error
