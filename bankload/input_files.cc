@@ -9,6 +9,7 @@
 
 #include "bankload/failure.h"
 #include "bankload/options.h"
+#include "common/signal_flags.h"
 #include "common/system_calls.h"
 
 namespace bankload {
@@ -44,6 +45,9 @@ std::string ReadToEnd(const ReadDescriptor& file, const std::string& name) {
         common::ReadSome(file.fd(), bytes.data() + held, kReadChunk);
     if (got < 0) FailWithErrno(name, errno);
     bytes.resize(held + static_cast<std::size_t>(got));
+    // A signal that came as the writer closed its end may leave the read
+    // ending in the end of the input rather than in EINTR.
+    common::ThrowIfInterrupted();
     if (got == 0) return bytes;
   }
 }
