@@ -10,6 +10,7 @@
 #include "common/bank_file.h"
 #include "common/error_report.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/scripted_console.h"
 
 namespace chanload {
 namespace {

@@ -8,12 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "common/answer_echo.h"
 #include "common/answer_parse.h"
-#include "common/display.h"
-#include "common/key_decoder.h"
 #include "common/keyboard.h"
-#include "common/line_editor.h"
 #include "common/plain_display.h"
 #include "common/run_error.h"
 #include "common/signal_flags.h"
@@ -29,23 +25,13 @@ constexpr std::string_view kOverflow = "Overflow";
 constexpr std::string_view kTypeMismatch = "Type mismatch";
 constexpr std::string_view kBreak = "*Break*";
 
-// One callable of a lambda for each alternative of a variant.
-template <typename... Calls>
-struct Overloaded : Calls... {
-  using Calls::operator()...;
-};
-template <typename... Calls>
-Overloaded(Calls...) -> Overloaded<Calls...>;
-
 }  // namespace
 
-Console::Console(Display display, Keyboard keyboard)
+Console::Console(Display& display, Keyboard& keyboard)
     : display_(display), keyboard_(keyboard) {
   // The plain display writes what the screen is told; the terminal display
   // looks at the screen when it redraws.
-  if (PlainDisplay* const* plain = std::get_if<PlainDisplay*>(&display_)) {
-    screen_.SetObserver(*plain);
-  }
+  screen_.SetObserver(display_.observer());
 }
 
 Console::~Console() {
@@ -53,47 +39,9 @@ Console::~Console() {
   screen_.SetObserver(nullptr);
 }
 
-void Console::Flush() {
-  std::visit(Overloaded{[](PlainDisplay* plain) { plain->Flush(); },
-                        [this](TerminalDisplay* terminal) {
-                          terminal->Flush(screen_);
-                        }},
-             display_);
-}
-
-void Console::MaybeFlush() {
-  std::visit(Overloaded{[](PlainDisplay* plain) { plain->MaybeFlush(); },
-                        [this](TerminalDisplay* terminal) {
-                          terminal->MaybeFlush(screen_);
-                        }},
-             display_);
-}
-
-void Console::Finish() {
-  std::visit(Overloaded{[](PlainDisplay* plain) { plain->Finish(); },
-                        [this](TerminalDisplay* terminal) {
-                          terminal->Finish(screen_);
-                        }},
-             display_);
-}
-
-void Console::Bell() {
-  if (TerminalDisplay* const* terminal =
-          std::get_if<TerminalDisplay*>(&display_)) {
-    (*terminal)->Bell();
-  }
-}
-
-void Console::Repaint() {
-  if (TerminalDisplay* const* terminal =
-          std::get_if<TerminalDisplay*>(&display_)) {
-    (*terminal)->Repaint(screen_);
-  }
-}
-
 void Console::TakeSignals(bool leave_ctrl_c) {
   ThrowIfInterrupted(leave_ctrl_c);
-  if (TakeRepaintRequest()) Repaint();
+  if (TakeRepaintRequest()) display_.Repaint(screen_);
 }
 
 // A Ctrl-C is taken between texts, not inside one: "*Break*" comes behind
@@ -123,38 +71,12 @@ void Console::ShowBreak() {
   Flush();
 }
 
-LineRead Console::EditLine(TerminalKeyboard& keyboard) {
-  LineEditor editor;
-  AnswerEcho echo(screen_);
-  for (;;) {
-    Flush();
-    const LineEditor::Step step =
-        editor.Feed(keyboard.ReadKey([this] { Repaint(); }));
-    if (step.bell) Bell();
-    echo.Show(editor.text(), editor.cursor());
-    if (step.outcome != LineEditor::Outcome::kEditing) {
-      echo.MoveToEnd();
-      return LineRead{.text = editor.text(),
-                      .broken = step.outcome == LineEditor::Outcome::kBreak};
-    }
-  }
-}
-
 std::string Console::ReadAnswer() {
   TakeSignals();
   pending_key_byte_ = -1;
   Flush();
   ThrowIfOutputFailed();
-  LineRead answer = std::visit(Overloaded{[this](StreamKeyboard* stream) {
-                                            LineRead line = stream->ReadLine();
-                                            // Echoed whole, as if typed.
-                                            screen_.Write(line.text);
-                                            return line;
-                                          },
-                                          [this](TerminalKeyboard* terminal) {
-                                            return EditLine(*terminal);
-                                          }},
-                               keyboard_);
+  LineRead answer = keyboard_.ReadAnswer(screen_, display_);
   if (answer.broken) ThrowBreak();
   screen_.LineEnd();
   MaybeFlush();
@@ -198,19 +120,6 @@ int16_t Console::AskWholeNumber(std::string_view prompt) {
   }
 }
 
-// Keys that a PC keyboard does not have are passed over; a character
-// outside the code page rings the bell.
-KeyRead Console::ReadPcKey(TerminalKeyboard& keyboard) {
-  for (;;) {
-    const Key key = keyboard.ReadKey([this] { Repaint(); });
-    if (key.code == KeyCode::kCtrlC)
-      return KeyRead{.bytes = {}, .broken = true};
-    std::string bytes = PcKeyBytes(key);
-    if (!bytes.empty()) return KeyRead{.bytes = std::move(bytes)};
-    if (key.code == KeyCode::kUnrepresentable) Bell();
-  }
-}
-
 std::string Console::ReadKey() {
   if (pending_key_byte_ >= 0) {
     const char second = static_cast<char>(pending_key_byte_);
@@ -220,11 +129,7 @@ std::string Console::ReadKey() {
   TakeSignals();
   Flush();
   ThrowIfOutputFailed();
-  const KeyRead key = std::visit(
-      Overloaded{
-          [](StreamKeyboard* stream) { return stream->ReadKey(); },
-          [this](TerminalKeyboard* terminal) { return ReadPcKey(*terminal); }},
-      keyboard_);
+  const KeyRead key = keyboard_.ReadPcKey(screen_, display_);
   if (key.broken) ThrowBreak();
   if (key.bytes.size() == 2) {
     pending_key_byte_ = static_cast<uint8_t>(key.bytes[1]);
@@ -251,19 +156,9 @@ void Console::PlaceCursor(int row, int column,
   ThrowIfOutputFailed();
 }
 
-// A plain transcript writes a row rewritten in place once, in its last
-// state (plain_display.h).
-bool Console::ShowsOnlyLastRewrite() const {
-  return std::holds_alternative<PlainDisplay*>(display_);
-}
-
 void Console::WaitForAnyKey() {
   Flush();
-  std::visit(Overloaded{[](StreamKeyboard* stream) { stream->WaitForAnyKey(); },
-                        [this](TerminalKeyboard* terminal) {
-                          terminal->WaitForAnyKey([this] { Repaint(); });
-                        }},
-             keyboard_);
+  keyboard_.WaitForAnyKey(screen_, display_);
 }
 
 // ---------------------------------------------------------------------------
@@ -283,45 +178,20 @@ StandardConsole::StandardConsole() {
   interactive_ = input_terminal && output_terminal;
   if (input_terminal) mode_ = std::make_unique<TerminalMode>(STDIN_FILENO);
   auto sink = std::make_unique<FdSink>(STDOUT_FILENO);
-  Console::Display display;
   if (output_terminal) {
-    terminal_display_ =
+    display_ =
         std::make_unique<TerminalDisplay>(std::move(sink), STDOUT_FILENO);
-    display = terminal_display_.get();
   } else {
-    plain_display_ = std::make_unique<PlainDisplay>(std::move(sink));
-    display = plain_display_.get();
+    display_ = std::make_unique<PlainDisplay>(std::move(sink));
   }
-  Console::Keyboard keyboard;
   if (input_terminal) {
-    terminal_keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
-    keyboard = terminal_keyboard_.get();
+    keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
   } else {
-    stream_keyboard_ = std::make_unique<StreamKeyboard>(STDIN_FILENO);
-    keyboard = stream_keyboard_.get();
+    keyboard_ = std::make_unique<StreamKeyboard>(STDIN_FILENO);
   }
-  console_ = std::make_unique<Console>(display, keyboard);
+  console_ = std::make_unique<Console>(*display_, *keyboard_);
 }
 
 StandardConsole::~StandardConsole() = default;
-
-ScriptedConsole::ScriptedConsole(std::string input) {
-  auto sink = std::make_unique<StringSink>();
-  transcript_ = &sink->text();
-  display_ = std::make_unique<PlainDisplay>(std::move(sink));
-  keyboard_ = std::make_unique<StreamKeyboard>(std::move(input));
-  console_ = std::make_unique<Console>(display_.get(), keyboard_.get());
-}
-
-ScriptedConsole::~ScriptedConsole() = default;
-
-std::string ScriptedConsole::Transcript() {
-  console_->Flush();
-  return *transcript_;
-}
-
-std::string ScriptedConsole::RemainingInput() const {
-  return keyboard_->RemainingInput();
-}
 
 }  // namespace common

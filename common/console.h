@@ -33,8 +33,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "common/display.h"
 #include "common/keyboard.h"
 #include "common/output_target.h"
 #include "common/screen.h"
@@ -42,19 +42,14 @@
 
 namespace common {
 
-class PlainDisplay;
-class TerminalDisplay;
 class TerminalMode;
 
 class Console : public OutputTarget {
  public:
-  // What shows the screen: plain text for a pipe or file, or a terminal.
-  using Display = std::variant<PlainDisplay*, TerminalDisplay*>;
-  // Where answers and keys come from: a pipe or file, or a terminal.
-  using Keyboard = std::variant<StreamKeyboard*, TerminalKeyboard*>;
-
-  // Neither is owned; both outlive the console.
-  Console(Display display, Keyboard keyboard);
+  // Where the screen goes and where answers come from: plain text or a
+  // terminal, a stream or a terminal.  Neither is owned; both outlive the
+  // console.
+  Console(Display& display, Keyboard& keyboard);
   ~Console() override;
 
   Screen& screen() { return screen_; }
@@ -73,14 +68,14 @@ class Console : public OutputTarget {
       const common::SourceLocation& where = common::SourceLocation::current());
 
   // Shows the model now (a terminal is otherwise redrawn lazily).
-  void Flush();
+  void Flush() { display_.Flush(screen_); }
   // The output shows a row rewritten in place again and again only in its
   // last state (it is not a terminal): a count that keeps rewriting its row
   // need only be drawn when it stops.
-  bool ShowsOnlyLastRewrite() const;
+  bool ShowsOnlyLastRewrite() const { return display_.ShowsOnlyLastRewrite(); }
   // The program is about to end: shows the model and leaves the terminal so
   // that the shell's prompt starts on a line of its own.
-  void Finish();
+  void Finish() { display_.Finish(screen_); }
 
   // The error report's wait: a short pause, keys already typed discarded,
   // then one key, not shown.
@@ -96,17 +91,10 @@ class Console : public OutputTarget {
 
  private:
   std::string ReadAnswer();
-  // An answer typed at the terminal, edited and echoed key by key.
-  LineRead EditLine(TerminalKeyboard& keyboard);
-  // A key of a one-key read from the terminal, as the PC keyboard gives it.
-  KeyRead ReadPcKey(TerminalKeyboard& keyboard);
 
   // Shows the model when it is due (a terminal is redrawn at most about 60
   // times a second, a transcript written when much has gathered).
-  void MaybeFlush();
-  // A terminal's bell and repaint; a plain transcript has neither.
-  void Bell();
-  void Repaint();
+  void MaybeFlush() { display_.MaybeFlush(screen_); }
 
   // Takes a pending stop or signal (ThrowIfInterrupted, a Ctrl-C left
   // pending with `leave_ctrl_c`) and repaints when asked to.
@@ -114,8 +102,8 @@ class Console : public OutputTarget {
   [[noreturn]] void ThrowBreak();
 
   Screen screen_;
-  Display display_;
-  Keyboard keyboard_;
+  Display& display_;
+  Keyboard& keyboard_;
   int pending_key_byte_ = -1;
 };
 
@@ -137,31 +125,10 @@ class StandardConsole {
   // Set for the whole run and put back last.
   std::unique_ptr<TerminalMode> mode_;
   // One display and one keyboard, each of the kind that fits.
-  std::unique_ptr<PlainDisplay> plain_display_;
-  std::unique_ptr<TerminalDisplay> terminal_display_;
-  std::unique_ptr<StreamKeyboard> stream_keyboard_;
-  std::unique_ptr<TerminalKeyboard> terminal_keyboard_;
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Console> console_;
   bool interactive_ = false;
-};
-
-// A console for tests: answers and keys come from `input` as they would
-// from a pipe, and output is kept as the plain text a pipe would get.
-class ScriptedConsole {
- public:
-  explicit ScriptedConsole(std::string input);
-  ~ScriptedConsole();
-  Console& console() { return *console_; }
-  // Everything shown so far, as plain text.
-  std::string Transcript();
-  // Input bytes not yet read.
-  std::string RemainingInput() const;
-
- private:
-  std::unique_ptr<PlainDisplay> display_;
-  std::unique_ptr<StreamKeyboard> keyboard_;
-  std::unique_ptr<Console> console_;
-  std::string* transcript_;
 };
 
 }  // namespace common

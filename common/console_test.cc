@@ -12,6 +12,7 @@
 #include "common/output_target.h"
 #include "common/run_error.h"
 #include "common/signal_flags.h"
+#include "testing/scripted_console.h"
 
 namespace common {
 namespace {

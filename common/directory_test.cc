@@ -14,6 +14,7 @@
 #include "common/text_file.h"
 #include "testing/error_kind_of.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/scripted_console.h"
 
 namespace common {
 namespace {

@@ -16,6 +16,7 @@
 #include "common/run_error.h"
 #include "common/text_file.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/scripted_console.h"
 
 namespace common {
 namespace {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <utility>
 
+#include "common/answer_echo.h"
 #include "common/code_page.h"
 #include "common/line_editor.h"
 #include "common/run_error.h"
@@ -129,6 +130,12 @@ void StreamKeyboard::WaitForAnyKey() {
   NextByte(byte, /*signals_throw=*/false);
 }
 
+LineRead StreamKeyboard::ReadAnswer(Screen& screen, Display& /*display*/) {
+  LineRead line = ReadLine();
+  screen.Write(line.text);
+  return line;
+}
+
 // ---------------------------------------------------------------------------
 // TerminalKeyboard
 
@@ -191,10 +198,38 @@ Key TerminalKeyboard::ReadKey(const Repaint& repaint) {
   }
 }
 
-void TerminalKeyboard::WaitForAnyKey(const Repaint& repaint) {
+LineRead TerminalKeyboard::ReadAnswer(Screen& screen, Display& display) {
+  LineEditor editor;
+  AnswerEcho echo(screen);
+  for (;;) {
+    display.Flush(screen);
+    const LineEditor::Step step =
+        editor.Feed(ReadKey([&] { display.Repaint(screen); }));
+    if (step.bell) display.Bell();
+    echo.Show(editor.text(), editor.cursor());
+    if (step.outcome != LineEditor::Outcome::kEditing) {
+      echo.MoveToEnd();
+      return LineRead{.text = editor.text(),
+                      .broken = step.outcome == LineEditor::Outcome::kBreak};
+    }
+  }
+}
+
+KeyRead TerminalKeyboard::ReadPcKey(const Screen& screen, Display& display) {
+  for (;;) {
+    const Key key = ReadKey([&] { display.Repaint(screen); });
+    if (key.code == KeyCode::kCtrlC)
+      return KeyRead{.bytes = {}, .broken = true};
+    std::string bytes = PcKeyBytes(key);
+    if (!bytes.empty()) return KeyRead{.bytes = std::move(bytes)};
+    if (key.code == KeyCode::kUnrepresentable) display.Bell();
+  }
+}
+
+void TerminalKeyboard::WaitForAnyKey(const Screen& screen, Display& display) {
   const auto serve = [&] {
     StopIfSuspended();
-    if (TakeRepaintRequest()) repaint();
+    if (TakeRepaintRequest()) display.Repaint(screen);
   };
   // The pause, in slices that are cut short by a signal.
   using Clock = std::chrono::steady_clock;

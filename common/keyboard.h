@@ -1,4 +1,5 @@
-// Where answers and keys come from.
+// Where answers and keys come from: a keyboard, of the kind that fits
+// standard input, chosen once when the run starts.
 //
 // The stream keyboard reads standard input when it is not a terminal (and
 // a string in tests) and gives whole lines and single bytes.  A line is the
@@ -13,7 +14,8 @@
 //
 // The terminal keyboard reads a terminal that is in the run's mode
 // (terminal.h) and gives decoded keys (key_decoder.h); an answer is edited
-// from them by whoever reads it (line_editor.h).  It reads one byte at a
+// from them (line_editor.h) and echoed key by key (answer_echo.h), the bell
+// ringing for a refused key.  It reads one byte at a
 // time and no more than the key needs, so keys typed ahead stay in the
 // terminal for the next read or, after the program, for the shell; an
 // escape sequence is never split into characters.  A lone ESC is taken as
@@ -32,7 +34,9 @@
 #include <functional>
 #include <string>
 
+#include "common/display.h"
 #include "common/key_decoder.h"
+#include "common/screen.h"
 
 namespace common {
 
@@ -52,7 +56,21 @@ struct KeyRead {
   bool broken = false;
 };
 
-class StreamKeyboard {
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // One answer line, echoed onto `screen` as it is read (a line from a
+  // stream whole, as if typed) and shown through `display`.
+  virtual LineRead ReadAnswer(Screen& screen, Display& display) = 0;
+  // One key as the PC keyboard gives it, not shown.
+  virtual KeyRead ReadPcKey(const Screen& screen, Display& display) = 0;
+  // The error report's wait: a short pause at a terminal, keys typed ahead
+  // discarded, then one key.  Never throws; returns early when input ends
+  // or a signal arrives.
+  virtual void WaitForAnyKey(const Screen& screen, Display& display) = 0;
+};
+
+class StreamKeyboard : public Keyboard {
  public:
   // Reads the file descriptor `fd`.
   explicit StreamKeyboard(int fd);
@@ -61,9 +79,13 @@ class StreamKeyboard {
 
   LineRead ReadLine();
   KeyRead ReadKey();
-  // One byte, if there is one.  Never throws; returns early when input ends
-  // or a signal arrives.
+  // One byte, if there is one.
   void WaitForAnyKey();
+
+  // Keyboard
+  LineRead ReadAnswer(Screen& screen, Display& display) override;
+  KeyRead ReadPcKey(const Screen&, Display&) override { return ReadKey(); }
+  void WaitForAnyKey(const Screen&, Display&) override { WaitForAnyKey(); }
 
   // Input of a string not yet read.
   std::string RemainingInput() const { return input_.substr(position_); }
@@ -79,7 +101,7 @@ class StreamKeyboard {
   std::size_t position_ = 0;
 };
 
-class TerminalKeyboard {
+class TerminalKeyboard : public Keyboard {
  public:
   // Called while the keyboard waits, after a stop or a size change.
   using Repaint = std::function<void()>;
@@ -88,9 +110,12 @@ class TerminalKeyboard {
 
   // The next key; Ctrl-C also for a SIGINT noticed while waiting.
   Key ReadKey(const Repaint& repaint);
-  // A short pause, keys typed ahead discarded, then one key.  Never
-  // throws; returns early when input ends or a signal arrives.
-  void WaitForAnyKey(const Repaint& repaint);
+
+  // Keyboard.  A one-key read passes over keys that a PC keyboard does not
+  // have and rings the bell for a character outside the code page.
+  LineRead ReadAnswer(Screen& screen, Display& display) override;
+  KeyRead ReadPcKey(const Screen& screen, Display& display) override;
+  void WaitForAnyKey(const Screen& screen, Display& display) override;
 
  private:
   // Waits up to `timeout_ms` (negative: without end) for input; false on

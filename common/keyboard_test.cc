@@ -17,6 +17,7 @@
 #include "common/run_error.h"
 #include "common/signal_flags.h"
 #include "common/terminal.h"
+#include "testing/scripted_console.h"
 
 namespace common {
 namespace {
@@ -124,7 +125,7 @@ class TerminalKeyboardTest : public testing::Test {
     mode_ = std::make_unique<TerminalMode>(slave_);
     keyboard_ = std::make_unique<TerminalKeyboard>(slave_);
     display_ = std::make_unique<PlainDisplay>(std::make_unique<StringSink>());
-    console_ = std::make_unique<Console>(display_.get(), keyboard_.get());
+    console_ = std::make_unique<Console>(*display_, *keyboard_);
   }
 
   void TearDown() override {
@@ -230,7 +231,7 @@ TEST_F(TerminalKeyboardTest, CtrlCBreaksWithTheCursorBehindTheAnswer) {
         std::make_unique<SignalWhenShown>("Name? night", as_byte ? 0 : SIGINT);
     SignalWhenShown& signal_sink = *sink;
     PlainDisplay signal_display(std::move(sink));
-    Console console(&signal_display, keyboard_.get());
+    Console console(signal_display, *keyboard_);
     signal_sink.Watch(console.screen());
     if (as_byte) {
       termios mode{};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "testing/scripted_console.h"
 
 namespace common {
 namespace {

@@ -17,11 +17,6 @@ PlainDisplay::PlainDisplay(std::unique_ptr<ByteSink> sink)
 
 PlainDisplay::~PlainDisplay() { WriteOut(); }
 
-void PlainDisplay::OnPut(uint8_t byte) {
-  buffer_ += Cp437ToUtf8(byte);
-  line_has_text_ = true;
-}
-
 void PlainDisplay::OnWrite(std::string_view run) {
   AppendCp437AsUtf8(run, buffer_);
   line_has_text_ = true;
@@ -55,16 +50,16 @@ void PlainDisplay::OnPlace(int from_row, int row, int column) {
   }
 }
 
-void PlainDisplay::Flush() {
+void PlainDisplay::Flush(const Screen& /*screen*/) {
   WriteOut();
   EndRewrite();
 }
 
-void PlainDisplay::MaybeFlush() {
+void PlainDisplay::MaybeFlush(const Screen& /*screen*/) {
   if (buffer_.size() >= kFlushThreshold) WriteOut(/*keep_rewrite=*/true);
 }
 
-void PlainDisplay::Finish() {
+void PlainDisplay::Finish(const Screen& /*screen*/) {
   WriteOut();
   EndRewrite();
   if (last_written_ != 0 && last_written_ != '\n') {

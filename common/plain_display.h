@@ -31,24 +31,25 @@
 
 namespace common {
 
-class PlainDisplay : public ScreenObserver {
+class PlainDisplay : public Display, public ScreenObserver {
  public:
   explicit PlainDisplay(std::unique_ptr<ByteSink> sink);
   ~PlainDisplay() override;
 
   // ScreenObserver
-  void OnPut(uint8_t byte) override;
   void OnWrite(std::string_view run) override;
   void OnNewRow() override;
   void OnClear() override;
   void OnPlace(int from_row, int row, int column) override;
 
-  // Writes what was shown so far.  Called before every read.
-  void Flush();
-  // Called after output; writes when much has gathered.
-  void MaybeFlush();
-  // The last Flush of a run; the output ends with a line end.
-  void Finish();
+  // Display: Flush writes what was shown so far, MaybeFlush when much has
+  // gathered; after Finish the output ends with a line end.  The screen is
+  // not looked at: every change came as an event.
+  ScreenObserver* observer() override { return this; }
+  void Flush(const Screen& screen) override;
+  void MaybeFlush(const Screen& screen) override;
+  void Finish(const Screen& screen) override;
+  bool ShowsOnlyLastRewrite() const override { return true; }
 
  private:
   // Writes the buffer out, or with `keep_rewrite` all but a rewrite in

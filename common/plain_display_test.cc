@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/screen.h"
+#include "testing/scripted_console.h"
 
 namespace common {
 namespace {
@@ -87,7 +88,7 @@ TEST(PlainDisplayTest, RowRewrittenInPlaceIsWrittenOnceInItsLastState) {
       {"a read (a flush) keeps it",
        [](Shown& s) {
          Progress(s.screen(), 1);
-         s.display().Flush();
+         s.display().Flush(s.screen());
          Progress(s.screen(), 3);
        },
        to_column_60 + "Processing line 1" + last_progress + "\n"},
@@ -102,8 +103,8 @@ TEST(PlainDisplayTest, RowRewrittenInPlaceIsWrittenOnceInItsLastState) {
   for (const Case& c : cases) {
     Shown shown;
     c.act(shown);
-    shown.display().Finish();
-    shown.display().Finish();
+    shown.display().Finish(shown.screen());
+    shown.display().Finish(shown.screen());
     EXPECT_EQ(shown.text(), c.transcript) << c.what;
   }
 }
@@ -121,9 +122,9 @@ TEST(PlainDisplayTest, BufferFullWritesAllButTheRewriteStillOpen) {
   for (int count = 1; count <= 500; ++count) {
     shown.screen().Place(last_row, 60);
     shown.screen().Write("Processing line " + std::to_string(count));
-    shown.display().MaybeFlush();
+    shown.display().MaybeFlush(shown.screen());
   }
-  shown.display().Finish();
+  shown.display().Finish(shown.screen());
   expected += "\r" + std::string(59, ' ') + "Processing line 500\n";
   EXPECT_TRUE(shown.text() == expected)
       << shown.text().size() << " bytes, expected " << expected.size();

@@ -30,17 +30,6 @@ void Screen::Place(int row, int column) {
   if (observer_ != nullptr) observer_->OnPlace(from_row, row, column);
 }
 
-void Screen::Put(uint8_t byte) {
-  if (column_ > kColumns) {
-    NextRow();
-    if (observer_ != nullptr) observer_->OnNewRow();
-  }
-  cells_[row_ - 1][column_ - 1] = byte;
-  ++column_;
-  ++version_;
-  if (observer_ != nullptr) observer_->OnPut(byte);
-}
-
 // Writes row by row: the bytes that fit before the right edge go in at
 // once, with one event for the run.
 void Screen::Write(std::string_view bytes) {

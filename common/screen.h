@@ -26,12 +26,8 @@ namespace common {
 class ScreenObserver {
  public:
   virtual ~ScreenObserver() = default;
-  // `byte` was written at (row, column).
-  virtual void OnPut(uint8_t byte) = 0;
   // The bytes of `run` were written one after another within one row.
-  virtual void OnWrite(std::string_view run) {
-    for (char byte : run) OnPut(static_cast<uint8_t>(byte));
-  }
+  virtual void OnWrite(std::string_view run) = 0;
   // The cursor moved to a new row by a line end or an automatic wrap.
   virtual void OnNewRow() = 0;
   virtual void OnClear() = 0;
@@ -55,8 +51,6 @@ class Screen {
   // Column 81 puts the cursor into the pending wrap behind column 80 (the
   // answer-line echo uses it to stand behind a text that fills its row).
   void Place(int row, int column);
-  // Writes one byte at the cursor and advances it.
-  void Put(uint8_t byte);
   void Write(std::string_view bytes);
   // Cursor to column 1 of the next row, scrolling at row 24.
   void LineEnd();

@@ -159,7 +159,7 @@ TEST(ScreenTest, ControlBytesAreStoredLikeCharacters) {
 // Records the observer events as text.
 class EventLog : public ScreenObserver {
  public:
-  void OnPut(uint8_t byte) override { log += static_cast<char>(byte); }
+  void OnWrite(std::string_view run) override { log += run; }
   void OnNewRow() override { log += "|"; }
   void OnClear() override { log += "[clear]"; }
   void OnPlace(int from_row, int row, int column) override {

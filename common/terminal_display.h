@@ -28,23 +28,23 @@
 
 namespace common {
 
-class TerminalDisplay {
+class TerminalDisplay : public Display {
  public:
   // `size_fd` is the terminal whose size a repaint checks; -1 for none.
   explicit TerminalDisplay(std::unique_ptr<ByteSink> sink, int size_fd = -1);
 
   // Redraws the terminal to show `screen` now.  Called before every read.
-  void Flush(const Screen& screen);
+  void Flush(const Screen& screen) override;
   // Called after output; redraws at most about 60 times a second.
-  void MaybeFlush(const Screen& screen);
-  void Bell();
+  void MaybeFlush(const Screen& screen) override;
+  void Bell() override;
   // Shows the whole model anew, as after the terminal was used by someone
   // else (the program was stopped) or changed its size.
-  void Repaint(const Screen& screen);
+  void Repaint(const Screen& screen) override;
   // A last redraw, then CR LF when the cursor is not in column 1, so that
   // the shell's prompt starts on a line of its own.  Further calls, and
   // repaints after it, do nothing.
-  void Finish(const Screen& screen);
+  void Finish(const Screen& screen) override;
 
   // The bytes of a redraw from what was drawn last to `screen`; empty when
   // nothing changed.  Records `screen` as drawn.

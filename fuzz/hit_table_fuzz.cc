@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_dir.h"
 #include "logtally/collect_phase.h"
 #include "logtally/hit_table.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

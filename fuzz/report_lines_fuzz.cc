@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "common/error_report.h"
 #include "fuzz/fuzz_dir.h"
+#include "testing/scripted_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 64 * 1024) return -1;

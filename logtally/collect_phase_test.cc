@@ -9,6 +9,7 @@
 #include "testing/error_kind_of.h"
 #include "testing/export_listing.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/scripted_console.h"
 
 namespace logtally {
 namespace {

@@ -9,6 +9,7 @@
 #include "logtally/center_text.h"
 #include "testing/export_listing.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/scripted_console.h"
 
 namespace logtally {
 namespace {
