@@ -1,7 +1,6 @@
 #include "common/code_page.h"
 
-#include <iconv.h>
-
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@ namespace {
 
 constexpr uint8_t kFirstPrintable = 0x20;
 constexpr uint8_t kDelete = 0x7F;
+constexpr uint8_t kFirstHigh = 0x80;
 
 // The glyphs of the control bytes 00h to 1Fh on the PC screen.
 constexpr std::array<char32_t, kFirstPrintable> kControlGlyphs = {
@@ -21,91 +21,90 @@ constexpr std::array<char32_t, kFirstPrintable> kControlGlyphs = {
     U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
 constexpr char32_t kDeleteGlyph = U'\u2302';
 
+// The characters of the bytes 80h to FFh.
+constexpr std::array<char32_t, 128> kHighCharacters = {
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5',
+    U'\u00E7', U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC',
+    U'\u00C4', U'\u00C5', U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6',
+    U'\u00F2', U'\u00FB', U'\u00F9', U'\u00FF', U'\u00D6', U'\u00DC', U'\u00A2',
+    U'\u00A3', U'\u00A5', U'\u20A7', U'\u0192', U'\u00E1', U'\u00ED', U'\u00F3',
+    U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA', U'\u00BF', U'\u2310',
+    U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB', U'\u2591',
+    U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B',
+    U'\u2510', U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C',
+    U'\u255E', U'\u255F', U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560',
+    U'\u2550', U'\u256C', U'\u2567', U'\u2568', U'\u2564', U'\u2565', U'\u2559',
+    U'\u2558', U'\u2552', U'\u2553', U'\u256B', U'\u256A', U'\u2518', U'\u250C',
+    U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580', U'\u03B1', U'\u00DF',
+    U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4', U'\u03A6',
+    U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7',
+    U'\u2248', U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2',
+    U'\u25A0', U'\u00A0'};
+
 bool IsControl(uint8_t byte) {
   return byte < kFirstPrintable || byte == kDelete;
 }
 
-// One converter per direction, opened on first use and kept for the run.
-iconv_t ToUnicode() {
-  static const iconv_t converter = iconv_open("UTF-32LE", "CP437");
-  return converter;
+constexpr char32_t GlyphOf(uint8_t byte) {
+  if (byte < kFirstPrintable) return kControlGlyphs[byte];
+  if (byte == kDelete) return kDeleteGlyph;
+  if (byte < kFirstHigh) return byte;
+  return kHighCharacters[byte - kFirstHigh];
 }
 
-iconv_t FromUtf8() {
-  static const iconv_t converter = iconv_open("CP437", "UTF-8");
-  return converter;
-}
-
-// iconv_open's answer when it cannot convert.
-bool Failed(iconv_t converter) {
-  return converter == reinterpret_cast<iconv_t>(-1);
-}
-
-// The character of a printable byte by the code page.
-char32_t ConvertByte(uint8_t byte) {
-  iconv_t converter = ToUnicode();
-  if (Failed(converter)) return byte < 0x80 ? byte : U'\uFFFD';
-  char in[1] = {static_cast<char>(byte)};
-  unsigned char out[4] = {};
-  char* in_pointer = in;
-  char* out_pointer = reinterpret_cast<char*>(out);
-  std::size_t in_left = sizeof in;
-  std::size_t out_left = sizeof out;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left) ==
-      static_cast<std::size_t>(-1)) {
-    return U'\uFFFD';
-  }
-  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |
-                               static_cast<uint32_t>(out[3]) << 24);
-}
-
-struct Glyphs {
-  std::array<char32_t, 256> unicode;
-  std::array<std::string, 256> utf8;
+// The UTF-8 form of a character below 10000h.
+struct Utf8Glyph {
+  std::array<char, 3> bytes{};
+  std::size_t length = 0;
 };
 
-const Glyphs& GlyphTable() {
-  static const Glyphs table = [] {
-    Glyphs glyphs;
-    for (int byte = 0; byte < 256; ++byte) {
-      const auto b = static_cast<uint8_t>(byte);
-      char32_t character;
-      if (b < kFirstPrintable) {
-        character = kControlGlyphs[b];
-      } else if (b == kDelete) {
-        character = kDeleteGlyph;
-      } else {
-        character = ConvertByte(b);
-      }
-      glyphs.unicode[b] = character;
-      glyphs.utf8[b] = EncodeUtf8(character);
-    }
-    return glyphs;
-  }();
-  return table;
+constexpr Utf8Glyph EncodeGlyph(char32_t c) {
+  Utf8Glyph glyph;
+  if (c < 0x80) {
+    glyph.bytes = {static_cast<char>(c)};
+    glyph.length = 1;
+  } else if (c < 0x800) {
+    glyph.bytes = {static_cast<char>(0xC0 | c >> 6),
+                   static_cast<char>(0x80 | (c & 0x3F))};
+    glyph.length = 2;
+  } else {
+    glyph.bytes = {static_cast<char>(0xE0 | c >> 12),
+                   static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                   static_cast<char>(0x80 | (c & 0x3F))};
+    glyph.length = 3;
+  }
+  return glyph;
 }
 
-}  // namespace
-
-char32_t Cp437ToUnicode(uint8_t byte) { return GlyphTable().unicode[byte]; }
-
-// The printable ASCII bytes are the same characters in code page 437 and
-// in UTF-8; answering them without the table spares a run that shows
-// nothing else the loading of the converter.
-constexpr auto kAscii = [] {
-  std::array<char, 128> ascii{};
-  for (int byte = 0; byte < 128; ++byte) ascii[byte] = static_cast<char>(byte);
-  return ascii;
+constexpr auto kGlyphs = [] {
+  std::array<Utf8Glyph, 256> glyphs{};
+  for (int byte = 0; byte < 256; ++byte) {
+    glyphs[byte] = EncodeGlyph(GlyphOf(static_cast<uint8_t>(byte)));
+  }
+  return glyphs;
 }();
 
 bool IsPrintableAscii(uint8_t byte) {
   return byte >= kFirstPrintable && byte < kDelete;
 }
 
+// The character of one valid UTF-8 sequence.
+char32_t DecodeUtf8(std::string_view sequence) {
+  const auto lead = static_cast<uint8_t>(sequence[0]);
+  if (sequence.size() == 1) return lead;
+  char32_t c = lead & (0x7F >> sequence.size());
+  for (const char byte : sequence.substr(1)) {
+    c = c << 6 | (static_cast<uint8_t>(byte) & 0x3F);
+  }
+  return c;
+}
+
+}  // namespace
+
 std::string_view Cp437ToUtf8(uint8_t byte) {
-  if (IsPrintableAscii(byte)) return {&kAscii[byte], 1};
-  return GlyphTable().utf8[byte];
+  return {kGlyphs[byte].bytes.data(), kGlyphs[byte].length};
 }
 
 // Whether all 8 bytes of `word` are printable ASCII (20h to 7Eh): none has
@@ -146,45 +145,20 @@ void AppendCp437AsUtf8(std::string_view text, std::string& out) {
 }
 
 std::optional<uint8_t> Cp437FromUtf8(std::string_view utf8_character) {
-  iconv_t converter = FromUtf8();
-  if (Failed(converter) || utf8_character.empty()) return {};
-  std::string in(utf8_character);
-  char out[4] = {};
-  char* in_pointer = in.data();
-  char* out_pointer = out;
-  std::size_t in_left = in.size();
-  std::size_t out_left = sizeof out;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  const std::size_t result =
-      iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left);
-  if (result == static_cast<std::size_t>(-1) || in_left != 0 ||
-      out_pointer != out + 1) {
+  if (utf8_character.empty() || ValidUtf8SequenceLength(utf8_character) !=
+                                    static_cast<int>(utf8_character.size())) {
     return {};
   }
-  const auto byte = static_cast<uint8_t>(out[0]);
-  if (IsControl(byte)) return {};
-  return byte;
-}
-
-std::string EncodeUtf8(char32_t character) {
-  std::string out;
-  const auto c = static_cast<uint32_t>(character);
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+  const char32_t character = DecodeUtf8(utf8_character);
+  if (character < kFirstHigh) {
+    const auto byte = static_cast<uint8_t>(character);
+    if (IsControl(byte)) return {};
+    return byte;
   }
-  return out;
+  const auto* found =
+      std::find(kHighCharacters.begin(), kHighCharacters.end(), character);
+  if (found == kHighCharacters.end()) return {};
+  return static_cast<uint8_t>(kFirstHigh + (found - kHighCharacters.begin()));
 }
 
 std::string Cp437TextToUtf8(std::string_view text) {

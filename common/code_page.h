@@ -19,9 +19,6 @@
 
 namespace common {
 
-// The Unicode character shown for a byte.
-char32_t Cp437ToUnicode(uint8_t byte);
-
 // The UTF-8 form of the character shown for a byte (1 to 3 bytes).
 std::string_view Cp437ToUtf8(uint8_t byte);
 
@@ -53,9 +50,6 @@ inline constexpr char kNameStandIn = '?';
 // or 0 when it does not start with one (a stray continuation byte, a cut
 // sequence, an overlong form, a surrogate, a value above 10FFFFh).
 int ValidUtf8SequenceLength(std::string_view text);
-
-// The UTF-8 form of a Unicode character.
-std::string EncodeUtf8(char32_t character);
 
 // The length of the UTF-8 sequence that `lead` starts (1 to 4), or 0 when
 // `lead` cannot start one (a continuation byte, C0h, C1h, F5h to FFh).

@@ -19,7 +19,6 @@ TEST(CodePageTest, GlyphsOfBytes) {
   for (const auto& [byte, utf8] : cases) {
     EXPECT_EQ(Cp437ToUtf8(byte), utf8) << int{byte};
   }
-  EXPECT_EQ(Cp437ToUnicode(0xB0), U'\u2591');
 }
 
 TEST(CodePageTest, NoGlyphIsAControlByte) {
@@ -111,10 +110,6 @@ TEST(CodePageTest, RunsConvertAsTheirBytes) {
 }
 
 TEST(CodePageTest, Utf8Forms) {
-  EXPECT_EQ(EncodeUtf8(U'A'), "A");
-  EXPECT_EQ(EncodeUtf8(U'\u00e9'), "\u00e9");
-  EXPECT_EQ(EncodeUtf8(U'\u2591'), "\u2591");
-  EXPECT_EQ(EncodeUtf8(U'\U0001F600'), "\U0001F600");
   EXPECT_EQ(Utf8SequenceLength('a'), 1);
   EXPECT_EQ(Utf8SequenceLength(0xC3), 2);
   EXPECT_EQ(Utf8SequenceLength(0xE2), 3);

@@ -30,7 +30,7 @@ class RecordingSink : public ByteSink {
 class FakeTerminal {
  public:
   FakeTerminal() {
-    for (auto& row : cells_) row.fill(U'?');
+    for (auto& row : cells_) row.fill("?");
   }
 
   void Feed(std::string_view bytes) {
@@ -57,7 +57,7 @@ class FakeTerminal {
           }
         } else if (bytes[end] == 'J') {
           ASSERT_EQ(params, "2");
-          for (auto& row : cells_) row.fill(U' ');
+          for (auto& row : cells_) row.fill(" ");
         } else {
           FAIL() << "unexpected sequence " << bytes.substr(i, end - i + 1);
         }
@@ -69,13 +69,12 @@ class FakeTerminal {
       const int length = Utf8SequenceLength(byte);
       ASSERT_GT(length, 0);
       ASSERT_LE(i + length, bytes.size());
-      char32_t character = 0;
+      const std::string_view character = bytes.substr(i, length);
+      bool is_glyph = false;
       for (int b = 0; b < 256; ++b) {
-        if (Cp437ToUtf8(static_cast<uint8_t>(b)) == bytes.substr(i, length)) {
-          character = Cp437ToUnicode(static_cast<uint8_t>(b));
-        }
+        is_glyph |= Cp437ToUtf8(static_cast<uint8_t>(b)) == character;
       }
-      ASSERT_NE(character, 0u);
+      ASSERT_TRUE(is_glyph) << character;
       ASSERT_TRUE(row_ >= 1 && row_ <= 25 && column_ >= 1 && column_ <= 80)
           << row_ << "," << column_;
       cells_[row_ - 1][column_ - 1] = character;
@@ -84,14 +83,15 @@ class FakeTerminal {
     }
   }
 
-  char32_t Cell(int row, int column) const {
+  // The UTF-8 form of the character in the cell.
+  const std::string& Cell(int row, int column) const {
     return cells_[row - 1][column - 1];
   }
   int row() const { return row_; }
   int column() const { return column_; }
 
  private:
-  std::array<std::array<char32_t, 80>, 25> cells_;
+  std::array<std::array<std::string, 80>, 25> cells_;
   int row_ = 1;
   int column_ = 1;
 };
@@ -100,7 +100,7 @@ void ExpectShows(const FakeTerminal& terminal, const Screen& screen) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
       ASSERT_EQ(terminal.Cell(row, column),
-                Cp437ToUnicode(screen.Cell(row, column)))
+                Cp437ToUtf8(screen.Cell(row, column)))
           << row << "," << column;
     }
   }
