@@ -56,10 +56,11 @@ StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte,
   for (;;) {
     if (signals_throw) {
       if (BreakSignalled()) return Next::kBreak;
-    } else if (PendingSignal() != 0) {
-      return Next::kEnd;
+    } else {
+      StopIfSuspended();
+      if (PendingSignal() != 0) return Next::kEnd;
     }
-    if (!PollReadable(fd_, kPollSliceMs)) continue;
+    if (WaitForInput(fd_, -1, /*repaints=*/false) != Wait::kReady) continue;
     char read_byte = 0;
     const ssize_t count = ::read(fd_, &read_byte, 1);
     if (count > 0) {
@@ -142,8 +143,8 @@ LineRead StreamKeyboard::ReadAnswer(Screen& screen, Display& /*display*/) {
 TerminalKeyboard::TerminalKeyboard(int fd, int escape_wait_ms)
     : fd_(fd), escape_wait_ms_(escape_wait_ms) {}
 
-bool TerminalKeyboard::WaitForInput(int timeout_ms, bool& broken,
-                                    const Repaint& repaint) {
+bool TerminalKeyboard::WaitForByte(int timeout_ms, bool& broken,
+                                   const Repaint& repaint) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
@@ -152,14 +153,20 @@ bool TerminalKeyboard::WaitForInput(int timeout_ms, bool& broken,
       return true;
     }
     if (TakeRepaintRequest()) repaint();
-    int slice = kPollSliceMs;
+    int wait_ms = -1;
     if (timeout_ms >= 0) {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return false;
-      slice = static_cast<int>(std::min<int64_t>(left.count(), kPollSliceMs));
+      wait_ms = static_cast<int>(std::max<int64_t>(left.count(), 0));
     }
-    if (PollReadable(fd_, slice)) return true;
+    switch (WaitForInput(fd_, wait_ms, /*repaints=*/true)) {
+      case Wait::kReady:
+        return true;
+      case Wait::kTimeout:
+        return false;
+      case Wait::kSignal:
+        break;
+    }
   }
 }
 
@@ -179,7 +186,7 @@ Key TerminalKeyboard::ReadKey(const Repaint& repaint) {
   for (;;) {
     bool broken = false;
     if (pending_.empty()) {
-      WaitForInput(-1, broken, repaint);
+      WaitForByte(-1, broken, repaint);
     } else {
       const DecodedKey decoded = DecodeKey(pending_);
       if (decoded.complete) {
@@ -187,7 +194,7 @@ Key TerminalKeyboard::ReadKey(const Repaint& repaint) {
         return decoded.key;
       }
       // The start of a key: its rest comes at once or never.
-      if (!WaitForInput(escape_wait_ms_, broken, repaint)) {
+      if (!WaitForByte(escape_wait_ms_, broken, repaint)) {
         const DecodedKey decided = DecodeKey(pending_, false);
         pending_.erase(0, decided.length);
         return decided.key;
@@ -231,22 +238,24 @@ void TerminalKeyboard::WaitForAnyKey(const Screen& screen, Display& display) {
     StopIfSuspended();
     if (TakeRepaintRequest()) display.Repaint(screen);
   };
-  // The pause, in slices that are cut short by a signal.
+  // The pause, cut short by a signal.
   using Clock = std::chrono::steady_clock;
   const auto pause_end =
       Clock::now() + std::chrono::milliseconds(kAnyKeyPauseMs);
   while (PendingSignal() == 0) {
     serve();
     const auto left =
-        std::chrono::ceil<std::chrono::microseconds>(pause_end - Clock::now());
+        std::chrono::ceil<std::chrono::milliseconds>(pause_end - Clock::now());
     if (left.count() <= 0) break;
-    ::usleep(static_cast<useconds_t>(left.count()));
+    WaitForInput(-1, static_cast<int>(left.count()), /*repaints=*/true);
   }
   tcflush(fd_, TCIFLUSH);
   pending_.clear();
   while (PendingSignal() == 0) {
     serve();
-    if (!PollReadable(fd_, kPollSliceMs)) continue;
+    if (WaitForInput(fd_, -1, /*repaints=*/true) != Wait::kReady) {
+      continue;
+    }
     // The key and the rest of its escape sequence, and nothing behind it,
     // so none of it reaches the shell and what follows does.
     std::string key;
@@ -254,7 +263,9 @@ void TerminalKeyboard::WaitForAnyKey(const Screen& screen, Display& display) {
       char byte = 0;
       if (::read(fd_, &byte, 1) <= 0) return;
       key += byte;
-    } while (!DecodeKey(key).complete && PollReadable(fd_, escape_wait_ms_));
+    } while (!DecodeKey(key).complete &&
+             WaitForInput(fd_, escape_wait_ms_, /*repaints=*/false) ==
+                 Wait::kReady);
     return;
   }
 }

@@ -121,7 +121,7 @@ class TerminalKeyboard : public Keyboard {
   // Waits up to `timeout_ms` (negative: without end) for input; false on
   // timeout.  A SIGINT returns true with `broken` set.  Stops and repaints
   // as asked while it waits.
-  bool WaitForInput(int timeout_ms, bool& broken, const Repaint& repaint);
+  bool WaitForByte(int timeout_ms, bool& broken, const Repaint& repaint);
   // Appends the next byte of the terminal to the bytes of the key.
   void ReadByte();
 

@@ -1,5 +1,8 @@
 #include "common/signal_flags.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <csignal>
 
 #include "common/run_error.h"
@@ -31,6 +34,10 @@ extern "C" void NoteContinue(int) {
 }
 
 extern "C" void NoteResize(int) { repaint_requested = 1; }
+
+// The signals whose handlers set the flags.
+constexpr int kNotedSignals[] = {SIGINT,  SIGTERM, SIGHUP,
+                                 SIGTSTP, SIGCONT, SIGWINCH};
 
 void Handle(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
@@ -97,6 +104,34 @@ bool TakeRepaintRequest() {
   if (repaint_requested == 0) return false;
   repaint_requested = 0;
   return true;
+}
+
+Wait WaitForInput(int fd, int timeout_ms, bool repaints) {
+  sigset_t noted;
+  sigemptyset(&noted);
+  for (const int signal_number : kNotedSignals) {
+    sigaddset(&noted, signal_number);
+  }
+  sigset_t unblocked;
+  pthread_sigmask(SIG_BLOCK, &noted, &unblocked);
+  Wait result = Wait::kSignal;
+  if ((stop_requested | continued | pending_signal) == 0 &&
+      (!repaints || repaint_requested == 0)) {
+    pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
+    const timespec timeout{.tv_sec = timeout_ms / 1000,
+                           .tv_nsec = timeout_ms % 1000 * 1000000L};
+    const int ready = ppoll(&entry, fd >= 0 ? 1 : 0,
+                            timeout_ms >= 0 ? &timeout : nullptr, &unblocked);
+    if (ready > 0) {
+      result = Wait::kReady;
+    } else if (ready == 0) {
+      result = Wait::kTimeout;
+    } else if (errno != EINTR) {
+      result = Wait::kReady;  // the read that follows tells the failure
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
+  return result;
 }
 
 void ThrowIfInterrupted(bool leave_ctrl_c) {

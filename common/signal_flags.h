@@ -15,6 +15,11 @@
 // SIGPIPE is ignored, so a write to a closed pipe fails with EPIPE instead
 // of ending the program, and so is SIGXFSZ, so a write beyond the file size
 // limit fails with EFBIG ("Disk full").
+//
+// A wait for input (WaitForInput) blocks in ppoll with these signals
+// blocked except while ppoll waits: a signal noted before the wait ends it
+// at once, and one that arrives during it ends it too, so none slips in
+// between a look at the flags and the wait.
 #ifndef COMMON_SIGNAL_FLAGS_H_
 #define COMMON_SIGNAL_FLAGS_H_
 
@@ -42,6 +47,13 @@ void StopIfSuspended();
 // True once after a stop, a SIGCONT or a size change: the screen is to be
 // drawn anew.
 bool TakeRepaintRequest();
+
+enum class Wait { kReady, kTimeout, kSignal };
+// Waits up to `timeout_ms` (negative: without end) for input, or its end,
+// on `fd` (none when `fd` is negative: a pause).  kSignal when a signal is
+// or becomes noted: a pending signal, stop or continuation, and with
+// `repaints` a repaint request; the caller takes it and may wait again.
+Wait WaitForInput(int fd, int timeout_ms, bool repaints);
 
 // Takes a pending stop, then throws Interrupted for a pending signal (and
 // forgets it); a SIGINT from the terminal is thrown as typed at the

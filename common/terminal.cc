@@ -1,6 +1,5 @@
 #include "common/terminal.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -132,13 +131,6 @@ TerminalMode::~TerminalMode() {
       sigaction(kFatalSignals[i], &fatal_before[i], nullptr);
     fatal_installed[i] = false;
   }
-}
-
-bool PollReadable(int fd, int timeout_ms) {
-  if (timeout_ms < 0 || timeout_ms > kPollSliceMs) timeout_ms = kPollSliceMs;
-  pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
-  const int ready = poll(&entry, 1, timeout_ms);
-  return ready > 0;
 }
 
 }  // namespace common

@@ -18,9 +18,6 @@
 
 namespace common {
 
-// Waits for input in slices of this length, so a signal is noticed soon.
-inline constexpr int kPollSliceMs = 100;
-
 // The smallest terminal the 80 x 25 screen is shown on (row 25 is used
 // only now and then, and a 24-row terminal shows it on its last row).
 inline constexpr int kLeastColumns = 80;
@@ -56,11 +53,6 @@ class TerminalMode {
   int fd_;
   bool active_ = false;
 };
-
-// One poll() for input on `fd`, at most `timeout_ms` (a negative timeout
-// and one longer than a slice wait one slice).  True when input (or the end
-// of input) is there; false on timeout or when a signal interrupted it.
-bool PollReadable(int fd, int timeout_ms);
 
 }  // namespace common
 

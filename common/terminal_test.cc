@@ -64,12 +64,21 @@ TEST_F(PtyTest, RunModeClearsTheNamedFlagsOnlyAndIsPutBack) {
   ExpectSame(Now(), own_);
 }
 
+// On a pipe the mode takes over nothing: no handler of a fatal signal is
+// installed, so a crash is not caught on its way out.
 TEST(TerminalModeTest, NothingHappensOnAPipe) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   EXPECT_FALSE(IsTerminal(fds[0]));
   EXPECT_FALSE(SizeOf(fds[0]).has_value());
-  { TerminalMode mode(fds[0]); }
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGQUIT, nullptr, &before), 0);
+  {
+    TerminalMode mode(fds[0]);
+    struct sigaction during {};
+    ASSERT_EQ(sigaction(SIGQUIT, nullptr, &during), 0);
+    EXPECT_EQ(during.sa_handler, before.sa_handler);
+  }
   close(fds[0]);
   close(fds[1]);
 }
@@ -142,16 +151,6 @@ TEST(TerminalSizeTest, TheRefusalNamesBothSizes) {
   EXPECT_EQ(SizeRefusal("logtally", {60, 20}),
             "logtally: needs a terminal of at least 80 columns and 24 rows; "
             "this one has 60 columns and 20 rows");
-}
-
-TEST(PollReadableTest, TellsWhetherInputIsThere) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  EXPECT_FALSE(PollReadable(fds[0], 0));
-  ASSERT_EQ(write(fds[1], "x", 1), 1);
-  EXPECT_TRUE(PollReadable(fds[0], 0));
-  close(fds[0]);
-  close(fds[1]);
 }
 
 }  // namespace
