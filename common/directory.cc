@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "common/file_name.h"
-#include "common/open_files.h"
 #include "common/output_target.h"
 #include "common/run_error.h"
 
@@ -53,17 +52,13 @@ SplitPattern Split(std::string_view pattern) {
   return {prefix, prefix, std::string(name)};
 }
 
-bool HasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
-}
-
 // The matching regular files and subdirectories of the pattern's directory
-// in name order, dot entries left out unless the pattern asks for them.
-// Returns 0, or the errno when the directory cannot be read.
-int MatchingEntries(const SplitPattern& split, std::vector<Entry>& entries) {
+// in name order, dot entries left out unless the pattern asks for them;
+// none when the directory cannot be read.
+void MatchingEntries(const SplitPattern& split, std::vector<Entry>& entries) {
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(
       opendir(split.directory.c_str()), closedir);
-  if (!stream) return errno;
+  if (!stream) return;
   const bool dot_entries = split.name.front() == '.';
   while (const dirent* entry = readdir(stream.get())) {
     const std::string_view name = entry->d_name;
@@ -82,7 +77,6 @@ int MatchingEntries(const SplitPattern& split, std::vector<Entry>& entries) {
   }
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
-  return 0;
 }
 
 std::string Padded(std::string_view text, std::size_t width) {
@@ -159,40 +153,22 @@ bool FileExists(std::string_view name) {
   return regular;
 }
 
-void DeleteFiles(std::string_view pattern,
-                 const common::SourceLocation& where) {
-  CheckFileName(pattern, where);
-  const SplitPattern split = Split(pattern);
-  std::vector<std::string> paths;
-  if (HasWildcard(split.name)) {
-    std::vector<Entry> entries;
-    const int error = MatchingEntries(split, entries);
-    if (error == ENOENT || error == ENOTDIR) {
-      throw RunError(ErrorKind::kPathNotFound, where);
-    }
-    for (const Entry& entry : entries) {
-      if (!entry.is_directory) paths.push_back(split.prefix + entry.name);
-    }
-  } else {
-    const std::string path = ResolveName(pattern);
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0) {
-      if (S_ISREG(status.st_mode)) paths.push_back(path);
-    } else if (OpenErrorKind(errno, path) == ErrorKind::kPathNotFound) {
-      throw RunError(ErrorKind::kPathNotFound, where);
-    }
+void DeleteFile(std::string_view name, const common::SourceLocation& where) {
+  CheckFileName(name, where);
+  const std::string path = ResolveName(name);
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    throw RunError(OpenErrorKind(errno, path) == ErrorKind::kPathNotFound
+                       ? ErrorKind::kPathNotFound
+                       : ErrorKind::kFileNotFound,
+                   where);
   }
-  if (paths.empty()) throw RunError(ErrorKind::kFileNotFound, where);
-  for (const std::string& path : paths) {
-    if (IsFileOpen(path)) throw RunError(ErrorKind::kFileAlreadyOpen, where);
-  }
-  for (const std::string& path : paths) {
-    if (unlink(path.c_str()) != 0) {
-      const ErrorKind kind = errno == EACCES || errno == EPERM
-                                 ? ErrorKind::kPathFileAccessError
-                                 : ErrorKindFromErrno(errno);
-      throw RunError(kind, where);
-    }
+  if (!S_ISREG(status.st_mode)) throw RunError(ErrorKind::kFileNotFound, where);
+  if (unlink(path.c_str()) != 0) {
+    const ErrorKind kind = errno == EACCES || errno == EPERM
+                               ? ErrorKind::kPathFileAccessError
+                               : ErrorKindFromErrno(errno);
+    throw RunError(kind, where);
   }
 }
 

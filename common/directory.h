@@ -1,4 +1,4 @@
-// The directory listing, the existence test and deleting files.
+// The directory listing, the existence test and deleting a file.
 //
 // ShowDirectory(pattern) writes on the screen:
 //   - the absolute current directory (e.g. /home/op/logs) and a line end;
@@ -33,13 +33,11 @@ void ShowDirectory(
 // regular file; false for a directory and on any failure.  Never raises.
 bool FileExists(std::string_view name);
 
-// Deletes every regular file that matches the name or wildcard pattern
-// ("*" and "?", letter case ignored) in its directory.  No match: "File not
-// found"; a match that is open: "File already open"; a refusal:
-// "Path/File access error".
-void DeleteFiles(
-    std::string_view pattern,
-    const common::SourceLocation& where = common::SourceLocation::current());
+// Deletes the regular file of the name (resolved as file_name.h says).
+// None there: "File not found" ("Path not found" when its folder is
+// missing); a refusal: "Path/File access error".
+void DeleteFile(std::string_view name, const common::SourceLocation& where =
+                                           common::SourceLocation::current());
 
 }  // namespace common
 

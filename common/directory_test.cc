@@ -11,7 +11,6 @@
 
 #include "common/console.h"
 #include "common/run_error.h"
-#include "common/text_file.h"
 #include "testing/error_kind_of.h"
 #include "testing/scoped_temp_dir.h"
 #include "testing/scripted_console.h"
@@ -186,51 +185,27 @@ TEST_F(DirectoryTest, FileExists) {
   }
 }
 
-TEST_F(DirectoryTest, DeleteFilesByNameAndPattern) {
-  for (const char* name : {"a.tmp", "B.TMP", "c.txt", "temp$$$.aor"}) {
-    Touch(name);
-  }
-  ASSERT_EQ(mkdir("d.tmp", 0777), 0);
-  DeleteFiles("*.TMP");
-  EXPECT_FALSE(fs::exists("a.tmp"));
-  EXPECT_FALSE(fs::exists("B.TMP"));
-  EXPECT_TRUE(fs::exists("c.txt"));
-  EXPECT_TRUE(fs::is_directory("d.tmp"));
-  DeleteFiles("TEMP$$$.AOR");
+TEST_F(DirectoryTest, DeleteFileTakesOneRegularFile) {
+  for (const char* name : {"c.txt", "temp$$$.aor"}) Touch(name);
+  DeleteFile("TEMP$$$.AOR");
   EXPECT_FALSE(fs::exists("temp$$$.aor"));
   EXPECT_TRUE(fs::exists("c.txt"));
-  Touch("d.tmp/inner.tmp");
-  DeleteFiles("D.TMP/*");
-  EXPECT_FALSE(fs::exists("d.tmp/inner.tmp"));
 }
 
-TEST_F(DirectoryTest, DeleteFilesFailures) {
+TEST_F(DirectoryTest, DeleteFileFailures) {
   Touch("c.txt");
   ASSERT_EQ(mkdir("sub", 0777), 0);
-  EXPECT_EQ(KindOf([] { DeleteFiles("*.tmp"); }), ErrorKind::kFileNotFound);
-  EXPECT_EQ(KindOf([] { DeleteFiles("missing.txt"); }),
+  EXPECT_EQ(KindOf([] { DeleteFile("missing.txt"); }),
             ErrorKind::kFileNotFound);
-  EXPECT_EQ(KindOf([] { DeleteFiles("sub"); }), ErrorKind::kFileNotFound);
-  EXPECT_EQ(KindOf([] { DeleteFiles("nodir/x.txt"); }),
+  EXPECT_EQ(KindOf([] { DeleteFile("sub"); }), ErrorKind::kFileNotFound);
+  EXPECT_TRUE(fs::is_directory("sub"));
+  EXPECT_EQ(KindOf([] { DeleteFile("nodir/x.txt"); }),
             ErrorKind::kPathNotFound);
-  EXPECT_EQ(KindOf([] { DeleteFiles("nodir/*.txt"); }),
-            ErrorKind::kPathNotFound);
-  EXPECT_EQ(KindOf([] { DeleteFiles("a|b"); }), ErrorKind::kBadFileName);
-  Touch("open.txt");
-  {
-    auto file = TextFile::Open("open.txt", TextFile::Mode::kRead);
-    EXPECT_EQ(KindOf([] { DeleteFiles("*.TXT"); }),
-              ErrorKind::kFileAlreadyOpen);
-    EXPECT_EQ(KindOf([] { DeleteFiles("OPEN.TXT"); }),
-              ErrorKind::kFileAlreadyOpen);
-    EXPECT_TRUE(fs::exists("c.txt")) << "nothing is deleted";
-  }
-  DeleteFiles("open.txt");
-  EXPECT_FALSE(fs::exists("open.txt"));
+  EXPECT_EQ(KindOf([] { DeleteFile("a|b"); }), ErrorKind::kBadFileName);
   if (geteuid() != 0) {
     Touch("sub/kept.txt");
     ASSERT_EQ(chmod("sub", 0555), 0);
-    EXPECT_EQ(KindOf([] { DeleteFiles("sub/kept.txt"); }),
+    EXPECT_EQ(KindOf([] { DeleteFile("sub/kept.txt"); }),
               ErrorKind::kPathFileAccessError);
     chmod("sub", 0755);
   }

@@ -98,7 +98,7 @@ void RunLogtally(common::Console& console) {
   common::RemoveLeftOverTemporaries(
       {{kReportEnding, false}, {kExclusionFileName, true}});
   RunSettings settings;
-  if (common::FileExists(kWorkFileName)) common::DeleteFiles(kWorkFileName);
+  if (common::FileExists(kWorkFileName)) common::DeleteFile(kWorkFileName);
   ExclusionList exclusions;
   if (exclusions.Load()) settings.filter.use_exclusions = true;
 
@@ -157,7 +157,7 @@ void RunLogtally(common::Console& console) {
   } else {
     common::CommitTogether({new_report.get()}, show_screen);
   }
-  if (common::FileExists(kWorkFileName)) common::DeleteFiles(kWorkFileName);
+  if (common::FileExists(kWorkFileName)) common::DeleteFile(kWorkFileName);
 }
 
 }  // namespace logtally
