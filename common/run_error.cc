@@ -21,17 +21,13 @@ constexpr KindMessage kMessages[] = {
     {ErrorKind::kBadFileName, "Bad file name"},
     {ErrorKind::kTooManyFiles, "Too many files"},
     {ErrorKind::kDiskFull, "Disk full"},
-    {ErrorKind::kDiskNotReady, "Disk not ready"},
-    {ErrorKind::kDiskMediaError, "Disk-media error"},
     {ErrorKind::kDeviceIoError, "Device I/O error"},
     {ErrorKind::kInputPastEndOfFile, "Input past end of file"},
     {ErrorKind::kBadRecordNumber, "Bad record number"},
     {ErrorKind::kIllegalFunctionCall, "Illegal function call"},
     {ErrorKind::kOverflow, "Overflow"},
     {ErrorKind::kTypeMismatch, "Type mismatch"},
-    {ErrorKind::kOutOfStringSpace, "Out of string space"},
     {ErrorKind::kOutOfMemory, "Out of memory"},
-    {ErrorKind::kFileAlreadyOpen, "File already open"},
 };
 
 const char* MessageText(ErrorKind kind) {

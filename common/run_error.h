@@ -28,17 +28,13 @@ enum class ErrorKind {
   kBadFileName,
   kTooManyFiles,
   kDiskFull,
-  kDiskNotReady,
-  kDiskMediaError,
   kDeviceIoError,
   kInputPastEndOfFile,
   kBadRecordNumber,
   kIllegalFunctionCall,
   kOverflow,
   kTypeMismatch,
-  kOutOfStringSpace,
   kOutOfMemory,
-  kFileAlreadyOpen,
 };
 
 // The fixed message text of an error kind, e.g. "File not found".
