@@ -112,9 +112,6 @@ std::optional<std::vector<int>> Parameters(std::string_view text) {
   return numbers;
 }
 
-// The xterm modifier parameter is 1 + the modifier bits.
-int ModifiersOf(int parameter) { return parameter >= 2 ? parameter - 1 : 0; }
-
 DecodedKey Unknown(std::size_t length) {
   return Simple(KeyCode::kUnknown, length);
 }
@@ -148,7 +145,6 @@ DecodedKey DecodeCsi(std::string_view bytes, bool more_may_follow) {
   if (parameters_end != index) return Unknown(length);  // intermediates
   const auto numbers = Parameters(bytes.substr(2, parameters_end - 2));
   if (!numbers || numbers->size() > 2) return Unknown(length);
-  const int modifiers = numbers->size() == 2 ? ModifiersOf((*numbers)[1]) : 0;
   std::optional<Key> key;
   if (final_byte == '~') {
     key = KeyOfTildeNumber((*numbers)[0]);
@@ -156,7 +152,6 @@ DecodedKey DecodeCsi(std::string_view bytes, bool more_may_follow) {
     key = KeyOfFinal(final_byte);
   }
   if (!key) return Unknown(length);
-  key->modifiers = modifiers;
   return Complete(*key, length);
 }
 
@@ -165,10 +160,8 @@ DecodedKey DecodeSs3(std::string_view bytes, bool more_may_follow) {
   const std::size_t size = bytes.size();
   std::size_t index = 2;
   // Some terminals put a modifier digit between O and the final byte.
-  int modifier = 0;
   while (index < size && ByteAt(bytes, index) >= '0' &&
          ByteAt(bytes, index) <= '9' && index < 4) {
-    modifier = modifier * 10 + (bytes[index] - '0');
     ++index;
   }
   if (index == size) {
@@ -179,9 +172,8 @@ DecodedKey DecodeSs3(std::string_view bytes, bool more_may_follow) {
   if (!IsFinalByte(final_byte)) return Unknown(index);
   const std::size_t length = index + 1;
   if (final_byte == 'M') return Simple(KeyCode::kEnter, length);  // keypad
-  std::optional<Key> key = KeyOfFinal(final_byte);
+  const std::optional<Key> key = KeyOfFinal(final_byte);
   if (!key) return Unknown(length);
-  key->modifiers = ModifiersOf(modifier);
   return Complete(*key, length);
 }
 

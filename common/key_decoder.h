@@ -12,8 +12,8 @@
 //     is coming;
 //   - cursor and editing keys and F1 to F12 from escape sequences:
 //     CSI (ESC [ parameters intermediates final) and SS3 (ESC O final), as
-//     xterm, VT220 and the Linux console send them, with the modifier
-//     parameter of xterm ("ESC [ 1 ; 5 C" is Ctrl-Right);
+//     xterm, VT220 and the Linux console send them; a modifier parameter
+//     of xterm is passed over ("ESC [ 1 ; 5 C", Ctrl-Right, is Right);
 //   - kUnknown: any other complete escape sequence, and ESC followed by a
 //     key (Alt and a key).  An unknown sequence is consumed whole, so it
 //     never shows up as characters.
@@ -50,19 +50,12 @@ enum class KeyCode {
   kUnknown,
 };
 
-// Modifier bits of a key from an escape sequence.
-inline constexpr int kShift = 1;
-inline constexpr int kAlt = 2;
-inline constexpr int kCtrl = 4;
-inline constexpr int kMeta = 8;
-
 struct Key {
   KeyCode code = KeyCode::kUnknown;
   // kCharacter: the code page 437 byte; kControl: the control byte.
   uint8_t byte = 0;
   // kFunction: 1 to 12.
   int function = 0;
-  int modifiers = 0;
 
   bool operator==(const Key&) const = default;
 };

@@ -8,18 +8,15 @@
 namespace common {
 namespace {
 
-Key Code(KeyCode code, int modifiers = 0) {
-  return Key{.code = code, .modifiers = modifiers};
-}
+Key Code(KeyCode code) { return Key{.code = code}; }
 Key Char(uint8_t byte) {
   return Key{.code = KeyCode::kCharacter, .byte = byte};
 }
 Key Control(uint8_t byte) {
   return Key{.code = KeyCode::kControl, .byte = byte};
 }
-Key F(int number, int modifiers = 0) {
-  return Key{
-      .code = KeyCode::kFunction, .function = number, .modifiers = modifiers};
+Key F(int number) {
+  return Key{.code = KeyCode::kFunction, .function = number};
 }
 
 struct Case {
@@ -74,21 +71,21 @@ TEST(KeyDecoderTest, CompleteKeys) {
       {"\x1b[8~", Code(KeyCode::kEnd), 4},
       {"\x1b[5~", Code(KeyCode::kPageUp), 4},
       {"\x1b[6~", Code(KeyCode::kPageDown), 4},
-      // Modifiers.
-      {"\x1b[1;5C", Code(KeyCode::kRight, kCtrl), 6},
-      {"\x1b[1;2A", Code(KeyCode::kUp, kShift), 6},
-      {"\x1b[3;3~", Code(KeyCode::kDelete, kAlt), 6},
-      {"\x1bO5D", Code(KeyCode::kLeft, kCtrl), 4},
+      // A modifier is passed over: the key is the same.
+      {"\x1b[1;5C", Code(KeyCode::kRight), 6},
+      {"\x1b[1;2A", Code(KeyCode::kUp), 6},
+      {"\x1b[3;3~", Code(KeyCode::kDelete), 6},
+      {"\x1bO5D", Code(KeyCode::kLeft), 4},
       // Function keys.
       {"\x1bOP", F(1), 3},
       {"\x1bOS", F(4), 3},
-      {"\x1b[1;2P", F(1, kShift), 6},
+      {"\x1b[1;2P", F(1), 6},
       {"\x1b[11~", F(1), 5},
       {"\x1b[15~", F(5), 5},
       {"\x1b[17~", F(6), 5},
       {"\x1b[21~", F(10), 5},
       {"\x1b[23~", F(11), 5},
-      {"\x1b[24;5~", F(12, kCtrl), 7},
+      {"\x1b[24;5~", F(12), 7},
       {"\x1b[[A", F(1), 4},
       {"\x1b[[E", F(5), 4},
       // Unknown sequences are consumed whole.
@@ -165,7 +162,7 @@ TEST(KeyDecoderTest, PcKeyBytes) {
       {Code(KeyCode::kUp), two(0x48)},
       {Code(KeyCode::kDown), two(0x50)},
       {Code(KeyCode::kLeft), two(0x4B)},
-      {Code(KeyCode::kRight, kCtrl), two(0x4D)},
+      {Code(KeyCode::kRight), two(0x4D)},
       {Code(KeyCode::kHome), two(0x47)},
       {Code(KeyCode::kEnd), two(0x4F)},
       {Code(KeyCode::kPageUp), two(0x49)},
