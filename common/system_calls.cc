@@ -113,11 +113,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 #ifdef __linux__
 
 bool AllocateBlocks(int fd, off_t offset, off_t length) noexcept {

@@ -49,9 +49,8 @@ int SyncFile(int fd) noexcept;
 // name there is on the disk afterwards); 0 or the errno of the failure.
 int SyncFolderOf(const std::string& path) noexcept;
 
-// The folder part of `path` ("." for a plain name), and the last part.
+// The folder part of `path` ("." for a plain name).
 std::string FolderOf(const std::string& path);
-std::string BaseNameOf(const std::string& path);
 
 // Calls that only Linux has.
 

@@ -144,17 +144,14 @@ TEST(SystemCallsTest, AGrownMappingShowsTheOldAndTheNewBytes) {
   close(fd);
 }
 
-TEST(SystemCallsTest, FolderAndBaseName) {
+TEST(SystemCallsTest, FolderOfAPath) {
   struct Case {
     const char* path;
     const char* folder;
-    const char* base;
   };
-  for (const Case& c : {Case{"NIGHT.OUT", ".", "NIGHT.OUT"},
-                        Case{"/NIGHT.OUT", "/", "NIGHT.OUT"},
-                        Case{"a/b/NIGHT.OUT", "a/b", "NIGHT.OUT"}}) {
+  for (const Case& c : {Case{"NIGHT.OUT", "."}, Case{"/NIGHT.OUT", "/"},
+                        Case{"a/b/NIGHT.OUT", "a/b"}}) {
     EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
-    EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
   }
 }
 
