@@ -28,7 +28,7 @@ inline constexpr std::size_t kMinSavedEntryLength = 3;
 
 class ExclusionList {
  public:
-  // LoadExclusionList: reads exclude.aor when it exists and tells whether
+  // Reads exclude.aor when it exists and tells whether
   // it did.  Every item long enough is taken; the list has no limit here.
   // A list that exists but cannot be read is "Permission denied", a name
   // that is not a regular file a "Path/File access error".
@@ -41,7 +41,7 @@ class ExclusionList {
   // holds that very text or 600 entries.
   void AddThrownAwayFrequency(std::string_view frequency_field);
 
-  // SaveExclusionList: rewrites exclude.aor with every entry of 3 or more
+  // Rewrites exclude.aor with every entry of 3 or more
   // characters, replacing the file whole (common/replacement_file.h).  A
   // list that has changed since Load (another file there, or another size
   // or time of change) is read again, and the new file holds its entries

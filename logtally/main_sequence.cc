@@ -97,18 +97,17 @@ void RunLogtally(common::Console& console) {
   const common::FileLock folder_lock = common::FileLock::LockFolder(".");
   common::RemoveLeftOverTemporaries(
       {{kReportEnding, false}, {kExclusionFileName, true}});
-  RunSettings settings;
   if (common::FileExists(kWorkFileName)) common::DeleteFile(kWorkFileName);
   ExclusionList exclusions;
-  if (exclusions.Load()) settings.filter.use_exclusions = true;
+  ReportFilter filter;
+  filter.use_exclusions = exclusions.Load();
 
-  settings.listing_name = AskListingName(console);
-  if (settings.listing_name.empty()) return;
+  const std::string listing_name = AskListingName(console);
+  if (listing_name.empty()) return;
   const std::string report_answer = console.AskText(kReportPrompt);
   if (report_answer.empty()) return;
-  settings.report_name = ReportNameEndingInDotOut(report_answer);
+  const std::string report_name = ReportNameEndingInDotOut(report_answer);
 
-  ReportFilter& filter = settings.filter;
   if (filter.use_exclusions) {
     common::PrintText(console, kUseExclusionsQuestion, AfterItem::kStay);
     filter.use_exclusions = IsYes(console.ReadKey());
@@ -122,10 +121,10 @@ void RunLogtally(common::Console& console) {
   }
 
   // The work file comes last: a report name that is refused leaves none.
-  auto listing = common::TextFile::Open(settings.listing_name,
-                                        common::TextFile::Mode::kRead);
-  auto report = common::TextFile::Open(settings.report_name,
-                                       common::TextFile::Mode::kWrite);
+  auto listing =
+      common::TextFile::Open(listing_name, common::TextFile::Mode::kRead);
+  auto report =
+      common::TextFile::Open(report_name, common::TextFile::Mode::kWrite);
   HitTable table = HitTable::OpenWorkFile();
   console.ClearScreen();
 
@@ -143,8 +142,7 @@ void RunLogtally(common::Console& console) {
 
   console.PlaceCursor(kSummaryRow, 1);
   common::PrintText(
-      console,
-      CenterText(SummaryText(lines_read, report_lines, settings.report_name)),
+      console, CenterText(SummaryText(lines_read, report_lines, report_name)),
       AfterItem::kStay);
   // The whole screen is out before the files take their names: a screen
   // that cannot be written ends the run with every file as it was.

@@ -6,18 +6,10 @@
 #include <string_view>
 
 #include "common/console.h"
-#include "logtally/report_writer.h"
 
 namespace logtally {
 
 inline constexpr char kModuleName[] = "logtally";
-
-// What the dialogue settled.
-struct RunSettings {
-  std::string listing_name;
-  std::string report_name;
-  ReportFilter filter;
-};
 
 // Completes an answer to the listing prompt: upper-cased, ".PRN" added
 // unless its last three characters are "PRN".
