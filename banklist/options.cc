@@ -12,21 +12,16 @@ namespace banklist {
 namespace {
 
 // Long options without a short form.
-enum LongOnly {
-  kCsvOption = 256,
-  kChannelsOption,
-  kDiffOption,
-  kVersionOption
-};
+enum LongOnly { kCsvOption = 256, kChannelsOption, kDiffOption };
 
-constexpr char kShortOptions[] = ":b:h";
+constexpr char kShortOptions[] = ":b:hV";
 const option kLongOptions[] = {
     {"bank", required_argument, nullptr, 'b'},
     {"csv", no_argument, nullptr, kCsvOption},
     {"channels", no_argument, nullptr, kChannelsOption},
     {"diff", required_argument, nullptr, kDiffOption},
     {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersionOption},
+    {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0}};
 
 int ParseBank(const std::string& text) {
@@ -92,7 +87,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       case 'h':
         help = true;
         break;
-      case kVersionOption:
+      case 'V':
         version = true;
         break;
       case ':':
@@ -145,7 +140,7 @@ std::string HelpText() {
          "      --diff OTHER  the channels that differ between OTHER (the\n"
          "                  older file) and BANKFILE\n"
          "  -h, --help      show this help and exit\n"
-         "      --version   show the version and exit\n"
+         "  -V, --version   show the version and exit\n"
          "\n"
          "Exit status: 0 when all went well (for --diff: the files hold the\n"
          "same channels), 1 when --diff found channels that differ, 2 on\n"

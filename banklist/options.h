@@ -1,7 +1,7 @@
 // The command line of banklist:
 //
 //   banklist [--bank N] [--csv [--channels] | --diff OTHER] [BANKFILE]
-//   banklist --help | --version
+//   banklist --help | -h | --version | -V
 //
 // BANKFILE defaults to ar3000.frr.  N is a whole number from 1 to 16.
 #ifndef BANKLIST_OPTIONS_H_

@@ -47,6 +47,7 @@ TEST(OptionsTest, CommandLinesThatCanBeFollowed) {
       {{"--", "-odd-name"}, Action::kList, std::nullopt, "-odd-name", ""},
       {{"-h"}, Action::kHelp, std::nullopt, "", ""},
       {{"--version", "a", "b"}, Action::kVersion, std::nullopt, "", ""},
+      {{"-V"}, Action::kVersion, std::nullopt, "", ""},
   };
   for (const Case& c : cases) {
     const std::string line = ::testing::PrintToString(c.arguments);

@@ -147,7 +147,7 @@ def make_case(rng, folder):
     runs.append(("chanload", [], bank + b"\n" + report + b"\n" + b"2\nrep\n"))
     mode = rng.choice([[], ["--csv"], ["-b", str(rng.randrange(0, 18))],
                        ["--bank", "2", "--csv"], ["--diff", "ar3000.bak"],
-                       ["--diff", "NIGHT.PRN"], ["--bogus"], ["-h"],
+                       ["--diff", "NIGHT.PRN"], ["--bogus"], ["-b"],
                        ["--version"], ["missing.frr"]])
     runs.append(("banklist", mode, b""))
     return runs

@@ -13,8 +13,13 @@
 namespace common {
 namespace {
 
-constexpr std::string_view kHelpOption = "--help";
-constexpr std::string_view kVersionOption = "--version";
+bool IsHelp(std::string_view argument) {
+  return argument == "--help" || argument == "-h";
+}
+
+bool IsVersion(std::string_view argument) {
+  return argument == "--version" || argument == "-V";
+}
 
 }  // namespace
 
@@ -27,8 +32,8 @@ std::string UsageText(const ProgramInfo& program) {
          "\nIt takes no other arguments: started without any, it asks for\n"
          "everything it needs in its dialogue on an 80x25 terminal, and\n"
          "reads and writes the files of the current folder.\n\n"
-         "  --help     show this text and exit\n"
-         "  --version  show the name and version and exit\n\n"
+         "  -h, --help     show this text and exit\n"
+         "  -V, --version  show the name and version and exit\n\n"
          "The manual page " +
          name + "(1) describes the dialogue and the files:\n  man " + name +
          "\n";
@@ -38,17 +43,17 @@ std::optional<CommandLineOutcome> ReadCommandLine(
     const ProgramInfo& program, std::span<const char* const> arguments) {
   if (arguments.empty()) return std::nullopt;
   const std::string_view first = arguments.front();
-  if (arguments.size() == 1 && first == kHelpOption) {
+  if (arguments.size() == 1 && IsHelp(first)) {
     return CommandLineOutcome{
         .status = 0, .out = UsageText(program), .err = {}};
   }
-  if (arguments.size() == 1 && first == kVersionOption) {
+  if (arguments.size() == 1 && IsVersion(first)) {
     return CommandLineOutcome{
         .status = 0,
         .out = std::string(program.name) + " " + std::string(Version()) + "\n",
         .err = {}};
   }
-  const bool known = first == kHelpOption || first == kVersionOption;
+  const bool known = IsHelp(first) || IsVersion(first);
   const std::string_view offending = known ? arguments[1] : first;
   return CommandLineOutcome{
       .status = kExitUsage,

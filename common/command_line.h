@@ -1,11 +1,11 @@
 // The command line of a program that asks for everything in its dialogue.
 //
-// Without arguments the program runs.  "--help" writes the usage text to
-// standard output and "--version" the name and version ("logtally 1.0"),
-// both ending with status 0.  Any other command line (an unknown argument,
-// or more than one) writes a line naming the first offending argument and
-// the usage text to standard error, status 2.  All of it happens before
-// the terminal is touched.
+// Without arguments the program runs.  "--help" (or "-h") writes the usage
+// text to standard output and "--version" (or "-V") the name and version
+// ("logtally 1.0"), both ending with status 0.  Any other command line (an
+// unknown argument, or more than one) writes a line naming the first
+// offending argument and the usage text to standard error, status 2.  All
+// of it happens before the terminal is touched.
 #ifndef COMMON_COMMAND_LINE_H_
 #define COMMON_COMMAND_LINE_H_
 

@@ -36,7 +36,8 @@ TEST(ReadCommandLineTest, HelpAndVersionGoToStandardOutput) {
 TEST(ReadCommandLineTest, AnythingElseIsAUsageError) {
   const std::pair<std::vector<const char*>, std::string> cases[] = {
       {{"night.prn"}, "night.prn"},
-      {{"-h"}, "-h"},
+      {{"-H"}, "-H"},
+      {{"-hV"}, "-hV"},
       {{"--HELP"}, "--HELP"},
       {{"--help="}, "--help="},
       {{""}, ""},

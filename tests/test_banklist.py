@@ -268,6 +268,8 @@ class ExitStatusTest(ProgramCase):
              rb"listed\n"),
             (["--help"], 0, b""),
             (["--version"], 0, b""),
+            (["-h"], 0, b""),
+            (["-V"], 0, b""),
             (["missing.frr"], 2,
              rb"banklist: missing\.frr: No such file or directory\n"),
             (["folder"], 2, rb"banklist: folder: Is a directory\n"),

@@ -454,25 +454,30 @@ class CommandLineTest(ReportCase):
     def test_help_and_version(self):
         for program in (LOGTALLY, CHANLOAD):
             name = os.path.basename(program).encode()
-            with self.subTest(program=name):
-                result = self.run_ok(program, b"", arguments=["--help"])
-                self.assertTrue(result.stdout.startswith(
-                    b"Usage: " + name + b" [--help | --version]\n"),
-                    result.stdout)
-                self.assertIn(b"man " + name + b"\n", result.stdout)
-                self.assertEqual(result.stderr, b"")
-                self.assert_untouched(result)
+            for help_option, version_option in (("--help", "--version"),
+                                                ("-h", "-V")):
+                with self.subTest(program=name, option=help_option):
+                    result = self.run_ok(program, b"",
+                                         arguments=[help_option])
+                    self.assertTrue(result.stdout.startswith(
+                        b"Usage: " + name + b" [--help | --version]\n"),
+                        result.stdout)
+                    self.assertIn(b"man " + name + b"\n", result.stdout)
+                    self.assertEqual(result.stderr, b"")
+                    self.assert_untouched(result)
 
-                result = self.run_ok(program, b"", arguments=["--version"])
-                self.assertRegex(result.stdout,
-                                 rb"\A" + name + rb" \d+\.\d+(\.\d+)?\n\Z")
-                self.assertEqual(result.stderr, b"")
-                self.assert_untouched(result)
+                    result = self.run_ok(program, b"",
+                                         arguments=[version_option])
+                    self.assertRegex(
+                        result.stdout,
+                        rb"\A" + name + rb" \d+\.\d+(\.\d+)?\n\Z")
+                    self.assertEqual(result.stderr, b"")
+                    self.assert_untouched(result)
 
     def test_any_other_argument_is_a_usage_error(self):
         for program in (LOGTALLY, CHANLOAD):
             name = os.path.basename(program).encode()
-            for arguments in (["night.prn"], ["-h"], ["--help", "extra"]):
+            for arguments in (["night.prn"], ["-x"], ["--help", "extra"]):
                 with self.subTest(program=name, arguments=arguments):
                     result = self.run_ok(program, b"night\n", status=2,
                                          arguments=arguments)
