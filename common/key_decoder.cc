@@ -1,6 +1,7 @@
 #include "common/key_decoder.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/code_page.h"
@@ -238,55 +239,37 @@ DecodedKey DecodeKey(std::string_view bytes, bool more_may_follow) {
 }
 
 std::string PcKeyBytes(const Key& key) {
-  auto two = [](uint8_t code) {
-    return std::string{'\0', static_cast<char>(code)};
-  };
-  switch (key.code) {
-    case KeyCode::kCharacter:
-    case KeyCode::kControl:
-      return std::string(1, static_cast<char>(key.byte));
-    case KeyCode::kEnter:
-      return std::string(1, static_cast<char>(kCr));
-    case KeyCode::kBackspace:
-      return std::string(1, static_cast<char>(kBackspaceByte));
-    case KeyCode::kTab:
-      return std::string(1, static_cast<char>(kTabByte));
-    case KeyCode::kEscape:
-      return std::string(1, static_cast<char>(kEsc));
-    case KeyCode::kCtrlC:
-      return std::string(1, static_cast<char>(kCtrlCByte));
-    case KeyCode::kUp:
-      return two(0x48);
-    case KeyCode::kDown:
-      return two(0x50);
-    case KeyCode::kLeft:
-      return two(0x4B);
-    case KeyCode::kRight:
-      return two(0x4D);
-    case KeyCode::kHome:
-      return two(0x47);
-    case KeyCode::kEnd:
-      return two(0x4F);
-    case KeyCode::kPageUp:
-      return two(0x49);
-    case KeyCode::kPageDown:
-      return two(0x51);
-    case KeyCode::kInsert:
-      return two(0x52);
-    case KeyCode::kDelete:
-      return two(0x53);
-    case KeyCode::kFunction:
-      if (key.function >= 1 && key.function <= 10) {
-        return two(static_cast<uint8_t>(0x3B + key.function - 1));
-      }
-      if (key.function == 11) return two(0x85);
-      if (key.function == 12) return two(0x86);
-      return {};
-    case KeyCode::kUnrepresentable:
-    case KeyCode::kUnknown:
-      return {};
+  // Keys of one byte, then the second byte of keys of two.
+  constexpr std::pair<KeyCode, uint8_t> kOneByte[] = {
+      {KeyCode::kEnter, kCr},
+      {KeyCode::kBackspace, kBackspaceByte},
+      {KeyCode::kTab, kTabByte},
+      {KeyCode::kEscape, kEsc},
+      {KeyCode::kCtrlC, kCtrlCByte}};
+  constexpr std::pair<KeyCode, uint8_t> kTwoBytes[] = {
+      {KeyCode::kUp, 0x48},     {KeyCode::kDown, 0x50},
+      {KeyCode::kLeft, 0x4B},   {KeyCode::kRight, 0x4D},
+      {KeyCode::kHome, 0x47},   {KeyCode::kEnd, 0x4F},
+      {KeyCode::kPageUp, 0x49}, {KeyCode::kPageDown, 0x51},
+      {KeyCode::kInsert, 0x52}, {KeyCode::kDelete, 0x53}};
+  if (key.code == KeyCode::kCharacter || key.code == KeyCode::kControl) {
+    return std::string(1, static_cast<char>(key.byte));
   }
-  return {};
+  for (const auto& [code, byte] : kOneByte) {
+    if (code == key.code) return std::string(1, static_cast<char>(byte));
+  }
+  int second = 0;
+  for (const auto& [code, byte] : kTwoBytes) {
+    if (code == key.code) second = byte;
+  }
+  if (key.code == KeyCode::kFunction && key.function >= 1 &&
+      key.function <= 12) {
+    // F1 to F10 are 3Bh to 44h, F11 and F12 85h and 86h.
+    second =
+        key.function <= 10 ? 0x3B + key.function - 1 : 0x85 + key.function - 11;
+  }
+  if (second == 0) return {};
+  return std::string{'\0', static_cast<char>(second)};
 }
 
 }  // namespace common

@@ -5,13 +5,8 @@
 namespace common {
 namespace {
 
-constexpr uint8_t kCtrlA = 0x01;
-constexpr uint8_t kCtrlB = 0x02;
-constexpr uint8_t kCtrlD = 0x04;
-constexpr uint8_t kCtrlE = 0x05;
-constexpr uint8_t kCtrlF = 0x06;
-constexpr uint8_t kCtrlK = 0x0B;
-constexpr uint8_t kCtrlU = 0x15;
+// The control byte that Ctrl and a letter give.
+constexpr uint8_t Ctrl(char letter) { return letter & 0x1F; }
 
 }  // namespace
 
@@ -29,25 +24,25 @@ LineEditor::Step LineEditor::Feed(const Key& key) {
   KeyCode code = key.code;
   if (code == KeyCode::kControl) {
     switch (key.byte) {
-      case kCtrlA:
+      case Ctrl('A'):
         code = KeyCode::kHome;
         break;
-      case kCtrlB:
+      case Ctrl('B'):
         code = KeyCode::kLeft;
         break;
-      case kCtrlD:
+      case Ctrl('D'):
         code = KeyCode::kDelete;
         break;
-      case kCtrlE:
+      case Ctrl('E'):
         code = KeyCode::kEnd;
         break;
-      case kCtrlF:
+      case Ctrl('F'):
         code = KeyCode::kRight;
         break;
-      case kCtrlU:
+      case Ctrl('U'):
         code = KeyCode::kEscape;
         break;
-      case kCtrlK:
+      case Ctrl('K'):
         text_.erase(cursor_);
         return step;
       default:
