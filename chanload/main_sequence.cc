@@ -8,6 +8,7 @@
 #include "common/display.h"
 #include "common/number_text.h"
 #include "common/output_target.h"
+#include "common/program_main.h"
 #include "common/report_line.h"
 #include "common/text_file.h"
 #include "common/text_utils.h"
@@ -26,20 +27,6 @@ constexpr char kFilePrompt[] =
     "Filename to store (*.OUT  use @ for directory) ";
 constexpr char kDirectoryPattern[] = "*.out";
 constexpr char kBankFullMessage[] = "Bank full, exiting program";
-
-void ShowBanner(common::Console& console) {
-  console.ClearScreen();
-  const char* const lines[] = {
-      "",
-      "AR3000 *.OUT file to bank file processor. V1.0",
-      "Stores the entries of a report as the channels of one bank.",
-      "Free software; see README.md for how to report a fault.",
-      "",
-      ""};
-  for (const char* line : lines) {
-    common::PrintText(console, line, AfterItem::kEndLine);
-  }
-}
 
 int AskBank(common::Console& console) {
   for (;;) {
@@ -119,7 +106,9 @@ void FillBank(common::Console& console, common::TextFile& report,
 }  // namespace
 
 void RunChanload(common::Console& console) {
-  ShowBanner(console);
+  common::ShowBanner(
+      console, "AR3000 *.OUT file to bank file processor. V1.0",
+      "Stores the entries of a report as the channels of one bank.");
   // The bank file whatever the case of its name, found once for the run.
   const std::string bank_path = common::FindBankFile();
   common::PrepareBankFile(bank_path);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "common/error_report.h"
+#include "common/output_target.h"
 #include "common/signal_flags.h"
 
 namespace common {
@@ -20,6 +21,18 @@ int RunDialogueProgram(const ProgramInfo& program, int argc,
   StandardConsole io;
   return RunProgram(program.name, io.console(), io.interactive(),
                     [&io, &main_sequence] { main_sequence(io.console()); });
+}
+
+void ShowBanner(Console& console, std::string_view title,
+                std::string_view summary) {
+  console.ClearScreen();
+  for (const std::string_view line :
+       {std::string_view(), title, summary,
+        std::string_view(
+            "Free software; see README.md for how to report a fault."),
+        std::string_view(), std::string_view()}) {
+    PrintText(console, line, AfterItem::kEndLine);
+  }
 }
 
 }  // namespace common

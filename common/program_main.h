@@ -10,6 +10,7 @@
 #define COMMON_PROGRAM_MAIN_H_
 
 #include <functional>
+#include <string_view>
 
 #include "common/command_line.h"
 #include "common/console.h"
@@ -20,6 +21,12 @@ namespace common {
 int RunDialogueProgram(const ProgramInfo& program, int argc,
                        const char* const* argv,
                        const std::function<void(Console&)>& main_sequence);
+
+// The banner a dialogue opens with: the screen cleared, a blank line, the
+// title, what the program does, where faults are reported, two blank
+// lines.
+void ShowBanner(Console& console, std::string_view title,
+                std::string_view summary);
 
 }  // namespace common
 

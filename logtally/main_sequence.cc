@@ -5,6 +5,7 @@
 #include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/output_target.h"
+#include "common/program_main.h"
 #include "common/replacement_file.h"
 #include "common/text_file.h"
 #include "common/text_utils.h"
@@ -30,20 +31,6 @@ constexpr char kAddQuestion[] =
 constexpr char kDirectoryPattern[] = "*.prn";
 constexpr int kSummaryRow = 23;
 constexpr char kReportEnding[] = ".OUT";
-
-void ShowBanner(common::Console& console) {
-  console.ClearScreen();
-  const char* const lines[] = {
-      "",
-      "AR3000 export file (*.PRN) to (*.OUT) file processor. V1.0",
-      "Counts the hits of each frequency in a receiver export listing.",
-      "Free software; see README.md for how to report a fault.",
-      "",
-      ""};
-  for (const char* line : lines) {
-    common::PrintText(console, line, AfterItem::kEndLine);
-  }
-}
 
 bool IsYes(std::string_view key) { return common::UpperCase(key) == "Y"; }
 
@@ -91,7 +78,9 @@ std::string ReportNameEndingInDotOut(std::string_view answer) {
 }
 
 void RunLogtally(common::Console& console) {
-  ShowBanner(console);
+  common::ShowBanner(
+      console, "AR3000 export file (*.PRN) to (*.OUT) file processor. V1.0",
+      "Counts the hits of each frequency in a receiver export listing.");
   // One run per folder: a second one would share the work file and the
   // files it rewrites.  Held until every file of the run is closed.
   const common::FileLock folder_lock = common::FileLock::LockFolder(".");
