@@ -139,8 +139,7 @@ void BankFile::Commit(const std::function<void()>& before_renames) {
 }
 
 void BankFile::WriteChannel(int32_t number, const BankRecord& record) {
-  std::copy(record.bytes.begin(), record.bytes.end(), file_->buffer().begin());
-  file_->WriteRecord(number);
+  file_->Write(number, record.bytes);
 }
 
 void RewriteBankFile(const std::string& path,

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/file_name.h"
+#include "common/little_endian.h"
 #include "common/number_text.h"
 #include "common/run_error.h"
 
@@ -65,11 +66,7 @@ BankRecord BankRecord::FromBytes(std::string_view data) {
 }
 
 int32_t BankRecord::Frequency() const {
-  uint32_t value = 0;
-  for (int i = kFrequencyWidth - 1; i >= 0; --i) {
-    value = (value << 8) | bytes[kFrequencyOffset + i];
-  }
-  return static_cast<int32_t>(value);
+  return LoadInt32(&bytes[kFrequencyOffset]);
 }
 
 char BankRecord::Mode() const { return static_cast<char>(bytes[kModeOffset]); }
@@ -82,10 +79,7 @@ std::string_view BankRecord::Field(int offset, int width) const {
 BankRecord ChannelRecord(int32_t frequency, char mode,
                          std::string_view description) {
   BankRecord record = EmptyChannelRecord();
-  const auto bits = static_cast<uint32_t>(frequency);
-  for (int i = 0; i < kFrequencyWidth; ++i) {
-    record.bytes[kFrequencyOffset + i] = static_cast<uint8_t>(bits >> (8 * i));
-  }
+  StoreInt32(frequency, &record.bytes[kFrequencyOffset]);
   record.bytes[kModeOffset] = static_cast<uint8_t>(mode);
   record.bytes[kByte5Offset] = kFilledMark;
   record.bytes[kByte6Offset] = kFilledMark;

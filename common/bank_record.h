@@ -45,7 +45,6 @@ inline constexpr int kBankRecordLength = 40;
 inline constexpr int kBanks = 16;
 inline constexpr int kChannelsPerBank = 100;
 inline constexpr int kFrequencyOffset = 0;
-inline constexpr int kFrequencyWidth = 4;
 inline constexpr int kModeOffset = 4;
 inline constexpr int kModeWidth = 1;
 inline constexpr int kByte5Offset = 5;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -114,28 +113,12 @@ std::string FolderOf(const std::string& path) {
 }
 
 #ifdef __linux__
-
 bool AllocateBlocks(int fd, off_t offset, off_t length) noexcept {
   return fallocate(fd, 0, offset, length) == 0;
 }
-
-void* GrowMapping(void* map, std::size_t old_length, std::size_t new_length,
-                  int, int) noexcept {
-  return mremap(map, old_length, new_length, MREMAP_MAYMOVE);
-}
-
 #else
-
 // Without a way to allocate, a stretch of a file may stay a hole.
 bool AllocateBlocks(int, off_t, off_t) noexcept { return false; }
-
-void* GrowMapping(void* map, std::size_t old_length, std::size_t new_length,
-                  int fd, int protection) noexcept {
-  void* grown = mmap(nullptr, new_length, protection, MAP_SHARED, fd, 0);
-  if (grown != MAP_FAILED) munmap(map, old_length);
-  return grown;
-}
-
 #endif
 
 }  // namespace common

@@ -52,20 +52,10 @@ int SyncFolderOf(const std::string& path) noexcept;
 // The folder part of `path` ("." for a plain name).
 std::string FolderOf(const std::string& path);
 
-// Calls that only Linux has.
-
 // Gives the bytes [offset, offset + length) of the file their blocks
 // without changing what reads there (fallocate(2)).  False where the file
 // system cannot, and on a system without the call.
 bool AllocateBlocks(int fd, off_t offset, off_t length) noexcept;
-
-// A shared mapping of the first `new_length` bytes of the file `fd` that
-// keeps what `map` (`old_length` bytes of the same file, with `protection`)
-// showed; `map` is no longer valid unless the result is MAP_FAILED.
-// mremap(2) where there is one, a new mapping in place of the old
-// elsewhere.
-void* GrowMapping(void* map, std::size_t old_length, std::size_t new_length,
-                  int fd, int protection) noexcept;
 
 }  // namespace common
 

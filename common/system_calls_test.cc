@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,26 +120,6 @@ TEST(SystemCallsTest, AllocatedBlocksReadAsBefore) {
   ASSERT_EQ(ReadAllAt(fd, bytes.data(), bytes.size(), 0),
             static_cast<ssize_t>(bytes.size()));
   EXPECT_EQ(bytes, std::string(kLength, '\0') + "end");
-  close(fd);
-}
-
-TEST(SystemCallsTest, AGrownMappingShowsTheOldAndTheNewBytes) {
-  const ScopedTempDir dir;
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const int fd = FileWith(std::string(page, 'a'));
-  ASSERT_GE(fd, 0);
-  void* map = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  static_cast<char*>(map)[0] = 'm';
-  ASSERT_EQ(WriteAllAt(fd, "b", 1, static_cast<off_t>(4 * page - 1)), 0);
-  void* grown = GrowMapping(map, page, 4 * page, fd, PROT_READ | PROT_WRITE);
-  ASSERT_NE(grown, MAP_FAILED);
-  const char* bytes = static_cast<const char*>(grown);
-  EXPECT_EQ(bytes[0], 'm');
-  EXPECT_EQ(bytes[page - 1], 'a');
-  EXPECT_EQ(bytes[page], '\0');
-  EXPECT_EQ(bytes[4 * page - 1], 'b');
-  munmap(grown, 4 * page);
   close(fd);
 }
 

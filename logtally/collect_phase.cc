@@ -110,7 +110,6 @@ int32_t CollectHits(common::Console& console, common::TextFile& listing,
   int32_t lines_read = 0;
   std::string line;
   ProgressLine progress(console);
-  table.SetGrowInSteps(true);
   while (!listing.AtEnd()) {
     // Takes a pending stop or signal first, at every line.
     listing.ReadLine(line);
@@ -121,9 +120,6 @@ int32_t CollectHits(common::Console& console, common::TextFile& listing,
     progress.Count(lines_read);
     table.MergeLine(line);
   }
-  // The work file takes no more room than its records while the report is
-  // written.
-  table.SetGrowInSteps(false);
   progress.Show();
   return lines_read;
 }

@@ -12,9 +12,8 @@
 namespace logtally {
 
 // Reads the listing to its end, showing "Processing line " and the count at
-// row 1, column 55, and merges every line, the work file growing in steps
-// meanwhile (HitTable::SetGrowInSteps).  Returns the number of lines read;
-// a line past the 2,147,483,647th is an "Overflow".
+// row 1, column 55, and merges every line.  Returns the number of lines
+// read; a line past the 2,147,483,647th is an "Overflow".
 int32_t CollectHits(common::Console& console, common::TextFile& listing,
                     HitTable& table);
 

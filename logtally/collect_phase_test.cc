@@ -16,14 +16,10 @@ namespace {
 
 using common::ScopedTempDir;
 
-class CollectPhaseTest : public ::testing::TestWithParam<SearchMode> {
- protected:
-  ScopedTempDir dir_;
-};
-
-TEST_P(CollectPhaseTest, EmptyListingWritesNothing) {
+TEST(CollectPhaseTest, EmptyListingWritesNothing) {
+  ScopedTempDir dir;
   ScopedTempDir::WriteFile("EMPTY.PRN", "");
-  HitTable table = HitTable::OpenWorkFile(GetParam());
+  HitTable table = HitTable::OpenWorkFile();
   auto listing =
       common::TextFile::Open("EMPTY.PRN", common::TextFile::Mode::kRead);
   common::ScriptedConsole scripted("");
@@ -31,10 +27,6 @@ TEST_P(CollectPhaseTest, EmptyListingWritesNothing) {
   EXPECT_EQ(table.record_count(), 1);
   EXPECT_EQ(ScopedTempDir::ReadFile(kWorkFileName), "");
 }
-
-INSTANTIATE_TEST_SUITE_P(BothSearches, CollectPhaseTest,
-                         ::testing::Values(SearchMode::kPlain,
-                                           SearchMode::kMapped));
 
 // The phase as a run starts it: a fresh work file, the listing LOG.PRN
 // opened and the screen cleared.

@@ -1,7 +1,6 @@
 #include "logtally/hit_table.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "common/number_text.h"
@@ -15,37 +14,6 @@ namespace {
 constexpr int16_t kLastRecordNumber = 32767;
 static_assert(kIndexedFieldWidth == kFrequencyWidth);
 
-enum Field { kFrequency, kSquelch, kHits, kDescription, kMode, kDate };
-constexpr std::array<int, 6> kFieldWidths = {kFrequencyWidth, kSquelchWidth,
-                                             kHitsWidth,      kDescriptionWidth,
-                                             kModeWidth,      kDateWidth};
-
-// The six fields laid on a record's bytes.
-std::vector<common::RecordField> LayFields(uint8_t* bytes) {
-  std::vector<common::RecordField> fields;
-  for (const int width : kFieldWidths) {
-    fields.emplace_back(bytes, static_cast<std::size_t>(width));
-    bytes += width;
-  }
-  return fields;
-}
-
-// A record's texts as views, so that a line's fields go into the buffer
-// without copies of their own.
-struct FieldTexts {
-  std::string_view frequency;
-  std::string_view squelch;
-  int32_t hits;
-  std::string_view description;
-  std::string_view mode;
-  std::string_view date;
-};
-
-void StoreHits(const common::RecordField& field, int32_t hits) {
-  const std::string bytes = common::Int32Bytes(hits);
-  std::memcpy(field.bytes().data(), bytes.data(), bytes.size());
-}
-
 // The hit count of record `number` after one more line: an entry's stops
 // at the most the report shows.
 int32_t OneMoreHit(int16_t number, int32_t hits) {
@@ -53,37 +21,6 @@ int32_t OneMoreHit(int16_t number, int32_t hits) {
     throw common::RunError(common::ErrorKind::kOverflow);
   }
   return hits + 1;
-}
-
-// Every field but the frequency: what a merged line brings.
-void FillLineFields(const std::vector<common::RecordField>& fields,
-                    const FieldTexts& texts) {
-  common::SetRight(fields[kSquelch], texts.squelch);
-  StoreHits(fields[kHits], texts.hits);
-  common::SetLeft(fields[kDescription], texts.description);
-  common::SetLeft(fields[kMode], texts.mode);
-  common::SetLeft(fields[kDate], texts.date);
-}
-
-void FillFields(const std::vector<common::RecordField>& fields,
-                const FieldTexts& texts) {
-  common::SetLeft(fields[kFrequency], texts.frequency);
-  FillLineFields(fields, texts);
-}
-
-void FillFields(const std::vector<common::RecordField>& fields,
-                const HitRecord& record) {
-  FillFields(fields, FieldTexts{record.frequency, record.squelch, record.hits,
-                                record.description, record.mode, record.date});
-}
-
-HitRecord TakeFields(const std::vector<common::RecordField>& fields) {
-  return {std::string(fields[kFrequency].text()),
-          std::string(fields[kSquelch].text()),
-          common::BytesInt32(fields[kHits].text()),
-          std::string(fields[kDescription].text()),
-          std::string(fields[kMode].text()),
-          std::string(fields[kDate].text())};
 }
 
 bool HoldsCapitalN(std::string_view frequency) {
@@ -151,51 +88,18 @@ std::size_t FirstMatch(const uint8_t* base, std::size_t count, Match matches) {
 
 }  // namespace
 
-HitRecord StoredForm(const HitRecord& record) {
-  std::array<uint8_t, kHitRecordLength> bytes{};
-  const std::vector<common::RecordField> fields = LayFields(bytes.data());
-  FillFields(fields, record);
-  return TakeFields(fields);
-}
+HitTable::HitTable(std::unique_ptr<common::RecordFile> file)
+    : file_(std::move(file)) {}
 
-HitTable::HitTable(std::unique_ptr<common::RecordFile> file, SearchMode search)
-    : file_(std::move(file)),
-      fields_(LayFields(file_->buffer().data())),
-      search_(search) {}
-
-HitTable HitTable::OpenWorkFile(SearchMode search) {
+HitTable HitTable::OpenWorkFile() {
   return HitTable(
-      common::RecordFile::CreateOwn(kWorkFileName, kHitRecordLength), search);
-}
-
-HitRecord HitTable::BufferedRecord() const { return TakeFields(fields_); }
-
-bool HitTable::FillBuffer(const HitRecord& record) {
-  if (HoldsCapitalN(record.frequency)) return false;
-  FillFields(fields_, record);
-  return true;
+      common::RecordFile::CreateOwn(kWorkFileName, kHitRecordLength));
 }
 
 int16_t HitTable::FindRecord(std::string_view text) {
   if (record_count_ == 1) return 0;
-  return search_ == SearchMode::kPlain ? FindPlain(text) : FindMapped(text);
-}
-
-int16_t HitTable::FindPlain(std::string_view text) {
-  // The counter is 16 bits: past 32767 it wraps to a negative number, which
-  // the record file refuses.
-  for (int16_t k = 1; k <= record_count_; k = common::Wrap16(k + 1)) {
-    file_->ReadRecord(k);
-    if (fields_[kFrequency].text().find(text) != std::string_view::npos) {
-      return k;
-    }
-  }
-  return 0;
-}
-
-int16_t HitTable::FindMapped(std::string_view text) {
   const auto contents = file_->MappedContents();
-  if (!contents) return FindPlain(text);
+  if (!contents) throw common::RunError(common::ErrorKind::kOutOfMemory);
   const std::size_t size = contents->size();
   const uint8_t* base = contents->data();
   const std::size_t last_whole =
@@ -211,35 +115,31 @@ int16_t HitTable::FindMapped(std::string_view text) {
     found = FirstMatch(base, last_whole,
                        [&](const uint8_t* f) { return matcher.Matches(f); });
   }
-  if (found != 0) {
-    // The record goes into the buffer from the mapping, as a read would
-    // have put it there.
-    std::memcpy(file_->buffer().data(), base + (found - 1) * kHitRecordLength,
-                kHitRecordLength);
-    return static_cast<int16_t>(found);
-  }
+  if (found != 0) return static_cast<int16_t>(found);
   // Records past the whole ones are read as any record is; from the first
   // one wholly past the end on they all read as zeros, so one of those
   // answers for the rest.
+  HitRecordBytes record;
   for (int32_t k = static_cast<int32_t>(last_whole) + 1; k <= record_count_;
        ++k) {
-    file_->ReadRecord(k);
-    if (fields_[kFrequency].text().find(text) != std::string_view::npos) {
+    file_->Read(k, record);
+    const std::string_view field(reinterpret_cast<const char*>(record.data()),
+                                 kFrequencyWidth);
+    if (field.find(text) != std::string_view::npos) {
       return static_cast<int16_t>(k);
     }
     if (static_cast<std::size_t>(k - 1) * kHitRecordLength >= size) break;
   }
   if (record_count_ == kLastRecordNumber) {
     // The search runs on past the last valid record number.
-    file_->ReadRecord(common::Wrap16(kLastRecordNumber + 1));
+    file_->Read(common::Wrap16(kLastRecordNumber + 1), record);
   }
   return 0;
 }
 
 void HitTable::IndexFields(const uint8_t* base, std::size_t count) {
   // The frequency field of a record the index holds never changes: a merge
-  // keeps it, a new entry goes behind the end, and StoreHitRecord, which
-  // may write any record, drops the index.
+  // keeps it and a new entry goes behind the end.
   for (; indexed_ < count; ++indexed_) {
     const auto* field =
         reinterpret_cast<const char*>(base + indexed_ * kHitRecordLength);
@@ -248,69 +148,41 @@ void HitTable::IndexFields(const uint8_t* base, std::size_t count) {
   }
 }
 
-void HitTable::LoadRecord(int16_t number) {
-  if (search_ == SearchMode::kMapped && number > 0) {
-    // A record wholly inside the mapping is taken from it, as a read would
-    // have given it.
-    const auto contents = file_->MappedContents();
-    const auto end = static_cast<std::size_t>(number) * kHitRecordLength;
-    if (contents && end <= contents->size()) {
-      std::memcpy(file_->buffer().data(),
-                  contents->data() + (end - kHitRecordLength),
-                  kHitRecordLength);
-      return;
-    }
-  }
-  file_->ReadRecord(number);
-}
-
 HitRecord HitTable::ReadHitRecord(int16_t number) {
-  LoadRecord(number);
-  return BufferedRecord();
-}
-
-void HitTable::StoreHitRecord(int16_t number, const HitRecord& record) {
-  first_of_field_.Clear();
-  indexed_ = 0;
-  if (FillBuffer(record)) file_->WriteRecord(number);
+  // A record wholly inside the mapping is taken from it, as a read would
+  // have given it.
+  const auto contents = file_->MappedContents();
+  const auto end = static_cast<std::size_t>(number) * kHitRecordLength;
+  if (number > 0 && contents && end <= contents->size()) {
+    return DecodeHitRecord(contents->data() + (end - kHitRecordLength));
+  }
+  HitRecordBytes record;
+  file_->Read(number, record);
+  return DecodeHitRecord(record.data());
 }
 
 void HitTable::MergeLine(std::string_view line) {
   const ExportLine cut = CutExportLine(line);
   const int16_t found = FindRecord(cut.frequency);
-  if (found != 0) {
-    if (search_ == SearchMode::kPlain) {
-      // The merge as values: the oracle of the one done in the buffer.
-      const HitRecord stored = ReadHitRecord(found);
-      if (HoldsCapitalN(stored.frequency)) return;
-      const HitRecord merged{stored.frequency,
-                             std::string(cut.squelch),
-                             OneMoreHit(found, stored.hits),
-                             std::string(cut.description),
-                             std::string(cut.mode),
-                             std::string(cut.date)};
-      if (FillBuffer(merged)) file_->WriteRecord(found);
-      return;
-    }
-    // The stored record, which the search left in the buffer, is merged
-    // there: its frequency stays, the line brings the rest, and it goes
-    // back where it was found.
-    if (HoldsCapitalN(fields_[kFrequency].text())) return;
-    const int32_t hits = common::BytesInt32(fields_[kHits].text());
-    FillLineFields(fields_, {{},
-                             cut.squelch,
-                             OneMoreHit(found, hits),
-                             cut.description,
-                             cut.mode,
-                             cut.date});
-    file_->RewriteMappedRecord(found);
+  if (found == 0) {
+    record_count_ = common::Wrap16(record_count_ + 1);
+    if (HoldsCapitalN(cut.frequency)) return;
+    file_->Write(
+        record_count_,
+        EncodeHitRecord({std::string(cut.frequency), std::string(cut.squelch),
+                         1, std::string(cut.description), std::string(cut.mode),
+                         std::string(cut.date)}));
     return;
   }
-  record_count_ = common::Wrap16(record_count_ + 1);
-  if (HoldsCapitalN(cut.frequency)) return;
-  FillFields(fields_, FieldTexts{cut.frequency, cut.squelch, 1, cut.description,
-                                 cut.mode, cut.date});
-  file_->WriteRecord(record_count_);
+  // The stored record keeps its frequency; the line brings the rest.
+  HitRecord record = ReadHitRecord(found);
+  if (HoldsCapitalN(record.frequency)) return;
+  record.hits = OneMoreHit(found, record.hits);
+  record.squelch = cut.squelch;
+  record.description = cut.description;
+  record.mode = cut.mode;
+  record.date = cut.date;
+  file_->Write(found, EncodeHitRecord(record));
 }
 
 }  // namespace logtally

@@ -9,6 +9,7 @@
 #include "common/run_error.h"
 #include "testing/error_kind_of.h"
 #include "testing/export_listing.h"
+#include "testing/hit_records.h"
 #include "testing/scoped_temp_dir.h"
 
 namespace logtally {
@@ -36,13 +37,13 @@ std::string Field(std::string_view text) {
   return field;
 }
 
-class HitTableTest : public ::testing::TestWithParam<SearchMode> {
+class HitTableTest : public ::testing::Test {
  protected:
   ScopedTempDir dir_;
-  HitTable table_ = HitTable::OpenWorkFile(GetParam());
+  HitTable table_ = HitTable::OpenWorkFile();
 };
 
-TEST_P(HitTableTest, MergesByContainmentInTheStoredField) {
+TEST_F(HitTableTest, MergesByContainmentInTheStoredField) {
   HitTable& table = table_;
   // 146.52 lies inside the stored 146.5200 and merges; 146.5200 is not
   // inside a stored 146.52 and starts an entry of its own.
@@ -60,7 +61,7 @@ TEST_P(HitTableTest, MergesByContainmentInTheStoredField) {
   EXPECT_EQ(entries[2].frequency, Field("147.5200"));
 }
 
-TEST_P(HitTableTest, TrailingBlanksOfTheTextCountInTheMatch) {
+TEST_F(HitTableTest, TrailingBlanksOfTheTextCountInTheMatch) {
   HitTable& table = table_;
   table.MergeLine(ListingLine("  146.5200"));
   table.MergeLine(ListingLine("146.5200  "));
@@ -68,7 +69,7 @@ TEST_P(HitTableTest, TrailingBlanksOfTheTextCountInTheMatch) {
   EXPECT_EQ(Entries(table)[0].hits, 2);
 }
 
-TEST_P(HitTableTest, LatestLineGivesTheEntryItsFields) {
+TEST_F(HitTableTest, LatestLineGivesTheEntryItsFields) {
   HitTable& table = table_;
   table.MergeLine(ListingLine("145.50000", "FIRST", 'N', " 12"));
   table.MergeLine(ListingLine("145.50000", "SECOND", 'A', "  7"));
@@ -80,7 +81,7 @@ TEST_P(HitTableTest, LatestLineGivesTheEntryItsFields) {
   EXPECT_EQ(table.ReadHitRecord(2), expected);
 }
 
-TEST_P(HitTableTest, BlankFrequencyLinesGoToRecordOneAfterTheFirst) {
+TEST_F(HitTableTest, BlankFrequencyLinesGoToRecordOneAfterTheFirst) {
   HitTable& table = table_;
   table.MergeLine("");
   table.MergeLine(ListingLine("145.50000"));
@@ -96,7 +97,7 @@ TEST_P(HitTableTest, BlankFrequencyLinesGoToRecordOneAfterTheFirst) {
   EXPECT_EQ(entries[2].hits, 1);
 }
 
-TEST_P(HitTableTest, TextWithCapitalNLeavesAGapOfZeros) {
+TEST_F(HitTableTest, TextWithCapitalNLeavesAGapOfZeros) {
   HitTable& table = table_;
   table.MergeLine(ListingLine("145.50000"));
   table.MergeLine(ListingLine("NOFREQ"));
@@ -112,12 +113,12 @@ TEST_P(HitTableTest, TextWithCapitalNLeavesAGapOfZeros) {
   EXPECT_EQ(bytes.substr(4 * kLength, 10), Field("146.00000"));
 }
 
-TEST_P(HitTableTest, ReadsBackTheStoredFormOfEveryRecord) {
+TEST_F(HitTableTest, ReadsBackTheStoredFormOfEveryRecord) {
   const HitRecord long_texts{"12345678901", "123",
                              300,           "12345678901234567890123456",
                              "UX",          "123456789"};
-  table_.StoreHitRecord(2, {"145.5", "7", -2, "DESC", "", "06/14/91"});
-  table_.StoreHitRecord(3, long_texts);
+  StoreHitRecord(table_, 2, {"145.5", "7", -2, "DESC", "", "06/14/91"});
+  StoreHitRecord(table_, 3, long_texts);
   EXPECT_EQ(table_.ReadHitRecord(2),
             (HitRecord{Field("145.5"), " 7", -2, "DESC" + std::string(21, ' '),
                        " ", "06/14/91"}));
@@ -136,9 +137,10 @@ TEST_P(HitTableTest, ReadsBackTheStoredFormOfEveryRecord) {
 // An entry counts to the most the report shows and no further: the line
 // that would pass it is an Overflow that leaves the record as it was.
 // Record 1, the lines without a frequency text, is no entry and counts on.
-TEST_P(HitTableTest, EntryCountsToTheWidestReportedNumber) {
+TEST_F(HitTableTest, EntryCountsToTheWidestReportedNumber) {
   table_.MergeLine(ListingLine("851.01250"));
-  table_.StoreHitRecord(2, {"851.01250", "5", 99998, "TRUNK", "N", "06/15/91"});
+  StoreHitRecord(table_, 2,
+                 {"851.01250", "5", 99998, "TRUNK", "N", "06/15/91"});
   table_.MergeLine(ListingLine("851.01250", "CONTROL"));
   const HitRecord full = table_.ReadHitRecord(2);
   EXPECT_EQ(full.hits, 99999);
@@ -148,21 +150,18 @@ TEST_P(HitTableTest, EntryCountsToTheWidestReportedNumber) {
   EXPECT_EQ(ScopedTempDir::ReadFile(kWorkFileName), before);
   EXPECT_EQ(table_.ReadHitRecord(2), full);
 
-  table_.StoreHitRecord(1, {"", "", 99999, "", "", ""});
+  StoreHitRecord(table_, 1, {"", "", 99999, "", "", ""});
   table_.MergeLine("");
   EXPECT_EQ(table_.ReadHitRecord(1).hits, 100000);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSearches, HitTableTest,
-                         ::testing::Values(SearchMode::kPlain,
-                                           SearchMode::kMapped));
-
 TEST(HitRecordTest, StoresTheFieldsAtTheirOffsets) {
   ScopedTempDir dir;
   HitTable table = HitTable::OpenWorkFile();
-  table.StoreHitRecord(2, {"145.5", "7", -2, "DESC", "", "06/14/91"});
-  table.StoreHitRecord(3, {"12345678901", "123", 99999,
-                           "12345678901234567890123456", "UX", "123456789"});
+  StoreHitRecord(table, 2, {"145.5", "7", -2, "DESC", "", "06/14/91"});
+  StoreHitRecord(table, 3,
+                 {"12345678901", "123", 99999, "12345678901234567890123456",
+                  "UX", "123456789"});
   const std::string bytes = ScopedTempDir::ReadFile(kWorkFileName);
   ASSERT_EQ(bytes.size(), 3u * 50);
   EXPECT_EQ(bytes.substr(50, 50), std::string("145.5     ") + " 7" +
@@ -200,70 +199,26 @@ std::vector<std::string> RandomListing(std::mt19937& random, int lines) {
   return listing;
 }
 
-TEST(HitSearchTest, MappedSearchAgreesWithThePlainOne) {
+// The merge gives the work file that the plain search, record by record,
+// gives.
+TEST(HitSearchTest, AgreesWithThePlainSearch) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 20; ++round) {
     const std::vector<std::string> listing = RandomListing(random, 400);
-    std::string plain_bytes, mapped_bytes;
-    int plain_count = 0, mapped_count = 0;
-    for (SearchMode mode : {SearchMode::kPlain, SearchMode::kMapped}) {
-      ScopedTempDir dir;
-      HitTable table = HitTable::OpenWorkFile(mode);
-      for (const std::string& line : listing) table.MergeLine(line);
-      table.file().Close();
-      (mode == SearchMode::kPlain ? plain_bytes : mapped_bytes) =
-          ScopedTempDir::ReadFile(kWorkFileName);
-      (mode == SearchMode::kPlain ? plain_count : mapped_count) =
-          table.record_count();
-    }
-    ASSERT_EQ(plain_count, mapped_count) << "round " << round;
-    ASSERT_EQ(plain_bytes, mapped_bytes) << "round " << round;
-  }
-}
-
-// A record stored over another is found where it now stands, and the
-// field it replaced is gone, by either search.
-TEST(HitSearchTest, FindsWhatAStoreLeft) {
-  for (SearchMode mode : {SearchMode::kPlain, SearchMode::kMapped}) {
     ScopedTempDir dir;
-    HitTable table = HitTable::OpenWorkFile(mode);
-    table.MergeLine(ListingLine("146.52500"));
-    table.MergeLine(ListingLine("147.00000"));
-    ASSERT_EQ(table.FindRecord("147.00000 "), 3);
-    table.StoreHitRecord(2, {"147.00000", "5", 1, "", "N", ""});
-    EXPECT_EQ(table.FindRecord("147.00000 "), 2);
-    EXPECT_EQ(table.FindRecord("146.52500 "), 0);
-    EXPECT_EQ(table.FindRecord("147.0"), 2);
-  }
-}
-
-// A work file that grows in steps holds, and gives the search, what one
-// grown by a write per record does, with either search, while the lines are
-// merged and once it is closed.
-TEST(HitSearchTest, GrowingInStepsChangesNothingThatIsRead) {
-  std::mt19937 random(20261223);
-  for (int round = 0; round < 10; ++round) {
-    const std::vector<std::string> listing = RandomListing(random, 400);
-    std::string bytes[3];
-    std::vector<Entry> entries[3];
-    for (int way = 0; way < 3; ++way) {
-      ScopedTempDir dir;
-      HitTable table = HitTable::OpenWorkFile(way == 1 ? SearchMode::kPlain
-                                                       : SearchMode::kMapped);
-      table.SetGrowInSteps(way != 0);
-      for (const std::string& line : listing) table.MergeLine(line);
-      entries[way] = Entries(table, 1);
-      table.file().Close();
-      bytes[way] = ScopedTempDir::ReadFile(kWorkFileName);
+    HitTable table = HitTable::OpenWorkFile();
+    ReferenceHitTable reference;
+    for (const std::string& line : listing) {
+      table.MergeLine(line);
+      reference.MergeLine(line);
     }
-    for (int way = 1; way < 3; ++way) {
-      ASSERT_EQ(bytes[way], bytes[0]) << "round " << round << " way " << way;
-      ASSERT_EQ(entries[way].size(), entries[0].size());
-      for (std::size_t k = 0; k < entries[0].size(); ++k) {
-        ASSERT_EQ(entries[way][k].frequency, entries[0][k].frequency);
-        ASSERT_EQ(entries[way][k].hits, entries[0][k].hits);
-      }
+    ASSERT_EQ(table.record_count(), reference.record_count()) << round;
+    for (int16_t k = 1; k <= table.record_count(); ++k) {
+      ASSERT_EQ(table.ReadHitRecord(k), reference.Record(k)) << round;
     }
+    table.file().Close();
+    ASSERT_EQ(ScopedTempDir::ReadFile(kWorkFileName), reference.Bytes())
+        << "round " << round;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "common/output_target.h"
 #include "common/report_line.h"
 #include "testing/export_listing.h"
+#include "testing/hit_records.h"
 #include "testing/scoped_temp_dir.h"
 
 namespace logtally {
@@ -38,7 +39,7 @@ class ReportWriterTest : public ::testing::Test {
     Merge(ListingLine(frequency, description, mode, squelch));
     HitRecord record = table_.ReadHitRecord(table_.record_count());
     record.hits = hits;
-    table_.StoreHitRecord(table_.record_count(), record);
+    StoreHitRecord(table_, table_.record_count(), record);
   }
 
   ScopedTempDir dir_;

@@ -11,15 +11,17 @@
 #include <string_view>
 
 #include "common/bank_record.h"
-#include "common/record_file.h"
 
 namespace banklist::testing {
 
 // A channel as chanload writes it from a report line.
 inline std::string Channel(int32_t frequency, char mode,
                            std::string_view description) {
-  std::string record = common::Int32Bytes(frequency) + mode + "NN" +
-                       std::string(8, '\0') + std::string(description);
+  std::string record(4, '\0');
+  const auto bits = static_cast<uint32_t>(frequency);
+  for (int i = 0; i < 4; ++i) record[i] = static_cast<char>(bits >> (8 * i));
+  record += mode + std::string("NN") + std::string(8, '\0') +
+            std::string(description);
   record.resize(common::kBankRecordLength, ' ');
   return record;
 }

@@ -1,0 +1,54 @@
+#include "logtally/hit_record.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "common/little_endian.h"
+
+namespace logtally {
+namespace {
+
+// `text` into the `width` bytes at `out`, blank-filled on the right (or, with
+// `right`, on the left); a longer text keeps its first bytes.
+uint8_t* Put(std::string_view text, int width, uint8_t* out,
+             bool right = false) {
+  const auto size = static_cast<std::size_t>(width);
+  const std::size_t kept = std::min(text.size(), size);
+  std::fill_n(out, size, uint8_t{' '});
+  std::copy_n(text.begin(), kept, out + (right ? size - kept : 0));
+  return out + size;
+}
+
+std::string Take(const uint8_t*& bytes, int width) {
+  std::string text(reinterpret_cast<const char*>(bytes),
+                   static_cast<std::size_t>(width));
+  bytes += width;
+  return text;
+}
+
+}  // namespace
+
+HitRecordBytes EncodeHitRecord(const HitRecord& record) {
+  HitRecordBytes bytes;
+  uint8_t* out = Put(record.frequency, kFrequencyWidth, bytes.data());
+  out = Put(record.squelch, kSquelchWidth, out, /*right=*/true);
+  common::StoreInt32(record.hits, out);
+  out = Put(record.description, kDescriptionWidth, out + kHitsWidth);
+  out = Put(record.mode, kModeWidth, out);
+  Put(record.date, kDateWidth, out);
+  return bytes;
+}
+
+HitRecord DecodeHitRecord(const uint8_t* bytes) {
+  HitRecord record;
+  record.frequency = Take(bytes, kFrequencyWidth);
+  record.squelch = Take(bytes, kSquelchWidth);
+  record.hits = common::LoadInt32(bytes);
+  bytes += kHitsWidth;
+  record.description = Take(bytes, kDescriptionWidth);
+  record.mode = Take(bytes, kModeWidth);
+  record.date = Take(bytes, kDateWidth);
+  return record;
+}
+
+}  // namespace logtally
