@@ -1,5 +1,6 @@
 #include "common/output_target.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,7 +10,13 @@ namespace common {
 namespace {
 
 void WriteBlanks(OutputTarget& target, int count) {
-  if (count > 0) target.WriteBytes(std::string(count, ' '));
+  static constexpr std::string_view kBlanks =
+      "                                                                ";
+  while (count > 0) {
+    const int run = std::min(count, static_cast<int>(kBlanks.size()));
+    target.WriteBytes(kBlanks.substr(0, static_cast<std::size_t>(run)));
+    count -= run;
+  }
 }
 
 // The screen's fit test: an item longer than the rest of the line starts

@@ -19,6 +19,7 @@
 #define COMMON_OUTPUT_TARGET_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace common {
@@ -40,6 +41,25 @@ class OutputTarget {
 
 // A text file's print column after `bytes` were written at `column`.
 int FileColumnAfter(int column, std::string_view bytes);
+
+// A text built in memory as a text file would take it: the line width
+// unlimited, the print column counted as a text file counts it, CR LF as
+// the line end.
+class TextTarget : public OutputTarget {
+ public:
+  int PrintColumn() const override { return column_; }
+  int LineWidth() const override { return 0; }
+  void WriteBytes(std::string_view bytes) override {
+    column_ = FileColumnAfter(column_, bytes);
+    text_ += bytes;
+  }
+  void WriteLineEnd() override { WriteBytes("\r\n"); }
+  std::string& text() { return text_; }
+
+ private:
+  std::string text_;
+  int column_ = 0;
+};
 
 void PrintText(OutputTarget& target, std::string_view text, AfterItem after);
 void PrintNumber(OutputTarget& target, int64_t value, AfterItem after);

@@ -1,6 +1,7 @@
 #include "common/report_line.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/number_text.h"
 #include "common/output_target.h"
@@ -12,41 +13,6 @@ namespace {
 constexpr std::string_view kHeaderLine =
     "Frequency      Hits  Sql    Mode          Description             Date"
     "\r\n";
-
-// One line built in memory, its print column counted as a text file counts
-// it (bytes of code 32 or more since the last CR), so that the line reads
-// as if its items were printed straight into the report: each text as it
-// is, and a move to a column that the line has already passed starts a new
-// line (CR LF) and moves there on it.
-class LineText {
- public:
-  LineText() { text_.reserve(kUsualLength); }
-
-  void Append(std::string_view bytes) {
-    column_ = FileColumnAfter(column_, bytes);
-    text_ += bytes;
-  }
-  // To `column` (from 1).
-  void MoveToColumn(int column) {
-    const int goal = column - 1;
-    if (column_ > goal) {
-      text_ += kLineEnd;
-      column_ = 0;
-    }
-    text_.append(static_cast<std::size_t>(goal - column_), ' ');
-    column_ = goal;
-  }
-  void EndLine() { text_ += kLineEnd; }
-  std::string& text() { return text_; }
-
- private:
-  static constexpr std::string_view kLineEnd = "\r\n";
-  // A data line of fields without control bytes, its line end included.
-  static constexpr std::size_t kUsualLength = 74;
-
-  std::string text_;
-  int column_ = 0;
-};
 
 struct ModeRow {
   char letter;
@@ -62,28 +28,31 @@ constexpr ModeRow kModes[] = {{'N', "NFM", ""}, {'A', " AM", "AM "},
 
 std::string ReportHeaderLine() { return std::string(kHeaderLine); }
 
+// The line is printed by the print rule of a text file
+// (common/output_target.h), into memory.
 std::string ReportDataLine(const ReportEntry& entry) {
-  LineText line;
+  TextTarget line;
   if (!entry.frequency.empty() && entry.frequency.back() == ' ') {
-    line.Append(" ");
+    line.WriteBytes(" ");
   }
-  line.Append(entry.frequency);
+  line.WriteBytes(entry.frequency);
   std::string hits;
   AppendNumberText(hits, entry.hits);
   if (hits.size() < kReportMinHitsTextLength) {
     hits.insert(0, kReportMinHitsTextLength - hits.size(), ' ');
   }
-  line.MoveToColumn(kReportHitsColumn);
-  line.Append(hits);
-  line.MoveToColumn(kReportSquelchColumn);
-  line.Append(entry.squelch);
-  line.MoveToColumn(kReportModeColumn);
-  line.Append(ModeName(entry.mode));
-  line.MoveToColumn(kReportDescriptionColumn);
-  line.Append(entry.description);
-  line.MoveToColumn(kReportDateColumn);
-  line.Append(entry.date);
-  line.EndLine();
+  const std::string mode = ModeName(entry.mode);
+  const std::pair<int, std::string_view> items[] = {
+      {kReportHitsColumn, hits},
+      {kReportSquelchColumn, entry.squelch},
+      {kReportModeColumn, mode},
+      {kReportDescriptionColumn, entry.description},
+      {kReportDateColumn, entry.date}};
+  for (const auto& [column, text] : items) {
+    MoveToColumn(line, column);
+    line.WriteBytes(text);
+  }
+  line.WriteLineEnd();
   return std::move(line.text());
 }
 

@@ -54,21 +54,17 @@ TEST_F(ReportWriterTest, TableWithoutEntriesGivesTheHeaderAlone) {
   EXPECT_EQ(line_count_, 0);
 }
 
-TEST_F(ReportWriterTest, DataLinesSitInTheirColumns) {
+// The header, then each entry's data line (ReportDataLineTest has their
+// columns), in record order.
+TEST_F(ReportWriterTest, TheHeaderThenOneDataLinePerEntry) {
   Entry("145.50000", 7, " 5", "POLICE DISPATCH", 'N');
   Entry("1240.50000", 1234, "12", "REPEATER", 'U');
   Entry("27.185000", 32767, "  ", "CB", 'A');
   Entry("151.62500", -3, "99", "", 'x');
-  const std::string expected =
-      std::string(kHeader) +
-      " 145.50000       7     5    NFM  POLICE DISPATCH                "
-      "06/14/91\r\n"
-      "1240.50000      1234  12    USB  REPEATER                       "
-      "06/14/91\r\n"
-      " 27.185000      32767        AM  CB                             "
-      "06/14/91\r\n"
-      " 151.62500      -3    99    x    "
-      "                               06/14/91\r\n";
+  std::string expected = kHeader;
+  for (int16_t k = 2; k <= 5; ++k) {
+    expected += ReportDataLine(table_.ReadHitRecord(k));
+  }
   EXPECT_EQ(Report({}), expected);
   EXPECT_EQ(line_count_, 4);
 }
@@ -116,51 +112,25 @@ TEST(ReportDataLineTest, ControlByteInAFieldShiftsTheRestOfTheLine) {
   EXPECT_EQ(line.substr(65, 10), "06/14/91\r\n");
 }
 
-// The data line as the report's items print it into a text file (the
-// print rules of common/output_target.h): the oracle of the line built in
-// memory.
-class PrintedLine : public common::OutputTarget {
- public:
-  int PrintColumn() const override { return column_; }
-  int LineWidth() const override { return 0; }
-  void WriteBytes(std::string_view bytes) override {
-    for (const char c : bytes) {
-      if (c == '\r') {
-        column_ = 0;
-      } else if (static_cast<unsigned char>(c) >= ' ') {
-        ++column_;
-      }
-    }
-    text_ += bytes;
-  }
-  void WriteLineEnd() override { WriteBytes("\r\n"); }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-  int column_ = 0;
-};
-
-std::string PrintedDataLine(const HitRecord& entry) {
+// The data line as the report's items print it into a report file.
+void PrintDataLine(common::TextFile& file, const HitRecord& entry) {
   using common::AfterItem;
-  PrintedLine line;
   if (!entry.frequency.empty() && entry.frequency.back() == ' ') {
-    common::PrintText(line, " ", AfterItem::kStay);
+    common::PrintText(file, " ", AfterItem::kStay);
   }
-  common::PrintText(line, entry.frequency, AfterItem::kStay);
+  common::PrintText(file, entry.frequency, AfterItem::kStay);
   std::string hits = common::NumberText(entry.hits);
   if (hits.size() < 3) hits.insert(0, 3 - hits.size(), ' ');
-  common::MoveToColumn(line, common::kReportHitsColumn);
-  common::PrintText(line, hits, AfterItem::kStay);
-  common::MoveToColumn(line, common::kReportSquelchColumn);
-  common::PrintText(line, entry.squelch, AfterItem::kStay);
-  common::MoveToColumn(line, common::kReportModeColumn);
-  common::PrintText(line, common::ModeName(entry.mode), AfterItem::kStay);
-  common::MoveToColumn(line, common::kReportDescriptionColumn);
-  common::PrintText(line, entry.description, AfterItem::kStay);
-  common::MoveToColumn(line, common::kReportDateColumn);
-  common::PrintText(line, entry.date, AfterItem::kEndLine);
-  return line.text();
+  common::MoveToColumn(file, common::kReportHitsColumn);
+  common::PrintText(file, hits, AfterItem::kStay);
+  common::MoveToColumn(file, common::kReportSquelchColumn);
+  common::PrintText(file, entry.squelch, AfterItem::kStay);
+  common::MoveToColumn(file, common::kReportModeColumn);
+  common::PrintText(file, common::ModeName(entry.mode), AfterItem::kStay);
+  common::MoveToColumn(file, common::kReportDescriptionColumn);
+  common::PrintText(file, entry.description, AfterItem::kStay);
+  common::MoveToColumn(file, common::kReportDateColumn);
+  common::PrintText(file, entry.date, AfterItem::kEndLine);
 }
 
 // Fields of any length and bytes, control bytes and CR among them (a field
@@ -173,6 +143,10 @@ TEST(ReportDataLineTest, LineIsWhatPrintingItsItemsGives) {
     for (char& c : t) c = bytes[random() % bytes.size()];
     return t;
   };
+  ScopedTempDir dir;
+  auto printed =
+      common::TextFile::Open("PRINTED.OUT", common::TextFile::Mode::kWrite);
+  std::string lines;
   for (int i = 0; i < 3000; ++i) {
     HitRecord entry{
         text(12),
@@ -182,9 +156,11 @@ TEST(ReportDataLineTest, LineIsWhatPrintingItsItemsGives) {
         i % 2 == 0 ? std::string(1, "NAWCLUx\x01 "[random() % 9]) : text(2),
         text(10)};
     if (i % 3 == 0) entry = StoredForm(entry);
-    ASSERT_EQ(ReportDataLine(entry), PrintedDataLine(entry))
-        << i << " " << entry.frequency;
+    lines += ReportDataLine(entry);
+    PrintDataLine(*printed, entry);
   }
+  printed->Close();
+  EXPECT_EQ(lines, ScopedTempDir::ReadFile("PRINTED.OUT"));
 }
 
 TEST_F(ReportWriterTest, FieldsThatCanNeverBeEntriesArePassedOver) {
