@@ -15,6 +15,7 @@
 #include "common/replacement_file.h"
 #include "common/run_error.h"
 #include "common/text_file.h"
+#include "testing/error_kind_of.h"
 #include "testing/scoped_temp_dir.h"
 #include "testing/scripted_console.h"
 
@@ -57,7 +58,13 @@ std::string MaskCode(std::string text) {
 
 class ErrorReportTest : public ::testing::Test {
  protected:
-  void TearDown() override { EXPECT_FALSE(IsFileOpen("out.txt")); }
+  // Every way out closes every file: a closed file takes no more bytes.
+  void TearDown() override {
+    for (const std::unique_ptr<TextFile>& file : kept_) {
+      EXPECT_EQ(KindOf([&file] { file->WriteBytes("x"); }),
+                ErrorKind::kIllegalFunctionCall);
+    }
+  }
   // Opens a file that stays open when the main sequence ends, as the
   // program-wide files do.
   TextFile& Keep(const char* name) {

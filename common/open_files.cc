@@ -1,11 +1,13 @@
 #include "common/open_files.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <vector>
+
+#include "common/replacement_file.h"
+#include "common/run_error.h"
+#include "common/system_calls.h"
 
 namespace common {
 namespace {
@@ -16,56 +18,62 @@ std::vector<OpenFile*>& Registry() {
   return files;
 }
 
-// The absolute, lexically normal form of a path, for comparing names of
-// files that do not (or no longer) exist.
-std::string NormalPath(const std::string& path) {
-  std::error_code ignored;
-  const std::filesystem::path absolute =
-      std::filesystem::absolute(path, ignored);
-  return absolute.lexically_normal().string();
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {};
-  struct stat sb {};
-  if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) {
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  }
-  return NormalPath(a) == NormalPath(b);
-}
-
 }  // namespace
 
-void RegisterOpenFile(OpenFile* file) { Registry().push_back(file); }
+OpenFile::OpenFile(int fd, std::unique_ptr<ReplacementFile> replacement)
+    : fd_(fd), replacement_(std::move(replacement)) {
+  Registry().push_back(this);
+}
 
-void UnregisterOpenFile(OpenFile* file) {
+OpenFile::~OpenFile() { CloseQuietly(); }
+
+int OpenFile::Release() noexcept {
+  Forget();
+  const int fd = fd_;
+  fd_ = -1;
   std::vector<OpenFile*>& files = Registry();
-  files.erase(std::remove(files.begin(), files.end(), file), files.end());
+  files.erase(std::remove(files.begin(), files.end(), this), files.end());
+  return fd;
+}
+
+std::unique_ptr<ReplacementFile> OpenFile::CloseUncommitted(
+    const common::SourceLocation& where) {
+  if (fd_ < 0 || replacement_ == nullptr) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  const int error = WriteOut();
+  Release();
+  std::unique_ptr<ReplacementFile> replacement = std::move(replacement_);
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  return replacement;
+}
+
+void OpenFile::Close(const common::SourceLocation& where) {
+  if (fd_ < 0) return;
+  if (replacement_ != nullptr) {
+    CloseUncommitted(where)->Commit(where);
+    return;
+  }
+  const int error = CloseReporting(Release());
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+}
+
+void OpenFile::CloseQuietly() noexcept {
+  if (fd_ < 0) return;
+  const int fd = Release();
+  // The temporary shares the descriptor and goes with it.
+  if (replacement_ == nullptr) close(fd);
+  replacement_.reset();
 }
 
 void CloseAllFiles(const common::SourceLocation& where) {
-  // Each Close unregisters its file; the first failure ends the loop with
+  // Each Close takes its file off; the first failure ends the loop with
   // its RunError, leaving the later files open for the error report.
-  while (!Registry().empty()) {
-    OpenFile* first = Registry().front();
-    first->Close(where);
-    // A file that does not unregister itself is not asked twice.
-    UnregisterOpenFile(first);
-  }
+  while (!Registry().empty()) Registry().front()->Close(where);
 }
 
 void CloseAllFilesQuietly() noexcept {
-  while (!Registry().empty()) {
-    OpenFile* first = Registry().front();
-    first->CloseQuietly();
-    UnregisterOpenFile(first);
-  }
-}
-
-bool IsFileOpen(const std::string& path) {
-  return std::any_of(
-      Registry().begin(), Registry().end(),
-      [&path](const OpenFile* file) { return SameFile(file->path(), path); });
+  while (!Registry().empty()) Registry().front()->CloseQuietly();
 }
 
 }  // namespace common

@@ -2,58 +2,76 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/replacement_file.h"
 #include "common/run_error.h"
-#include "common/text_file.h"
 #include "testing/scoped_temp_dir.h"
 
 namespace common {
 namespace {
 
-// A file that notes its closing in a shared log.
+namespace fs = std::filesystem;
+
+struct Temporary {
+  int fd;
+  std::unique_ptr<ReplacementFile> file;
+};
+
+Temporary NewTemporary(const std::string& name) {
+  std::unique_ptr<ReplacementFile> file = ReplacementFile::Create(name);
+  const int fd = file->fd();
+  return {fd, std::move(file)};
+}
+
+// A file rewritten whole that notes its writing out in a shared log and,
+// when it `fails`, fails there as a full disk.
 class FakeFile : public OpenFile {
  public:
-  FakeFile(std::string name, std::vector<std::string>& log, bool fails = false)
-      : name_(std::move(name)), log_(log), fails_(fails) {
-    RegisterOpenFile(this);
-  }
-  ~FakeFile() override { CloseQuietly(); }
-  void Close(const common::SourceLocation& where) override {
-    if (closed_) return;
-    closed_ = true;
-    UnregisterOpenFile(this);
-    log_.push_back(name_);
-    if (fails_) throw RunError(ErrorKind::kDiskFull, where);
-  }
-  void CloseQuietly() noexcept override {
-    if (closed_) return;
-    closed_ = true;
-    UnregisterOpenFile(this);
-    log_.push_back(name_ + " quietly");
-  }
-  const std::string& path() const override { return name_; }
-  bool closed() const { return closed_; }
+  FakeFile(const std::string& name, std::vector<std::string>& log,
+           bool fails = false)
+      : FakeFile(NewTemporary(name), name, log, fails) {}
+  bool closed() const { return fd_ < 0; }
 
  private:
+  FakeFile(Temporary temporary, std::string name, std::vector<std::string>& log,
+           bool fails)
+      : OpenFile(temporary.fd, std::move(temporary.file)),
+        name_(std::move(name)),
+        log_(log),
+        fails_(fails) {}
+  int WriteOut() noexcept override {
+    log_.push_back(name_);
+    return fails_ ? ENOSPC : 0;
+  }
+
   std::string name_;
   std::vector<std::string>& log_;
   bool fails_;
-  bool closed_ = false;
 };
 
-TEST(CloseAllFilesTest, ClosesInOpeningOrder) {
+TEST(CloseAllFilesTest, ClosesInOpeningOrderWhatIsStillOpen) {
+  ScopedTempDir dir;
   std::vector<std::string> log;
-  FakeFile a("a", log), b("b", log), c("c", log);
+  FakeFile a("a", log), b("b", log), c("c", log), d("d", log);
   b.Close(common::SourceLocation::current());
+  d.CloseQuietly();
+  { FakeFile gone("gone", log); }
   CloseAllFiles();
   EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "c"}));
   CloseAllFiles();  // nothing left open
   EXPECT_EQ(log.size(), 3u);
+  EXPECT_TRUE(fs::exists("a") && fs::exists("b") && fs::exists("c"));
+  EXPECT_FALSE(fs::exists("d") || fs::exists("gone"));
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
 }
 
 TEST(CloseAllFilesTest, FirstFailureRaisesOnceThatFileIsClosed) {
+  ScopedTempDir dir;
   std::vector<std::string> log;
   FakeFile a("a", log), b("b", log, true), c("c", log, true);
   const common::SourceLocation here = common::SourceLocation::current();
@@ -67,22 +85,12 @@ TEST(CloseAllFilesTest, FirstFailureRaisesOnceThatFileIsClosed) {
   EXPECT_TRUE(b.closed());
   EXPECT_FALSE(c.closed());
   CloseAllFilesQuietly();
-  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c quietly"}));
-}
-
-TEST(IsFileOpenTest, ComparesTheFilesNotTheNames) {
-  ScopedTempDir dir;
-  ScopedTempDir::WriteFile("other.txt", "");
-  {
-    auto file = TextFile::Open("open.txt", TextFile::Mode::kWrite);
-    EXPECT_TRUE(IsFileOpen("open.txt"));
-    EXPECT_TRUE(IsFileOpen("./open.txt"));
-    EXPECT_TRUE(IsFileOpen((dir.path() / "open.txt").string()));
-    EXPECT_FALSE(IsFileOpen("other.txt"));
-    EXPECT_FALSE(IsFileOpen("missing.txt"));
-    file->Close();
-    EXPECT_FALSE(IsFileOpen("open.txt"));
-  }
+  EXPECT_TRUE(c.closed());
+  // Closed quietly, c was not written out and keeps no new file.
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(fs::exists("a"));
+  EXPECT_FALSE(fs::exists("b") || fs::exists("c"));
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ std::string CheckedPath(std::string_view name, int record_length,
 std::unique_ptr<RecordFile> RecordFile::CreateOwn(
     std::string_view name, int record_length,
     const common::SourceLocation& where) {
-  std::string path = CheckedPath(name, record_length, where);
+  const std::string path = CheckedPath(name, record_length, where);
   int fd = -1;
   for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
     // Whatever is at the name goes: a link itself, never what it points to.
@@ -66,8 +66,7 @@ std::unique_ptr<RecordFile> RecordFile::CreateOwn(
     }
   }
   if (fd < 0) throw RunError(ErrorKind::kPathFileAccessError, where);
-  std::unique_ptr<RecordFile> file(
-      new RecordFile(fd, std::move(path), record_length));
+  std::unique_ptr<RecordFile> file(new RecordFile(fd, record_length));
   file->allocated_ = true;
   return file;
 }
@@ -77,7 +76,7 @@ std::unique_ptr<RecordFile> RecordFile::OpenReplacing(
     std::span<const uint8_t> old_contents,
     const std::optional<struct stat>& model,
     const common::SourceLocation& where) {
-  std::string path = CheckedPath(name, record_length, where);
+  const std::string path = CheckedPath(name, record_length, where);
   std::unique_ptr<ReplacementFile> replacement =
       ReplacementFile::Create(path, model, where);
   const int error = WriteAll(replacement->fd(),
@@ -86,19 +85,15 @@ std::unique_ptr<RecordFile> RecordFile::OpenReplacing(
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
   const int fd = replacement->fd();
   std::unique_ptr<RecordFile> file(
-      new RecordFile(fd, std::move(path), record_length));
-  file->replacement_ = std::move(replacement);
+      new RecordFile(fd, record_length, std::move(replacement)));
   file->size_ = static_cast<int64_t>(old_contents.size());
   file->allocated_ = old_contents.empty();
   return file;
 }
 
-RecordFile::RecordFile(int fd, std::string path, int record_length)
-    : fd_(fd), path_(std::move(path)), record_length_(record_length) {
-  RegisterOpenFile(this);
-}
-
-RecordFile::~RecordFile() { CloseQuietly(); }
+RecordFile::RecordFile(int fd, int record_length,
+                       std::unique_ptr<ReplacementFile> replacement)
+    : OpenFile(fd, std::move(replacement)), record_length_(record_length) {}
 
 void RecordFile::Read(int32_t number, std::span<uint8_t> record,
                       const common::SourceLocation& where) {
@@ -142,60 +137,24 @@ void RecordFile::Write(int32_t number, std::span<const uint8_t> record,
 }
 
 std::optional<std::span<const uint8_t>> RecordFile::MapContents() {
-  if (!MapAtLeast(static_cast<std::size_t>(size_))) return std::nullopt;
-  return std::span<const uint8_t>(static_cast<const uint8_t*>(map_),
-                                  static_cast<std::size_t>(size_));
-}
-
-bool RecordFile::MapAtLeast(std::size_t size) {
-  if (fd_ < 0) return false;
-  if (map_ == nullptr || map_length_ < size) {
-    std::size_t length = std::max(kMinimumMapLength, map_length_);
-    while (length < size) length *= 2;
-    if (map_ != nullptr) munmap(map_, map_length_);
-    map_ = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    map_length_ = length;
-    if (map_ == MAP_FAILED) {
-      map_ = nullptr;
-      map_length_ = 0;
-      return false;
-    }
+  if (fd_ < 0) return std::nullopt;
+  const auto size = static_cast<std::size_t>(size_);
+  std::size_t length = std::max(kMinimumMapLength, map_length_);
+  while (length < size) length *= 2;
+  Forget();
+  map_ = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (map_ == MAP_FAILED) {
+    map_ = nullptr;
+    return std::nullopt;
   }
-  return true;
+  map_length_ = length;
+  return std::span<const uint8_t>(static_cast<const uint8_t*>(map_), size);
 }
 
-int RecordFile::Release() noexcept {
+void RecordFile::Forget() noexcept {
   if (map_ != nullptr) munmap(map_, map_length_);
   map_ = nullptr;
   map_length_ = 0;
-  const int fd = fd_;
-  fd_ = -1;
-  UnregisterOpenFile(this);
-  return fd;
-}
-
-void RecordFile::CloseQuietly() noexcept {
-  if (fd_ < 0) return;
-  CloseOrDiscard(Release(), replacement_);
-}
-
-std::unique_ptr<ReplacementFile> RecordFile::CloseUncommitted(
-    const common::SourceLocation& where) {
-  if (fd_ < 0 || replacement_ == nullptr) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
-  }
-  Release();
-  return std::move(replacement_);
-}
-
-void RecordFile::Close(const common::SourceLocation& where) {
-  if (fd_ < 0) return;
-  if (replacement_ != nullptr) {
-    CloseUncommitted(where)->Commit(where);
-    return;
-  }
-  const int error = CloseReporting(Release());
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
 }
 
 }  // namespace common

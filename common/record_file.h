@@ -57,7 +57,7 @@ class RecordFile : public OpenFile {
       std::span<const uint8_t> old_contents,
       const std::optional<struct stat>& model = std::nullopt,
       const common::SourceLocation& where = common::SourceLocation::current());
-  ~RecordFile() override;
+  ~RecordFile() override { CloseQuietly(); }
 
   // Record `number` into `record` (record_length() bytes).
   void Read(
@@ -87,29 +87,14 @@ class RecordFile : public OpenFile {
     return MapContents();
   }
 
-  // A file rewritten whole: closes it without committing; the temporary is
-  // handed over for the caller to commit (CommitTogether) or discard.
-  std::unique_ptr<ReplacementFile> CloseUncommitted(
-      const common::SourceLocation& where = common::SourceLocation::current());
-
-  // OpenFile
-  void Close(const common::SourceLocation& where =
-                 common::SourceLocation::current()) override;
-  void CloseQuietly() noexcept override;
-  const std::string& path() const override { return path_; }
-
  private:
-  RecordFile(int fd, std::string path, int record_length);
-  // Unmaps the file and takes it off the open files; the descriptor that
-  // it returns is the caller's to close.
-  int Release() noexcept;
+  RecordFile(int fd, int record_length,
+             std::unique_ptr<ReplacementFile> replacement = nullptr);
   // MappedContents where the mapping has to be made or grown.
   std::optional<std::span<const uint8_t>> MapContents();
-  // Maps at least the first `length` bytes; false when the file cannot be
-  // mapped.
-  bool MapAtLeast(std::size_t length);
-  int fd_;
-  std::string path_;
+  // Unmaps the file.
+  void Forget() noexcept override;
+
   int record_length_;
   // Every block of bytes 0 to size() - 1 is allocated on the disk, so a
   // store into a writable mapping of them cannot fail.
@@ -117,8 +102,6 @@ class RecordFile : public OpenFile {
   int64_t size_ = 0;
   void* map_ = nullptr;
   std::size_t map_length_ = 0;
-  // A file rewritten whole: the temporary that takes the name at Close.
-  std::unique_ptr<ReplacementFile> replacement_;
 };
 
 }  // namespace common

@@ -197,13 +197,14 @@ TEST_F(RecordFileTest, TheMappingFollowsEveryWrite) {
   EXPECT_EQ(mapped->data()[static_cast<std::size_t>(200) * kLength], 0);
 }
 
-TEST_F(RecordFileTest, ClosingTwiceAndTheRegistry) {
+TEST_F(RecordFileTest, ClosingTwiceAndClosingAllFiles) {
   auto file = RecordFile::CreateOwn("work.dat", 8);
-  EXPECT_TRUE(IsFileOpen("work.dat"));
   file->Close();
   file->Close();
-  EXPECT_FALSE(IsFileOpen("work.dat"));
   EXPECT_FALSE(file->MappedContents().has_value());
+  auto other = RecordFile::CreateOwn("other.dat", 8);
+  CloseAllFiles();
+  EXPECT_FALSE(other->MappedContents().has_value());
 }
 
 TEST_F(RecordFileTest, ReadingAndWritingNoticeASignal) {

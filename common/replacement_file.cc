@@ -261,14 +261,4 @@ void CommitTogether(std::initializer_list<ReplacementFile*> files,
   }
 }
 
-void CloseOrDiscard(int fd,
-                    std::unique_ptr<ReplacementFile>& replacement) noexcept {
-  if (replacement == nullptr) {
-    close(fd);
-    return;
-  }
-  replacement->Discard();
-  replacement.reset();
-}
-
 }  // namespace common

@@ -120,12 +120,6 @@ void CommitTogether(
     const std::function<void()>& before_renames = {},
     const common::SourceLocation& where = common::SourceLocation::current());
 
-// Lets go of `fd` without a word: a file being replaced (`replacement` set)
-// is discarded, so its name keeps the old file; any other file is closed.
-// `replacement` is empty afterwards.
-void CloseOrDiscard(int fd,
-                    std::unique_ptr<ReplacementFile>& replacement) noexcept;
-
 }  // namespace common
 
 #endif  // COMMON_REPLACEMENT_FILE_H_

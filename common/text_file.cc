@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 
 #include "common/file_name.h"
 #include "common/replacement_file.h"
@@ -28,15 +27,12 @@ constexpr int kEndOfFile = static_cast<unsigned char>(kEndOfFileByte);
 std::unique_ptr<TextFile> TextFile::Open(std::string_view name, Mode mode,
                                          const common::SourceLocation& where) {
   CheckFileName(name, where);
-  std::string path = ResolveName(name);
-  if (mode == Mode::kWrite) {
-    std::unique_ptr<ReplacementFile> replacement =
-        ReplacementFile::Create(path, std::nullopt, where);
-    const int fd = replacement->fd();
-    return std::unique_ptr<TextFile>(
-        new TextFile(fd, std::move(path), mode, std::move(replacement)));
-  }
-  return OpenReading(std::move(path), /*if_exists=*/false, where);
+  const std::string path = ResolveName(name);
+  if (mode == Mode::kRead) return OpenReading(path, /*if_exists=*/false, where);
+  std::unique_ptr<ReplacementFile> replacement =
+      ReplacementFile::Create(path, std::nullopt, where);
+  const int fd = replacement->fd();
+  return std::unique_ptr<TextFile>(new TextFile(fd, std::move(replacement)));
 }
 
 std::unique_ptr<TextFile> TextFile::OpenIfExists(
@@ -46,12 +42,13 @@ std::unique_ptr<TextFile> TextFile::OpenIfExists(
 }
 
 std::unique_ptr<TextFile> TextFile::OpenPath(
-    std::string path, const common::SourceLocation& where) {
-  return OpenReading(std::move(path), /*if_exists=*/false, where);
+    const std::string& path, const common::SourceLocation& where) {
+  return OpenReading(path, /*if_exists=*/false, where);
 }
 
 std::unique_ptr<TextFile> TextFile::OpenReading(
-    std::string path, bool if_exists, const common::SourceLocation& where) {
+    const std::string& path, bool if_exists,
+    const common::SourceLocation& where) {
   // O_NONBLOCK: opening a FIFO does not wait for a writer.
   const int fd = OpenRetrying(TrustedLinkTarget(path, where),
                               O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
@@ -67,25 +64,17 @@ std::unique_ptr<TextFile> TextFile::OpenReading(
   }
   // Reads wait for data again, as on any file.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::unique_ptr<TextFile>(
-      new TextFile(fd, std::move(path), Mode::kRead));
+  return std::unique_ptr<TextFile>(new TextFile(fd));
 }
 
-TextFile::TextFile(int fd, std::string path, Mode mode,
-                   std::unique_ptr<ReplacementFile> replacement)
-    : fd_(fd),
-      path_(std::move(path)),
-      mode_(mode),
-      buffer_size_(mode == Mode::kRead ? kTextReadBufferSize : kTextBufferSize),
-      replacement_(std::move(replacement)) {
+TextFile::TextFile(int fd, std::unique_ptr<ReplacementFile> replacement)
+    : OpenFile(fd, std::move(replacement)),
+      buffer_size_(replacing() ? kTextBufferSize : kTextReadBufferSize) {
   buffer_ = std::make_unique<char[]>(buffer_size_);
-  RegisterOpenFile(this);
 }
-
-TextFile::~TextFile() { CloseQuietly(); }
 
 int TextFile::Refill(const common::SourceLocation& where) {
-  if (mode_ != Mode::kRead || fd_ < 0) {
+  if (replacing() || fd_ < 0) {
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
   if (physical_end_) return -1;
@@ -210,7 +199,7 @@ std::string TextFile::ReadItem(const common::SourceLocation& where) {
 
 void TextFile::WriteBytes(std::string_view bytes) {
   const common::SourceLocation where = common::SourceLocation::current();
-  if (mode_ != Mode::kWrite || fd_ < 0) {
+  if (!replacing() || fd_ < 0) {
     throw RunError(ErrorKind::kIllegalFunctionCall, where);
   }
   print_column_ = FileColumnAfter(print_column_, bytes);
@@ -234,49 +223,12 @@ void TextFile::FlushBuffer(const common::SourceLocation& where) {
   if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
 }
 
-std::unique_ptr<ReplacementFile> TextFile::CloseUncommitted(
-    const common::SourceLocation& where) {
-  if (fd_ < 0 || replacement_ == nullptr) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
-  }
-  const int error =
-      buffer_used_ > 0 ? WriteAll(fd_, buffer_.get(), buffer_used_) : 0;
-  Release();
-  std::unique_ptr<ReplacementFile> replacement = std::move(replacement_);
-  // A failure discards the temporary: the name keeps the old file.
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
-  return replacement;
+int TextFile::WriteOut() noexcept {
+  return buffer_used_ > 0 ? WriteAll(fd_, buffer_.get(), buffer_used_) : 0;
 }
 
-void TextFile::Close(const common::SourceLocation& where) {
-  if (fd_ < 0) return;
-  if (replacement_ != nullptr) {
-    // The new contents take the name only when all of them are written;
-    // a failure leaves the old file there.
-    CloseUncommitted(where)->Commit(where);
-    return;
-  }
-  int error = 0;
-  if (mode_ == Mode::kWrite && buffer_used_ > 0) {
-    error = WriteAll(fd_, buffer_.get(), buffer_used_);
-  }
-  const int fd = Release();
-  const int closed = CloseReporting(fd);
-  if (error == 0) error = closed;
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
-}
-
-void TextFile::CloseQuietly() noexcept {
-  if (fd_ < 0) return;
-  CloseOrDiscard(Release(), replacement_);
-}
-
-int TextFile::Release() noexcept {
-  const int fd = fd_;
-  fd_ = -1;
+void TextFile::Forget() noexcept {
   buffer_used_ = buffer_pos_ = buffer_end_ = 0;
-  UnregisterOpenFile(this);
-  return fd;
 }
 
 }  // namespace common

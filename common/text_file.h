@@ -61,9 +61,8 @@ class TextFile : public OutputTarget, public OpenFile {
   // conversion, no letter-case match), for a name given on a command line;
   // errors as for Open.
   static std::unique_ptr<TextFile> OpenPath(
-      std::string path,
+      const std::string& path,
       const common::SourceLocation& where = common::SourceLocation::current());
-  ~TextFile() override;
 
   std::string ReadLine(
       const common::SourceLocation& where = common::SourceLocation::current());
@@ -85,25 +84,15 @@ class TextFile : public OutputTarget, public OpenFile {
   void WriteBytes(std::string_view bytes) override;
   void WriteLineEnd() override;
 
-  // Writing: writes out what waits in the buffer and closes the file
-  // without committing it; the temporary is handed over for the caller to
-  // commit, perhaps with others (CommitTogether), or to discard.
-  std::unique_ptr<ReplacementFile> CloseUncommitted(
-      const common::SourceLocation& where = common::SourceLocation::current());
-
-  // OpenFile
-  void Close(const common::SourceLocation& where =
-                 common::SourceLocation::current()) override;
-  void CloseQuietly() noexcept override;
-  const std::string& path() const override { return path_; }
-
  private:
-  TextFile(int fd, std::string path, Mode mode,
-           std::unique_ptr<ReplacementFile> replacement = nullptr);
+  // Writing when `replacement` is set, reading otherwise.
+  explicit TextFile(int fd,
+                    std::unique_ptr<ReplacementFile> replacement = nullptr);
   // Opens `path` for reading.  With `if_exists`, a missing file is nothing
   // and only a regular file is taken; otherwise anything but a folder.
   static std::unique_ptr<TextFile> OpenReading(
-      std::string path, bool if_exists, const common::SourceLocation& where);
+      const std::string& path, bool if_exists,
+      const common::SourceLocation& where);
   // Reading: the next byte without consuming it; -1 at the physical end.
   int PeekByte(const common::SourceLocation& where) {
     return buffer_pos_ < buffer_end_
@@ -119,13 +108,9 @@ class TextFile : public OutputTarget, public OpenFile {
   // byte or 1Ah byte at or behind the read position, or buffer_end_.
   std::size_t LineStop();
   void FlushBuffer(const common::SourceLocation& where);
-  // Forgets the buffer and takes the file off the open files; the
-  // descriptor that it returns is the caller's to close.
-  int Release() noexcept;
+  int WriteOut() noexcept override;
+  void Forget() noexcept override;
 
-  int fd_;
-  std::string path_;
-  Mode mode_;
   // kTextReadBufferSize bytes when reading, kTextBufferSize when writing.
   std::unique_ptr<char[]> buffer_;
   std::size_t buffer_size_;
@@ -141,8 +126,6 @@ class TextFile : public OutputTarget, public OpenFile {
   std::size_t next_zero_ = 0;
   std::size_t next_end_byte_ = 0;
   int print_column_ = 0;
-  // Writing: the temporary that takes the name at Close.
-  std::unique_ptr<ReplacementFile> replacement_;
 };
 
 }  // namespace common
