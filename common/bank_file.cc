@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -48,7 +47,7 @@ bool IsLinkToNothing(const std::string& path) {
 // again under the folder's lock, so that only the link is ever replaced and
 // never a bank file that another run has locked meanwhile.
 void ReplaceLinkToNothing(const std::string& path) {
-  const FileLock folder = FileLock::LockFolderWaiting(FolderOf(path));
+  const FileLock folder = FileLock::LockFolder(FolderOf(path), /*wait=*/true);
   if (!IsLinkToNothing(path)) return;
   TrustedLinkTarget(path);
   ReplacementFile::Create(path)->Commit();
@@ -69,61 +68,37 @@ void PrepareBankFile(const std::string& path) {
   // Nothing is read or written through a stranger's link.
   TrustedLinkTarget(BackupPathFor(path));
   TrustedLinkTarget(path);
-  const char* const name = path.c_str();
   struct stat status {};
-  if (lstat(name, &status) != 0) {
-    if (errno != ENOENT) {
-      throw RunError(OpenErrorKind(errno, name));
-    }
+  if (lstat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) throw RunError(OpenErrorKind(errno, path));
     const int fd = OpenRetrying(
-        name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK);
+        path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK);
     // Made at this moment by another run: as good.
-    if (fd < 0 && errno != EEXIST) {
-      throw RunError(OpenErrorKind(errno, name));
-    }
+    if (fd < 0 && errno != EEXIST) throw RunError(OpenErrorKind(errno, path));
     if (fd >= 0) close(fd);
-    return;
-  }
-  if (S_ISLNK(status.st_mode) && stat(name, &status) != 0) {
-    if (errno != ENOENT) {
-      throw RunError(OpenErrorKind(errno, name));
-    }
+  } else if (S_ISLNK(status.st_mode) && stat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) throw RunError(OpenErrorKind(errno, path));
     ReplaceLinkToNothing(path);
-    return;
-  }
-  if (!S_ISREG(status.st_mode)) {
+  } else if (!S_ISREG(status.st_mode)) {
     throw RunError(ErrorKind::kPathFileAccessError);
   }
 }
 
-BankFile::BankFile(FileLock lock, const struct stat& model,
-                   std::string backup_path, std::vector<uint8_t> old_contents,
-                   std::unique_ptr<RecordFile> file)
-    : lock_(std::move(lock)),
-      model_(model),
-      backup_path_(std::move(backup_path)),
-      old_contents_(std::move(old_contents)),
-      file_(std::move(file)) {}
-
-BankFile BankFile::Open(const std::string& path) {
-  if (IsLinkToNothing(path)) ReplaceLinkToNothing(path);
-  FileLock lock = FileLock::LockFileAt(path);
-  struct stat model {};
-  if (fstat(lock.fd(), &model) != 0) {
+BankFile::BankFile(const std::string& path)
+    : path_(path), lock_(FileLock::LockFileAt(path)) {
+  if (fstat(lock_.fd(), &model_) != 0) {
     throw RunError(ErrorKindFromErrno(errno));
   }
-  std::vector<uint8_t> old_contents = ReadWhole(lock.fd());
+  old_contents_ = ReadWhole(lock_.fd());
   // A record file is named in the code page, as the operator types names.
-  auto file = RecordFile::OpenReplacing(ShownName(path), kBankRecordLength,
-                                        old_contents, model);
-  return BankFile(std::move(lock), model, BackupPathFor(path),
-                  std::move(old_contents), std::move(file));
+  file_ = RecordFile::OpenReplacing(ShownName(path), kBankRecordLength,
+                                    old_contents_, model_);
 }
 
 void BankFile::Commit(const std::function<void()>& before_renames) {
   std::unique_ptr<ReplacementFile> backup;
   if (!old_contents_.empty()) {
-    backup = ReplacementFile::Create(backup_path_, model_);
+    backup = ReplacementFile::Create(BackupPathFor(path_), model_);
     const int error = WriteAll(
         backup->fd(), reinterpret_cast<const char*>(old_contents_.data()),
         old_contents_.size());
@@ -138,14 +113,11 @@ void BankFile::Commit(const std::function<void()>& before_renames) {
   lock_.Release();
 }
 
-void BankFile::WriteChannel(int32_t number, const BankRecord& record) {
-  file_->Write(number, record.bytes);
-}
-
 void RewriteBankFile(const std::string& path,
                      const std::function<void(BankFile&)>& fill,
                      const std::function<void()>& before_renames) {
-  BankFile bank_file = BankFile::Open(path);
+  if (IsLinkToNothing(path)) ReplaceLinkToNothing(path);
+  BankFile bank_file(path);
   fill(bank_file);
   bank_file.Commit(before_renames);
 }

@@ -36,41 +36,44 @@ void PrepareBankFile(const std::string& path);
 // One run's change of the bank file.  The file is rewritten whole
 // (common/replacement_file.h): the records are written into a copy of it,
 // the run's own temporary, which takes the name at Commit, and a run that
-// ends otherwise leaves the bank file as it was.  From Open to Commit the
-// run holds the lock of the bank file, so that runs loading other banks at
-// the same moment wait for each other and every bank written survives.  A
+// ends otherwise leaves the bank file as it was.  Until Commit the run
+// holds the lock of the bank file, so that runs loading other banks at the
+// same moment wait for each other and every bank written survives.  A
 // link to nothing at the name is first replaced by an empty bank file, one
 // run at a time (the folder's lock, waited for), so that there is a file
 // to lock.  The new file and the backup get the permission bits, owner and
 // group of the bank file they copy.
 class BankFile {
  public:
-  // Waits for and takes the lock of the bank file at `path`, then starts
-  // the copy.  The backup goes beside it as ar3000.bak.
-  static BankFile Open(const std::string& path);
-  // Keeps the old bank file as ar3000.bak (one generation; none when the
-  // old file was empty), puts the new one in its place and lets the lock
-  // go.  Both files are written and flushed before either is renamed, then
-  // `before_renames` runs (the last work that may fail; an error there
-  // leaves both names as they were); the backup takes its name before the
-  // new bank file, so that an undo copy is there at every moment.
-  void Commit(const std::function<void()>& before_renames = {});
-
   // The bank file as it was when the lock was taken.
   std::span<const uint8_t> old_contents() const { return old_contents_; }
   // Writes `record` as record `number` of the copy.
-  void WriteChannel(int32_t number, const BankRecord& record);
+  void WriteChannel(int32_t number, const BankRecord& record) {
+    file_->Write(number, record.bytes);
+  }
 
  private:
-  BankFile(FileLock lock, const struct stat& model, std::string backup_path,
-           std::vector<uint8_t> old_contents, std::unique_ptr<RecordFile> file);
+  friend void RewriteBankFile(const std::string&,
+                              const std::function<void(BankFile&)>&,
+                              const std::function<void()>&);
+  // Waits for and takes the lock of the bank file at `path`, then starts
+  // the copy.
+  explicit BankFile(const std::string& path);
+  // Keeps the old bank file as ar3000.bak beside it (one generation; none
+  // when the old file was empty), puts the new one in its place and lets
+  // the lock go.  Both files are written and flushed before either is
+  // renamed, then `before_renames` runs (the last work that may fail; an
+  // error there leaves both names as they were); the backup takes its name
+  // before the new bank file, so that an undo copy is there at every
+  // moment.
+  void Commit(const std::function<void()>& before_renames);
 
-  // Declared first, so that it goes last: the copy is discarded before
-  // another run may take the lock.
+  std::string path_;
+  // Declared before the copy, so that it goes last: the copy is discarded
+  // before another run may take the lock.
   FileLock lock_;
   // The locked bank file as it was found.
-  struct stat model_;
-  std::string backup_path_;
+  struct stat model_ {};
   std::vector<uint8_t> old_contents_;
   std::unique_ptr<RecordFile> file_;
 };

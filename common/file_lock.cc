@@ -14,48 +14,34 @@
 #include "common/trusted_link.h"
 
 namespace common {
+namespace {
 
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    fd_ = other.fd_;
-    other.fd_ = -1;
+// flock(2), made again after a signal.  Held by another run (a lock not
+// waited for): "Permission denied", the folder is not this run's to use.
+void Lock(int fd, int operation, const common::SourceLocation& where) {
+  while (flock(fd, operation) != 0) {
+    if (errno != EINTR) {
+      throw RunError(errno == EWOULDBLOCK ? ErrorKind::kPermissionDenied
+                                          : ErrorKindFromErrno(errno),
+                     where);
+    }
+    ThrowIfInterrupted();
   }
-  return *this;
 }
+
+}  // namespace
 
 void FileLock::Release() noexcept {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
 }
 
-FileLock FileLock::LockFolder(const std::string& folder,
+FileLock FileLock::LockFolder(const std::string& folder, bool wait,
                               const common::SourceLocation& where) {
   const int fd = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
   if (fd < 0) throw RunError(OpenErrorKind(errno, folder), where);
   FileLock lock(fd);
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) {
-      ThrowIfInterrupted();
-      continue;
-    }
-    // Held by another run: the folder is not this run's to use.
-    throw RunError(errno == EWOULDBLOCK ? ErrorKind::kPermissionDenied
-                                        : ErrorKindFromErrno(errno),
-                   where);
-  }
-  return lock;
-}
-
-FileLock FileLock::LockFolderWaiting(const std::string& folder,
-                                     const common::SourceLocation& where) {
-  const int fd = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) throw RunError(OpenErrorKind(errno, folder), where);
-  FileLock lock(fd);
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) throw RunError(ErrorKindFromErrno(errno), where);
-    ThrowIfInterrupted();
-  }
+  Lock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB, where);
   return lock;
 }
 
@@ -83,10 +69,7 @@ FileLock FileLock::LockFileAt(const std::string& path,
     if (fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
       throw RunError(ErrorKind::kPathFileAccessError, where);
     }
-    while (flock(fd, LOCK_EX) != 0) {
-      if (errno != EINTR) throw RunError(ErrorKindFromErrno(errno), where);
-      ThrowIfInterrupted();
-    }
+    Lock(fd, LOCK_EX, where);
     struct stat now {};
     if (stat(path.c_str(), &now) == 0 && now.st_dev == locked.st_dev &&
         now.st_ino == locked.st_ino) {

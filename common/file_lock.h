@@ -12,21 +12,16 @@ namespace common {
 class FileLock {
  public:
   // The lock on a folder itself, for one run per folder.  A folder that
-  // another run holds is "Permission denied" at once; nothing waits.
+  // another run holds is "Permission denied" at once; with `wait` the lock
+  // is waited for instead, for a moment's change of the folder's entries
+  // that runs must make one at a time.
   static FileLock LockFolder(
-      const std::string& folder,
-      const common::SourceLocation& where = common::SourceLocation::current());
-
-  // The same lock, waited for while another run holds it: for a moment's
-  // change of the folder's entries that runs must make one at a time.
-  static FileLock LockFolderWaiting(
-      const std::string& folder,
+      const std::string& folder, bool wait = false,
       const common::SourceLocation& where = common::SourceLocation::current());
 
   // The lock on the regular file that `path` names (a trusted link is
   // followed, trusted_link.h; a link to nothing is a "Path/File access
-  // error").
-  // Waits while another run holds it.  A file replaced by a rename while
+  // error"), waited for while another run holds it.  A file replaced by a rename while
   // this run waited is locked anew, so that the lock always belongs to the
   // file now at the name.  A missing file is created empty first.  The
   // locked file is open for reading: fd().
@@ -35,9 +30,6 @@ class FileLock {
       const common::SourceLocation& where = common::SourceLocation::current());
 
   FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  FileLock& operator=(FileLock&& other) noexcept;
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
   ~FileLock() { Release(); }
 
   int fd() const { return fd_; }
@@ -45,6 +37,7 @@ class FileLock {
 
  private:
   explicit FileLock(int fd) : fd_(fd) {}
+
   int fd_;
 };
 
