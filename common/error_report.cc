@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -19,9 +20,7 @@ constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
 
 std::string ReportLine(const RunError& error, std::string_view module_name) {
   std::string module(module_name);
-  if (module.size() < kModuleNameWidth) {
-    module.append(kModuleNameWidth - module.size(), ' ');
-  }
+  module.resize(std::max(module.size(), kModuleNameWidth), ' ');
   return std::string(ErrorMessage(error.kind())) + " in module " + module +
          " at address " + LocationCode(error.where());
 }

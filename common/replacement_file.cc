@@ -51,17 +51,6 @@ bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -91,12 +80,10 @@ bool IsTemporaryName(std::string_view name,
   name.remove_suffix(1);
   return std::any_of(
       kinds.begin(), kinds.end(), [name](const TemporaryKind& kind) {
-        if (kind.whole_name) {
-          return EqualIgnoringCase(name, kind.ending);
-        }
-        return name.size() >= kind.ending.size() &&
-               EqualIgnoringCase(name.substr(name.size() - kind.ending.size()),
-                                 kind.ending);
+        const std::size_t length = kind.ending.size();
+        return (kind.whole_name ? name.size() == length
+                                : name.size() >= length) &&
+               SameIgnoringCase(name.substr(name.size() - length), kind.ending);
       });
 }
 
@@ -130,39 +117,24 @@ void RemoveLeftOverTemporaries(std::initializer_list<TemporaryKind> kinds) {
 std::unique_ptr<ReplacementFile> ReplacementFile::Create(
     const std::string& path, const std::optional<struct stat>& model,
     const common::SourceLocation& where) {
-  mode_t final_mode = kNewFileMode & ~CurrentUmask();
-  std::optional<struct stat> owner;
+  std::optional<struct stat> owner = model;
+  // The file now at the name, through a trusted link.
+  const std::string target = TrustedLinkTarget(path, where);
   struct stat status {};
-  bool existing = false;
-  if (lstat(path.c_str(), &status) == 0) {
-    if (S_ISLNK(status.st_mode)) {
-      const std::string target = TrustedLinkTarget(path, where);
-      if (stat(target.c_str(), &status) == 0) {
-        existing = true;
-      } else if (errno != ENOENT) {
-        throw RunError(OpenErrorKind(errno, path), where);
-      }
-    } else {
-      existing = true;
-    }
-    if (existing && !S_ISREG(status.st_mode)) {
+  if (stat(target.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) {
       throw RunError(ErrorKind::kPathFileAccessError, where);
     }
-  } else if (errno != ENOENT) {
-    throw RunError(OpenErrorKind(errno, path), where);
-  }
-  if (existing) {
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM || errno == EROFS)) {
       throw RunError(ErrorKindFromErrno(errno), where);
     }
-    final_mode = status.st_mode & kPermissionBits;
-    owner = status;
+    if (!owner) owner = status;
+  } else if (errno != ENOENT) {
+    throw RunError(OpenErrorKind(errno, path), where);
   }
-  if (model) {
-    final_mode = model->st_mode & kPermissionBits;
-    owner = model;
-  }
+  const mode_t final_mode =
+      owner ? owner->st_mode & kPermissionBits : kNewFileMode & ~CurrentUmask();
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     std::string temporary = path + "." + RandomLetters() + kTemporarySuffix;
     const int fd = OpenRetrying(
@@ -215,13 +187,10 @@ void ReplacementFile::Prepare(const common::SourceLocation& where) {
   if (fchmod(fd_, final_mode_) != 0) {
     throw RunError(ErrorKindFromErrno(errno), where);
   }
-  prepared_ = true;
 }
 
 void ReplacementFile::Install(const common::SourceLocation& where) {
-  if (fd_ < 0 || !prepared_) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
-  }
+  if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
   // The lock is held until the temporary has its name: no sweep takes it.
   if (rename(temporary_.c_str(), path_.c_str()) != 0) {
     const int error = errno;

@@ -82,25 +82,24 @@ class ReplacementFile {
   // discarded.
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
-  const std::string& temporary_path() const { return temporary_; }
 
-  // Flushes the temporary and gives it its permission bits and owner.  A
-  // failure raises its error; the temporary stays until it is discarded.
-  void Prepare(
-      const common::SourceLocation& where = common::SourceLocation::current());
-  // Renames the prepared temporary over the name.  A failure discards it
-  // (the name keeps the old file) and raises.  The folder is not flushed.
-  void Install(
-      const common::SourceLocation& where = common::SourceLocation::current());
-  // Prepare, Install and the flush of the folder; a failure of that flush
-  // raises with the new file in place.
+  // CommitTogether of this file alone.
   void Commit(
       const common::SourceLocation& where = common::SourceLocation::current());
   void Discard() noexcept;
 
  private:
+  friend void CommitTogether(std::initializer_list<ReplacementFile*>,
+                             const std::function<void()>&,
+                             const common::SourceLocation&);
   ReplacementFile(int fd, std::string path, std::string temporary,
                   mode_t final_mode, std::optional<struct stat> owner);
+  // Flushes the temporary and gives it its permission bits and owner.  A
+  // failure raises its error; the temporary stays until it is discarded.
+  void Prepare(const common::SourceLocation& where);
+  // Renames the prepared temporary over the name.  A failure discards it
+  // (the name keeps the old file) and raises.  The folder is not flushed.
+  void Install(const common::SourceLocation& where);
 
   int fd_;
   std::string path_;
@@ -108,13 +107,13 @@ class ReplacementFile {
   mode_t final_mode_;
   // The owner and group to give the new file, where the user may.
   std::optional<struct stat> owner_;
-  bool prepared_ = false;
 };
 
 // Commits `files` (none of them null) as one: every one is prepared before
 // the first is renamed, then `before_renames` runs (the last work that may
 // fail), then they are installed in the order given and their folders
-// flushed.  A failure before the first rename leaves every name as it was.
+// flushed.  A failure before the first rename leaves every name as it was;
+// a failure of a folder's flush raises with the new files in place.
 void CommitTogether(
     std::initializer_list<ReplacementFile*> files,
     const std::function<void()>& before_renames = {},

@@ -37,7 +37,8 @@ TEST(ReplacementFileTest, TheNameKeepsTheOldFileUntilTheCommit) {
   auto file = ReplacementFile::Create("f.txt");
   ASSERT_EQ(write(file->fd(), "new", 3), 3);
   EXPECT_EQ(ScopedTempDir::ReadFile("f.txt"), "old");
-  EXPECT_EQ(PermissionBits(file->temporary_path()), kTemporaryFileMode)
+  ASSERT_EQ(ScopedTempDir::Temporaries().size(), 1u);
+  EXPECT_EQ(PermissionBits(ScopedTempDir::Temporaries()[0]), kTemporaryFileMode)
       << "nobody else reads a file that is not complete";
   file->Commit();
   EXPECT_EQ(ScopedTempDir::ReadFile("f.txt"), "new");
@@ -56,12 +57,15 @@ TEST(ReplacementFileTest,
   ScopedTempDir dir;
   auto first = ReplacementFile::Create("f.txt");
   auto second = ReplacementFile::Create("f.txt");
-  EXPECT_NE(first->temporary_path(), second->temporary_path());
-  EXPECT_TRUE(IsTemporaryName(first->temporary_path(), {{"f.txt", true}}));
-  const int fd = open(first->temporary_path().c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "held by its run";
-  close(fd);
+  const std::vector<std::string> temporaries = ScopedTempDir::Temporaries();
+  ASSERT_EQ(temporaries.size(), 2u);
+  for (const std::string& temporary : temporaries) {
+    EXPECT_TRUE(IsTemporaryName(temporary, {{"f.txt", true}})) << temporary;
+    const int fd = open(temporary.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "held by its run";
+    close(fd);
+  }
   // A sweep meanwhile leaves both alone.
   RemoveLeftOverTemporaries({{"f.txt", true}});
   EXPECT_EQ(ScopedTempDir::Temporaries().size(), 2u);

@@ -46,7 +46,8 @@ std::string LocationCode(const common::SourceLocation& where);
 class RunError : public std::exception {
  public:
   explicit RunError(ErrorKind kind, const common::SourceLocation& where =
-                                        common::SourceLocation::current());
+                                        common::SourceLocation::current())
+      : kind_(kind), where_(where) {}
 
   ErrorKind kind() const { return kind_; }
   const common::SourceLocation& where() const { return where_; }
