@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -55,10 +56,11 @@ SplitPattern Split(std::string_view pattern) {
 // The matching regular files and subdirectories of the pattern's directory
 // in name order, dot entries left out unless the pattern asks for them;
 // none when the directory cannot be read.
-void MatchingEntries(const SplitPattern& split, std::vector<Entry>& entries) {
+std::vector<Entry> MatchingEntries(const SplitPattern& split) {
+  std::vector<Entry> entries;
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(
       opendir(split.directory.c_str()), closedir);
-  if (!stream) return;
+  if (!stream) return entries;
   const bool dot_entries = split.name.front() == '.';
   while (const dirent* entry = readdir(stream.get())) {
     const std::string_view name = entry->d_name;
@@ -77,6 +79,7 @@ void MatchingEntries(const SplitPattern& split, std::vector<Entry>& entries) {
   }
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return entries;
 }
 
 std::string Padded(std::string_view text, std::size_t width) {
@@ -97,39 +100,30 @@ std::string EntryText(const Entry& entry) {
          std::string(entry.is_directory ? kDirectoryMark : kFileMark);
 }
 
-std::string CurrentDirectory(const common::SourceLocation& where) {
-  std::string path(PATH_MAX, '\0');
-  while (getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) throw RunError(ErrorKindFromErrno(errno), where);
-    path.resize(path.size() * 2);
-  }
-  path.resize(path.find('\0'));
-  return path;
-}
-
 int64_t FreeBytes(const std::string& directory,
                   const common::SourceLocation& where) {
   struct statvfs info {};
   if (statvfs(directory.c_str(), &info) != 0) {
     throw RunError(ErrorKindFromErrno(errno), where);
   }
-  uint64_t bytes = 0;
+  int64_t bytes = 0;
   if (__builtin_mul_overflow(uint64_t{info.f_bavail}, uint64_t{info.f_frsize},
-                             &bytes) ||
-      bytes > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                             &bytes)) {
     return std::numeric_limits<int64_t>::max();
   }
-  return static_cast<int64_t>(bytes);
+  return bytes;
 }
 
 }  // namespace
 
 void ShowDirectory(Console& console, std::string_view pattern,
                    const common::SourceLocation& where) {
-  PrintText(console, ShownName(CurrentDirectory(where)), AfterItem::kEndLine);
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  if (error) throw RunError(ErrorKindFromErrno(error.value()), where);
+  PrintText(console, ShownName(folder.string()), AfterItem::kEndLine);
   const SplitPattern split = Split(pattern);
-  std::vector<Entry> entries;
-  MatchingEntries(split, entries);
+  const std::vector<Entry> entries = MatchingEntries(split);
   if (entries.empty()) throw RunError(ErrorKind::kFileNotFound, where);
   for (const Entry& entry : entries) {
     PrintText(console, EntryText(entry), AfterItem::kStay);

@@ -47,10 +47,6 @@ std::string RandomLetters() {
   return letters;
 }
 
-bool IsAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -72,12 +68,11 @@ bool IsTemporaryName(std::string_view name,
   name.remove_suffix(std::string_view(kTemporarySuffix).size());
   if (name.size() < kTemporaryLetters + 2) return false;
   const std::string_view letters = name.substr(name.size() - kTemporaryLetters);
-  if (!std::all_of(letters.begin(), letters.end(), IsAsciiLetter)) {
+  if (letters.find_first_not_of(kLetters) != std::string_view::npos ||
+      name[name.size() - kTemporaryLetters - 1] != '.') {
     return false;
   }
-  name.remove_suffix(kTemporaryLetters);
-  if (name.back() != '.') return false;
-  name.remove_suffix(1);
+  name.remove_suffix(kTemporaryLetters + 1);
   return std::any_of(
       kinds.begin(), kinds.end(), [name](const TemporaryKind& kind) {
         const std::size_t length = kind.ending.size();

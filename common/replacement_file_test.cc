@@ -163,6 +163,8 @@ TEST(ReplacementFileTest, LeftOverTemporariesOfOneKindAreSweptAway) {
       "my-list.aor.abcdefgh.$$$",  // a look-alike of a whole name
       "A.OUT.abc1efgh.$$$",        // not letters
       "A.OUT.abcdefg.$$$",         // too few
+      "A.OUT.abcdefghi.$$$",       // too many
+      "A.OUTabcdefgh.$$$",         // no dot before them
       "A.OUT"};
   for (const char* name : gone) ScopedTempDir::WriteFile(name, "x");
   for (const char* name : kept) ScopedTempDir::WriteFile(name, "x");

@@ -93,11 +93,11 @@ int TextFile::Refill(const common::SourceLocation& where) {
   return static_cast<unsigned char>(buffer_[0]);
 }
 
-std::size_t TextFile::FindInBuffer(char byte) const {
+std::size_t TextFile::FindInBuffer(char byte, std::size_t end) const {
   const void* found =
-      std::memchr(buffer_.get() + buffer_pos_, byte, buffer_end_ - buffer_pos_);
+      std::memchr(buffer_.get() + buffer_pos_, byte, end - buffer_pos_);
   return found == nullptr
-             ? buffer_end_
+             ? end
              : static_cast<std::size_t>(static_cast<const char*>(found) -
                                         buffer_.get());
 }
@@ -106,18 +106,13 @@ std::size_t TextFile::LineStop() {
   // A zero or 1Ah byte is looked for once per buffer fill, and again only
   // when the read position has passed it.
   if (!rare_stops_found_ || next_zero_ < buffer_pos_) {
-    next_zero_ = FindInBuffer('\0');
+    next_zero_ = FindInBuffer('\0', buffer_end_);
   }
   if (!rare_stops_found_ || next_end_byte_ < buffer_pos_) {
-    next_end_byte_ = FindInBuffer(kEndOfFileByte);
+    next_end_byte_ = FindInBuffer(kEndOfFileByte, buffer_end_);
   }
   rare_stops_found_ = true;
-  const std::size_t limit = std::min(next_zero_, next_end_byte_);
-  const void* cr =
-      std::memchr(buffer_.get() + buffer_pos_, '\r', limit - buffer_pos_);
-  return cr == nullptr ? limit
-                       : static_cast<std::size_t>(static_cast<const char*>(cr) -
-                                                  buffer_.get());
+  return FindInBuffer('\r', std::min(next_zero_, next_end_byte_));
 }
 
 bool TextFile::AtEnd(const common::SourceLocation& where) {
@@ -209,22 +204,18 @@ void TextFile::WriteBytes(std::string_view bytes) {
     std::memcpy(buffer_.get() + buffer_used_, bytes.data(), take);
     buffer_used_ += take;
     bytes.remove_prefix(take);
-    if (buffer_used_ == buffer_size_) FlushBuffer(where);
+    if (buffer_used_ == buffer_size_) {
+      buffer_used_ = 0;
+      const int error = WriteAll(fd_, buffer_.get(), buffer_size_);
+      if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+    }
   }
 }
 
 void TextFile::WriteLineEnd() { WriteBytes("\r\n"); }
 
-void TextFile::FlushBuffer(const common::SourceLocation& where) {
-  const std::size_t used = buffer_used_;
-  buffer_used_ = 0;
-  if (used == 0) return;
-  const int error = WriteAll(fd_, buffer_.get(), used);
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
-}
-
 int TextFile::WriteOut() noexcept {
-  return buffer_used_ > 0 ? WriteAll(fd_, buffer_.get(), buffer_used_) : 0;
+  return WriteAll(fd_, buffer_.get(), buffer_used_);
 }
 
 void TextFile::Forget() noexcept {

@@ -101,13 +101,12 @@ class TextFile : public OutputTarget, public OpenFile {
   }
   // Reading the buffer empty: fills it and returns its first byte.
   int Refill(const common::SourceLocation& where);
-  // Where the buffer's first `byte` at or behind the read position stands;
-  // buffer_end_ when there is none.
-  std::size_t FindInBuffer(char byte) const;
+  // Where the buffer's first `byte` at or behind the read position and
+  // before `end` stands; `end` when there is none.
+  std::size_t FindInBuffer(char byte, std::size_t end) const;
   // Where the line being read stops within the buffer: its first CR, zero
   // byte or 1Ah byte at or behind the read position, or buffer_end_.
   std::size_t LineStop();
-  void FlushBuffer(const common::SourceLocation& where);
   int WriteOut() noexcept override;
   void Forget() noexcept override;
 
