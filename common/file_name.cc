@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/code_page.h"
+#include "common/system_calls.h"
 
 namespace common {
 namespace {
@@ -117,15 +118,11 @@ std::string ResolveName(std::string_view name) {
 }
 
 ErrorKind OpenErrorKind(int error_number, const std::string& path) {
-  if (error_number == ENOENT) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos) {
-      const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
-      struct stat status {};
-      if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        return ErrorKind::kPathNotFound;
-      }
-    }
+  struct stat folder {};
+  if (error_number == ENOENT && path.find('/') != std::string::npos &&
+      (stat(FolderOf(path).c_str(), &folder) != 0 ||
+       !S_ISDIR(folder.st_mode))) {
+    return ErrorKind::kPathNotFound;
   }
   return ErrorKindFromErrno(error_number);
 }

@@ -1,10 +1,9 @@
 // Random-access files of fixed-length records.
 //
 // On disk a record file is the plain concatenation of its records, each
-// exactly L bytes (L = 1 to 32767; 128 by default), without header or
-// separator.  Record n (n = 1, 2, ...) occupies bytes (n - 1) * L to
-// n * L - 1.  Record numbers are 32-bit signed; 0 and below are a
-// "Bad record number".
+// exactly L bytes (L = 1 to 32767), without header or separator.  Record
+// n (n = 1, 2, ...) occupies bytes (n - 1) * L to n * L - 1.  Record
+// numbers are 32-bit signed; 0 and below are a "Bad record number".
 //
 //   - A record past the end of the file reads as L zero bytes (a record
 //     partly past the end reads the bytes that are there, then zeros).
@@ -35,7 +34,6 @@
 
 namespace common {
 
-inline constexpr int kDefaultRecordLength = 128;
 inline constexpr int kMaxRecordLength = 32767;
 
 class RecordFile : public OpenFile {
@@ -45,7 +43,7 @@ class RecordFile : public OpenFile {
   // exclusively, without following a link, for the owner only.  Something
   // that cannot be removed (a folder) is a "Path/File access error".
   static std::unique_ptr<RecordFile> CreateOwn(
-      std::string_view name, int record_length = kDefaultRecordLength,
+      std::string_view name, int record_length,
       const common::SourceLocation& where = common::SourceLocation::current());
 
   // A file rewritten whole (replacement_file.h): the records are written
