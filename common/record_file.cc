@@ -129,9 +129,9 @@ void RecordFile::Write(int32_t number, std::span<const uint8_t> record,
   size_ = std::max<int64_t>(size_, static_cast<int64_t>(end));
   // A write past the end leaves a stretch that reads as zeros; giving it
   // its blocks now changes nothing that can be read and lets later stores
-  // into the mapping never meet a hole.
+  // into the mapping never meet a hole.  Some file systems cannot.
   if (allocated_ && offset > old_size &&
-      !AllocateBlocks(fd_, old_size, offset - old_size)) {
+      fallocate(fd_, 0, old_size, offset - old_size) != 0) {
     allocated_ = false;
   }
 }

@@ -1,5 +1,6 @@
 #include "common/record_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +109,28 @@ TEST_F(RecordFileTest, WritesExtendToWholeRecordsWithZeroGaps) {
   EXPECT_EQ(bytes.substr(48, 48), "two" + std::string(45, ' '));
   EXPECT_EQ(bytes.substr(192, 48), "FIVE" + std::string(44, ' '));
   EXPECT_EQ(bytes.substr(288, 48), "seven" + std::string(43, ' '));
+}
+
+// A write past the end gives the gap its blocks where the file system can
+// give them at all; the gap reads as zeros all the same.
+TEST_F(RecordFileTest, AGapGetsItsBlocksAndReadsAsZeros) {
+  auto file = RecordFile::CreateOwn("work.dat", 48);
+  file->Write(1, Record("one", 48));
+  file->Write(2000, Record("far", 48));
+  struct stat status {};
+  ASSERT_EQ(stat("work.dat", &status), 0);
+  EXPECT_EQ(status.st_size, 96000);
+  const int probe = open("probe", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(probe, 0);
+  if (fallocate(probe, 0, 0, 4096) == 0) {
+    EXPECT_GE(status.st_blocks * 512, 1999 * 48);
+  }
+  close(probe);
+  EXPECT_EQ(Read(*file, 1000), Zeros(48));
+  file->Close();
+  EXPECT_EQ(ScopedTempDir::ReadFile("work.dat"), "one" + std::string(45, ' ') +
+                                                     Zeros(1998 * 48) + "far" +
+                                                     std::string(45, ' '));
 }
 
 // A file that may hold holes is written with positioned writes only.

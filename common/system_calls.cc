@@ -112,13 +112,4 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-#ifdef __linux__
-bool AllocateBlocks(int fd, off_t offset, off_t length) noexcept {
-  return fallocate(fd, 0, offset, length) == 0;
-}
-#else
-// Without a way to allocate, a stretch of a file may stay a hole.
-bool AllocateBlocks(int, off_t, off_t) noexcept { return false; }
-#endif
-
 }  // namespace common

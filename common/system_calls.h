@@ -1,8 +1,7 @@
 // The system calls of the file layer and the screen output, wrapped once:
 // an open and reads that are retried after a signal, writes of a whole
-// buffer, a close and an fsync that report their errors, flushing a
-// folder's entries, and the calls that only Linux has, each with what
-// stands in for it elsewhere.
+// buffer, a close and an fsync that report their errors, and flushing a
+// folder's entries.
 //
 // A call interrupted by a signal is made again.  Where it may wait long
 // (an open of a FIFO, a read) a pending Ctrl-C or termination raises
@@ -51,11 +50,6 @@ int SyncFolderOf(const std::string& path) noexcept;
 
 // The folder part of `path` ("." for a plain name).
 std::string FolderOf(const std::string& path);
-
-// Gives the bytes [offset, offset + length) of the file their blocks
-// without changing what reads there (fallocate(2)).  False where the file
-// system cannot, and on a system without the call.
-bool AllocateBlocks(int fd, off_t offset, off_t length) noexcept;
 
 }  // namespace common
 

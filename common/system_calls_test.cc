@@ -102,27 +102,6 @@ TEST(SystemCallsTest, CloseReportingClosesAndTellsABadDescriptor) {
   EXPECT_EQ(CloseReporting(fd), EBADF);
 }
 
-TEST(SystemCallsTest, AllocatedBlocksReadAsBefore) {
-  const ScopedTempDir dir;
-  const int fd = FileWith("");
-  ASSERT_GE(fd, 0);
-  constexpr off_t kLength = 1 << 16;
-  ASSERT_EQ(WriteAllAt(fd, "end", 3, kLength), 0);
-  struct stat before {};
-  ASSERT_EQ(fstat(fd, &before), 0);
-  if (AllocateBlocks(fd, 0, kLength)) {
-    struct stat after {};
-    ASSERT_EQ(fstat(fd, &after), 0);
-    EXPECT_GE(after.st_blocks * 512, kLength);
-    EXPECT_EQ(after.st_size, before.st_size);
-  }
-  std::string bytes(kLength + 3, 'x');
-  ASSERT_EQ(ReadAllAt(fd, bytes.data(), bytes.size(), 0),
-            static_cast<ssize_t>(bytes.size()));
-  EXPECT_EQ(bytes, std::string(kLength, '\0') + "end");
-  close(fd);
-}
-
 TEST(SystemCallsTest, FolderOfAPath) {
   struct Case {
     const char* path;
