@@ -84,19 +84,17 @@ std::vector<Entry> MatchingEntries(const SplitPattern& split) {
 
 std::string Padded(std::string_view text, std::size_t width) {
   std::string padded(text);
-  if (padded.size() < width) padded.append(width - padded.size(), ' ');
+  padded.resize(std::max(padded.size(), width), ' ');
   return padded;
 }
 
 // The 18 characters of a listing entry (more for a long name).
 std::string EntryText(const Entry& entry) {
   const std::string_view name = entry.shown;
-  const std::size_t dot = name.find_last_of('.');
-  const std::string_view stem =
-      dot == std::string_view::npos ? name : name.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-  return Padded(stem, kNameWidth) + Padded(extension, kExtensionWidth) +
+  // No dot: all of it is the stem.
+  const std::size_t dot = std::min(name.find_last_of('.'), name.size());
+  return Padded(name.substr(0, dot), kNameWidth) +
+         Padded(name.substr(dot), kExtensionWidth) +
          std::string(entry.is_directory ? kDirectoryMark : kFileMark);
 }
 

@@ -167,12 +167,8 @@ std::string TextFile::ReadItem(const common::SourceLocation& where) {
     }
     SkipSpaces(where);
     const int next = PeekByte(where);
-    if (next == ',') {
-      ++buffer_pos_;
-    } else if (next == kCarriageReturn) {
-      ++buffer_pos_;
-      if (PeekByte(where) == kLineFeed) ++buffer_pos_;
-    }
+    if (next == ',' || next == kCarriageReturn) ++buffer_pos_;
+    if (next == kCarriageReturn && PeekByte(where) == kLineFeed) ++buffer_pos_;
     return item;
   }
   for (int next = PeekByte(where); next >= 0 && next != kEndOfFile;
