@@ -21,10 +21,10 @@ class FileLock {
 
   // The lock on the regular file that `path` names (a trusted link is
   // followed, trusted_link.h; a link to nothing is a "Path/File access
-  // error"), waited for while another run holds it.  A file replaced by a rename while
-  // this run waited is locked anew, so that the lock always belongs to the
-  // file now at the name.  A missing file is created empty first.  The
-  // locked file is open for reading: fd().
+  // error"), waited for while another run holds it.  A file replaced by a
+  // rename while this run waited is locked anew, so that the lock always
+  // belongs to the file now at the name.  A missing file is created empty
+  // first.  The locked file is open for reading: fd().
   static FileLock LockFileAt(
       const std::string& path,
       const common::SourceLocation& where = common::SourceLocation::current());
