@@ -40,58 +40,29 @@ DecodedKey Incomplete() { return DecodedKey{}; }
 
 // The key of a final byte that names a key by itself (CSI and SS3 alike).
 std::optional<Key> KeyOfFinal(uint8_t final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return Key{.code = KeyCode::kUp};
-    case 'B':
-      return Key{.code = KeyCode::kDown};
-    case 'C':
-      return Key{.code = KeyCode::kRight};
-    case 'D':
-      return Key{.code = KeyCode::kLeft};
-    case 'H':
-      return Key{.code = KeyCode::kHome};
-    case 'F':
-      return Key{.code = KeyCode::kEnd};
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return Key{.code = KeyCode::kFunction, .function = final_byte - 'P' + 1};
-    default:
-      return std::nullopt;
+  using enum KeyCode;
+  if (final_byte >= 'P' && final_byte <= 'S') {
+    return Key{.code = kFunction, .function = final_byte - 'P' + 1};
   }
+  constexpr std::pair<uint8_t, KeyCode> kFinals[] = {
+      {'A', kUp},   {'B', kDown}, {'C', kRight},
+      {'D', kLeft}, {'H', kHome}, {'F', kEnd}};
+  for (const auto& [byte, code] : kFinals) {
+    if (byte == final_byte) return Key{.code = code};
+  }
+  return std::nullopt;
 }
 
 // The key of "ESC [ number ~" (VT220 editing and function keys).
 std::optional<Key> KeyOfTildeNumber(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return Key{.code = KeyCode::kHome};
-    case 2:
-      return Key{.code = KeyCode::kInsert};
-    case 3:
-      return Key{.code = KeyCode::kDelete};
-    case 4:
-    case 8:
-      return Key{.code = KeyCode::kEnd};
-    case 5:
-      return Key{.code = KeyCode::kPageUp};
-    case 6:
-      return Key{.code = KeyCode::kPageDown};
-    default:
-      break;
-  }
-  // F1-F5 are 11-15, F6-F10 17-21, F11 and F12 23 and 24.
-  if (number >= 11 && number <= 15) {
-    return Key{.code = KeyCode::kFunction, .function = number - 10};
-  }
-  if (number >= 17 && number <= 21) {
-    return Key{.code = KeyCode::kFunction, .function = number - 11};
-  }
-  if (number == 23 || number == 24) {
-    return Key{.code = KeyCode::kFunction, .function = number - 12};
+  using enum KeyCode;
+  constexpr KeyCode kEditing[] = {kHome,   kInsert,   kDelete, kEnd,
+                                  kPageUp, kPageDown, kHome,   kEnd};
+  if (number >= 1 && number <= 8) return Key{.code = kEditing[number - 1]};
+  // F1-F5 are 11-15, F6-F10 17-21, F11 and F12 23 and 24 (0: no key).
+  constexpr int kFunctions[] = {1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 0, 11, 12};
+  if (number >= 11 && number <= 24 && kFunctions[number - 11] != 0) {
+    return Key{.code = kFunction, .function = kFunctions[number - 11]};
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "common/line_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace common {
 namespace {
@@ -13,40 +14,25 @@ constexpr uint8_t Ctrl(char letter) { return letter & 0x1F; }
 bool LineEditor::Type(std::string_view bytes) {
   const std::size_t overwritten =
       insert_mode_ ? 0 : std::min(bytes.size(), text_.size() - cursor_);
-  if (text_.size() - overwritten + bytes.size() > max_length_) return false;
+  if (text_.size() - overwritten + bytes.size() > kMaxAnswerLength)
+    return false;
   text_.replace(cursor_, overwritten, bytes);
   cursor_ += bytes.size();
   return true;
 }
 
 LineEditor::Step LineEditor::Feed(const Key& key) {
+  // Control keys that stand for an editing key.
+  constexpr std::pair<uint8_t, KeyCode> kControlKeys[] = {
+      {Ctrl('A'), KeyCode::kHome},   {Ctrl('B'), KeyCode::kLeft},
+      {Ctrl('D'), KeyCode::kDelete}, {Ctrl('E'), KeyCode::kEnd},
+      {Ctrl('F'), KeyCode::kRight},  {Ctrl('U'), KeyCode::kEscape}};
   Step step;
   KeyCode code = key.code;
   if (code == KeyCode::kControl) {
-    switch (key.byte) {
-      case Ctrl('A'):
-        code = KeyCode::kHome;
-        break;
-      case Ctrl('B'):
-        code = KeyCode::kLeft;
-        break;
-      case Ctrl('D'):
-        code = KeyCode::kDelete;
-        break;
-      case Ctrl('E'):
-        code = KeyCode::kEnd;
-        break;
-      case Ctrl('F'):
-        code = KeyCode::kRight;
-        break;
-      case Ctrl('U'):
-        code = KeyCode::kEscape;
-        break;
-      case Ctrl('K'):
-        text_.erase(cursor_);
-        return step;
-      default:
-        return step;
+    if (key.byte == Ctrl('K')) text_.erase(cursor_);
+    for (const auto& [byte, editing] : kControlKeys) {
+      if (byte == key.byte) code = editing;
     }
   }
   switch (code) {

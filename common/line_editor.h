@@ -36,22 +36,17 @@ class LineEditor {
     bool bell = false;
   };
 
-  explicit LineEditor(std::size_t max_length = kMaxAnswerLength)
-      : max_length_(max_length) {}
-
   Step Feed(const Key& key);
 
   const std::string& text() const { return text_; }
   // 0 to text().size().
   std::size_t cursor() const { return cursor_; }
-  bool insert_mode() const { return insert_mode_; }
 
  private:
   // Puts `bytes` at the cursor (inserting or overwriting); false when the
   // answer would grow beyond its limit.
   bool Type(std::string_view bytes);
 
-  std::size_t max_length_;
   std::string text_;
   std::size_t cursor_ = 0;
   bool insert_mode_ = true;

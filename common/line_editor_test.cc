@@ -131,10 +131,11 @@ TEST(LineEditorTest, TheLimitOnlyRingsTheBell) {
 }
 
 TEST(LineEditorTest, TabThatWouldPassTheLimitIsRefusedWhole) {
-  LineEditor editor(10);
-  for (const Key& key : Typed("abcdefgh")) editor.Feed(key);
+  // 250 characters: the tab's 6 blanks would make 256.
+  LineEditor editor;
+  for (const Key& key : Typed(std::string(250, 'a'))) editor.Feed(key);
   EXPECT_TRUE(editor.Feed(K(KeyCode::kTab)).bell);
-  EXPECT_EQ(editor.text(), "abcdefgh");
+  EXPECT_EQ(editor.text(), std::string(250, 'a'));
 }
 
 TEST(LineEditorTest, UnrepresentableCharacterRingsTheBell) {
