@@ -4,8 +4,8 @@
 
 #include "common/bank_file.h"
 #include "common/bank_record.h"
+#include "common/byte_sink.h"
 #include "common/directory.h"
-#include "common/display.h"
 #include "common/number_text.h"
 #include "common/output_target.h"
 #include "common/program_main.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/screen.h"
+#include "testing/screen_row.h"
 
 namespace common {
 namespace {
@@ -159,7 +160,7 @@ TEST(AnswerEchoTest, EditsShowOnTheScreenBehindThePrompt) {
     for (const Edit& edit : c.edits) echo.Show(edit.text, edit.cursor);
     if (c.move_to_end) echo.MoveToEnd();
     for (const auto& [row, text] : c.rows) {
-      EXPECT_EQ(screen.RowText(row), Row(text)) << c.what << ", row " << row;
+      EXPECT_EQ(RowText(screen, row), Row(text)) << c.what << ", row " << row;
     }
     EXPECT_EQ(screen.row(), c.cursor_row) << c.what;
     EXPECT_EQ(screen.column(), c.cursor_column) << c.what;

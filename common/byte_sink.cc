@@ -1,4 +1,4 @@
-#include "common/display.h"
+#include "common/byte_sink.h"
 
 #include <fcntl.h>
 #include <unistd.h>

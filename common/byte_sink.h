@@ -1,45 +1,14 @@
-// Where the screen goes: a display shows the screen model, and writes its
-// bytes to a sink (standard output, or a string in tests).
-//
-// There is one display for each way the output is shown.  The plain display
-// (plain_display.h), for a pipe or file, is told of every change of the
-// model (ScreenObserver) and writes the text as a stream.  The terminal
-// display (terminal_display.h) compares the model with what it drew last
-// and redraws the terminal.  The console is given the one that fits its
-// output when the run starts.
-#ifndef COMMON_DISPLAY_H_
-#define COMMON_DISPLAY_H_
+// Where a display's bytes go: a sink, which is standard output in a run
+// (a string in tests), and the failure of the run's screen output.
+#ifndef COMMON_BYTE_SINK_H_
+#define COMMON_BYTE_SINK_H_
 
 #include <string_view>
 
-#include "common/screen.h"
 #include "common/source_location.h"
 
 namespace common {
 
-class Display {
- public:
-  virtual ~Display() = default;
-  // The observer the screen is to tell of every change; none for a display
-  // that looks at the model when it draws.
-  virtual ScreenObserver* observer() { return nullptr; }
-  // Shows `screen` now.  Called before every read.
-  virtual void Flush(const Screen& screen) = 0;
-  // Called after output; shows `screen` when it is due.
-  virtual void MaybeFlush(const Screen& screen) = 0;
-  // The program is about to end: the last showing, which leaves the output
-  // at the start of a line.
-  virtual void Finish(const Screen& screen) = 0;
-  // A terminal's bell and repaint of the whole model; a plain transcript
-  // has neither.
-  virtual void Bell() {}
-  virtual void Repaint(const Screen& /*screen*/) {}
-  // A row rewritten in place again and again is shown only in its last
-  // state.
-  virtual bool ShowsOnlyLastRewrite() const { return false; }
-};
-
-// Where a display's bytes go.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
@@ -72,4 +41,4 @@ void ThrowIfOutputFailed(
 
 }  // namespace common
 
-#endif  // COMMON_DISPLAY_H_
+#endif  // COMMON_BYTE_SINK_H_

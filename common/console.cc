@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/answer_parse.h"
+#include "common/byte_sink.h"
 #include "common/keyboard.h"
 #include "common/plain_display.h"
 #include "common/run_error.h"
@@ -31,7 +32,7 @@ Console::Console(Display& display, Keyboard& keyboard)
     : display_(display), keyboard_(keyboard) {
   // The plain display writes what the screen is told; the terminal display
   // looks at the screen when it redraws.
-  screen_.SetObserver(display_.observer());
+  screen_.SetObserver(&display_);
 }
 
 Console::~Console() {
@@ -44,19 +45,45 @@ void Console::TakeSignals(bool leave_ctrl_c) {
   if (TakeRepaintRequest()) display_.Repaint(screen_);
 }
 
+void Console::Shown() {
+  MaybeFlush();
+  ThrowIfOutputFailed();
+}
+
 // A Ctrl-C is taken between texts, not inside one: "*Break*" comes behind
 // a whole line of progress.
 void Console::WriteBytes(std::string_view bytes) {
   TakeSignals(/*leave_ctrl_c=*/true);
   screen_.Write(bytes);
-  MaybeFlush();
-  ThrowIfOutputFailed();
+  Shown();
 }
 
 void Console::WriteLineEnd() {
   TakeSignals(/*leave_ctrl_c=*/true);
   screen_.LineEnd();
-  MaybeFlush();
+  Shown();
+}
+
+void Console::ClearScreen() {
+  TakeSignals();
+  screen_.Clear();
+  Shown();
+}
+
+void Console::PlaceCursor(int row, int column,
+                          const common::SourceLocation& where) {
+  TakeSignals();
+  if (row < 1 || row > Screen::kRows || column < 1 ||
+      column > Screen::kColumns) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  screen_.Place(row, column);
+  Shown();
+}
+
+void Console::BeforeRead() {
+  TakeSignals();
+  Flush();
   ThrowIfOutputFailed();
 }
 
@@ -71,89 +98,65 @@ void Console::ShowBreak() {
   Flush();
 }
 
-std::string Console::ReadAnswer() {
-  TakeSignals();
-  pending_key_byte_ = -1;
-  Flush();
-  ThrowIfOutputFailed();
-  LineRead answer = keyboard_.ReadAnswer(screen_, display_);
+std::string Console::Ask(std::string_view prompt) {
+  WriteBytes(prompt);
+  WriteBytes(kPromptEnd);
+  pending_key_.clear();
+  BeforeRead();
+  KeyboardRead answer = keyboard_.ReadAnswer(screen_, display_);
   if (answer.broken) ThrowBreak();
   screen_.LineEnd();
   MaybeFlush();
   return std::move(answer.text);
 }
 
+void Console::Redo(std::string_view complaint) {
+  if (!complaint.empty()) {
+    WriteLineEnd();
+    WriteBytes(complaint);
+  }
+  WriteLineEnd();
+  WriteBytes(kRedo);
+  WriteLineEnd();
+}
+
 std::string Console::AskText(std::string_view prompt) {
   for (;;) {
-    WriteBytes(prompt);
-    WriteBytes(kPromptEnd);
-    const std::optional<std::string> value = ParseTextAnswer(ReadAnswer());
-    if (value) return *value;
-    WriteLineEnd();
-    WriteBytes(kRedo);
-    WriteLineEnd();
+    if (std::optional<std::string> value = ParseTextAnswer(Ask(prompt))) {
+      return *std::move(value);
+    }
+    Redo({});
   }
 }
 
 int16_t Console::AskWholeNumber(std::string_view prompt) {
   for (;;) {
-    WriteBytes(prompt);
-    WriteBytes(kPromptEnd);
-    const NumberAnswer answer = ParseNumberAnswer(ReadAnswer());
+    const NumberAnswer answer = ParseNumberAnswer(Ask(prompt));
     switch (answer.status) {
       case NumberAnswer::Status::kAccepted:
         return answer.value;
       case NumberAnswer::Status::kOverflow:
-        WriteLineEnd();
-        WriteBytes(kOverflow);
+        Redo(kOverflow);
         break;
       case NumberAnswer::Status::kTypeMismatch:
-        WriteLineEnd();
-        WriteBytes(kTypeMismatch);
+        Redo(kTypeMismatch);
         break;
       case NumberAnswer::Status::kRejected:
+        Redo({});
         break;
     }
-    WriteLineEnd();
-    WriteBytes(kRedo);
-    WriteLineEnd();
   }
 }
 
+// The second byte of a two-byte key waits in `pending_key_`.
 std::string Console::ReadKey() {
-  if (pending_key_byte_ >= 0) {
-    const char second = static_cast<char>(pending_key_byte_);
-    pending_key_byte_ = -1;
-    return std::string(1, second);
-  }
-  TakeSignals();
-  Flush();
-  ThrowIfOutputFailed();
-  const KeyRead key = keyboard_.ReadPcKey(screen_, display_);
+  if (!pending_key_.empty()) return std::exchange(pending_key_, {});
+  BeforeRead();
+  KeyboardRead key = keyboard_.ReadPcKey(screen_, display_);
   if (key.broken) ThrowBreak();
-  if (key.bytes.size() == 2) {
-    pending_key_byte_ = static_cast<uint8_t>(key.bytes[1]);
-  }
-  return key.bytes.substr(0, 1);
-}
-
-void Console::ClearScreen() {
-  TakeSignals();
-  screen_.Clear();
-  MaybeFlush();
-  ThrowIfOutputFailed();
-}
-
-void Console::PlaceCursor(int row, int column,
-                          const common::SourceLocation& where) {
-  TakeSignals();
-  if (row < 1 || row > Screen::kRows || column < 1 ||
-      column > Screen::kColumns) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
-  }
-  screen_.Place(row, column);
-  MaybeFlush();
-  ThrowIfOutputFailed();
+  pending_key_ = key.text.substr(1);
+  key.text.resize(1);
+  return std::move(key.text);
 }
 
 void Console::WaitForAnyKey() {

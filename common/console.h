@@ -34,7 +34,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/display.h"
 #include "common/keyboard.h"
 #include "common/output_target.h"
 #include "common/screen.h"
@@ -90,21 +89,27 @@ class Console : public OutputTarget {
   void WriteLineEnd() override;
 
  private:
-  std::string ReadAnswer();
+  // Writes the prompt and "? ", reads the answer and ends its line.
+  std::string Ask(std::string_view prompt);
+  // A rejected answer: `complaint` (when not empty) and "Redo from start".
+  void Redo(std::string_view complaint);
 
   // Shows the model when it is due (a terminal is redrawn at most about 60
   // times a second, a transcript written when much has gathered).
   void MaybeFlush() { display_.MaybeFlush(screen_); }
-
+  // After a change of the model: MaybeFlush, then ThrowIfOutputFailed.
+  void Shown();
   // Takes a pending stop or signal (ThrowIfInterrupted, a Ctrl-C left
   // pending with `leave_ctrl_c`) and repaints when asked to.
   void TakeSignals(bool leave_ctrl_c = false);
+  // TakeSignals, then the model shown whole for the keyboard.
+  void BeforeRead();
   [[noreturn]] void ThrowBreak();
 
   Screen screen_;
   Display& display_;
   Keyboard& keyboard_;
-  int pending_key_byte_ = -1;
+  std::string pending_key_;
 };
 
 // The console over standard input and output: a terminal display and

@@ -12,6 +12,7 @@
 #include "common/output_target.h"
 #include "common/run_error.h"
 #include "common/signal_flags.h"
+#include "testing/screen_row.h"
 #include "testing/scripted_console.h"
 
 namespace common {
@@ -96,7 +97,7 @@ TEST(ConsoleTest, PromptThatFillsTheRowLeavesNoEmptyRow) {
     ScriptedConsole scripted("abc\n");
     Console& console = scripted.console();
     console.AskText(prompt);
-    EXPECT_EQ(console.screen().RowText(2), "abc" + Blanks(77));
+    EXPECT_EQ(RowText(console.screen(), 2), "abc" + Blanks(77));
     EXPECT_EQ(console.screen().row(), 3);
     EXPECT_EQ(scripted.Transcript(), prompt + "? \nabc\n");
   }

@@ -13,6 +13,7 @@
 #include "common/run_error.h"
 #include "testing/error_kind_of.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/screen_row.h"
 #include "testing/scripted_console.h"
 
 namespace common {
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Row(const Console& console, int row) {
-  std::string text = console.screen().RowText(row);
+  std::string text = RowText(console.screen(), row);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -59,7 +60,7 @@ TEST_F(DirectoryTest, FiveMatchesFillOneRowAndAHalf) {
   Console& console = scripted.console();
   ShowDirectory(console, "*.PRN");
   EXPECT_EQ(Row(console, 1), fs::current_path().string());
-  EXPECT_EQ(console.screen().RowText(2),
+  EXPECT_EQ(RowText(console.screen(), 2),
             "A       .PRN      E       .PRN      b       .prn      c       "
             ".prn      " +
                 std::string(8, ' '));
@@ -88,7 +89,7 @@ TEST_F(DirectoryTest, EntryForms) {
   ScriptedConsole scripted("");
   Console& console = scripted.console();
   ShowDirectory(console, "*");
-  EXPECT_EQ(console.screen().RowText(2),
+  EXPECT_EQ(RowText(console.screen(), 2),
             "LOGS        <DIR> "
             "README            "
             "a.b     .c        "
@@ -138,7 +139,7 @@ TEST_F(DirectoryTest, NamesShowAsTheirCodePageCharacters) {
   ShowDirectory(console, "*.PRN");
   const std::string folder = fs::current_path().parent_path().string();
   EXPECT_EQ(Row(console, 1), folder + "/Funkh\x94rer");
-  EXPECT_EQ(console.screen().RowText(2),
+  EXPECT_EQ(RowText(console.screen(), 2),
             "CAF\x82    .PRN      "
             "\x9a"
             "bertragung \x82.prn      "
@@ -147,7 +148,7 @@ TEST_F(DirectoryTest, NamesShowAsTheirCodePageCharacters) {
   // "?" stands for one character, however many bytes it takes on disk.
   ScriptedConsole again("");
   ShowDirectory(again.console(), "?.prn");
-  EXPECT_EQ(again.console().screen().RowText(2).substr(0, 36),
+  EXPECT_EQ(RowText(again.console().screen(), 2).substr(0, 36),
             "\x82       .PRN      ?       .prn      ");
   fs::current_path("..");
 }

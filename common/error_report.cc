@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "common/display.h"
+#include "common/byte_sink.h"
 #include "common/open_files.h"
 #include "common/run_error.h"
 #include "common/system_calls.h"

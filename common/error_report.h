@@ -11,7 +11,7 @@
 // the new ones are discarded), and, when neither standard input nor
 // standard output is redirected, a line end, "Hit any key to return to
 // system", a short pause, one key, a line end.  Exit status 1.  When the
-// screen output has failed (display.h OutputFailure), the report line also
+// screen output has failed (byte_sink.h OutputFailure), the report line also
 // goes to standard error, and a run that ended normally ends so too.
 // An Interrupted run closes the files the same way; Ctrl-C first shows
 // "*Break*" at the cursor and after closing also waits for the key, a

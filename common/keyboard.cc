@@ -21,6 +21,9 @@ namespace {
 
 constexpr uint8_t kLf = '\n';
 constexpr uint8_t kCr = '\r';
+constexpr int kEscapeWaitMs = 50;
+// The pause of WaitForAnyKey before keys typed ahead are discarded.
+constexpr int kAnyKeyPauseMs = 300;
 // The most bytes one character takes in UTF-8.
 constexpr std::size_t kMaxUtf8Length = 4;
 
@@ -40,19 +43,10 @@ bool BreakSignalled() {
 // ---------------------------------------------------------------------------
 // StreamKeyboard
 
-StreamKeyboard::StreamKeyboard(int fd) : fd_(fd) {}
-
-StreamKeyboard::StreamKeyboard(std::string input) : input_(std::move(input)) {}
-
-// A file descriptor is read one byte at a time: a read never takes bytes
-// that the line or key does not need.
+// One byte at a time: a read never takes bytes that the line or key does
+// not need.
 StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte,
                                               bool signals_throw) {
-  if (fd_ < 0) {
-    if (position_ == input_.size()) return Next::kEnd;
-    byte = static_cast<uint8_t>(input_[position_++]);
-    return Next::kByte;
-  }
   for (;;) {
     if (signals_throw) {
       if (BreakSignalled()) return Next::kBreak;
@@ -75,8 +69,8 @@ StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte,
   }
 }
 
-LineRead StreamKeyboard::ReadLine() {
-  LineRead line;
+KeyboardRead StreamKeyboard::ReadAnswer(Screen& screen, Display& /*display*/) {
+  KeyboardRead line;
   // The bytes of as many UTF-8 characters as an answer holds and one more,
   // so that a CR before the LF can be told from a byte beyond them.
   const std::size_t kept = kMaxUtf8Length * kMaxAnswerLength + 1;
@@ -107,15 +101,17 @@ LineRead StreamKeyboard::ReadLine() {
   if (line.text.size() > kMaxAnswerLength) {
     line.text.resize(kMaxAnswerLength);
   }
+  screen.Write(line.text);
   return line;
 }
 
-KeyRead StreamKeyboard::ReadKey() {
-  KeyRead key;
+KeyboardRead StreamKeyboard::ReadPcKey(const Screen& /*screen*/,
+                                       Display& /*display*/) {
+  KeyboardRead key;
   uint8_t byte = 0;
   switch (NextByte(byte)) {
     case Next::kByte:
-      key.bytes = std::string(1, static_cast<char>(byte));
+      key.text = std::string(1, static_cast<char>(byte));
       break;
     case Next::kBreak:
       key.broken = true;
@@ -126,25 +122,17 @@ KeyRead StreamKeyboard::ReadKey() {
   return key;
 }
 
-void StreamKeyboard::WaitForAnyKey() {
+void StreamKeyboard::WaitForAnyKey(const Screen& /*screen*/,
+                                   Display& /*display*/) {
   uint8_t byte = 0;
   NextByte(byte, /*signals_throw=*/false);
-}
-
-LineRead StreamKeyboard::ReadAnswer(Screen& screen, Display& /*display*/) {
-  LineRead line = ReadLine();
-  screen.Write(line.text);
-  return line;
 }
 
 // ---------------------------------------------------------------------------
 // TerminalKeyboard
 
-TerminalKeyboard::TerminalKeyboard(int fd, int escape_wait_ms)
-    : fd_(fd), escape_wait_ms_(escape_wait_ms) {}
-
 bool TerminalKeyboard::WaitForByte(int timeout_ms, bool& broken,
-                                   const Repaint& repaint) {
+                                   const Screen& screen, Display& display) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
@@ -152,7 +140,7 @@ bool TerminalKeyboard::WaitForByte(int timeout_ms, bool& broken,
       broken = true;
       return true;
     }
-    if (TakeRepaintRequest()) repaint();
+    if (TakeRepaintRequest()) display.Repaint(screen);
     int wait_ms = -1;
     if (timeout_ms >= 0) {
       const auto left =
@@ -182,11 +170,11 @@ void TerminalKeyboard::ReadByte() {
   }
 }
 
-Key TerminalKeyboard::ReadKey(const Repaint& repaint) {
+Key TerminalKeyboard::ReadKey(const Screen& screen, Display& display) {
   for (;;) {
     bool broken = false;
     if (pending_.empty()) {
-      WaitForByte(-1, broken, repaint);
+      WaitForByte(-1, broken, screen, display);
     } else {
       const DecodedKey decoded = DecodeKey(pending_);
       if (decoded.complete) {
@@ -194,7 +182,7 @@ Key TerminalKeyboard::ReadKey(const Repaint& repaint) {
         return decoded.key;
       }
       // The start of a key: its rest comes at once or never.
-      if (!WaitForByte(escape_wait_ms_, broken, repaint)) {
+      if (!WaitForByte(kEscapeWaitMs, broken, screen, display)) {
         const DecodedKey decided = DecodeKey(pending_, false);
         pending_.erase(0, decided.length);
         return decided.key;
@@ -205,30 +193,31 @@ Key TerminalKeyboard::ReadKey(const Repaint& repaint) {
   }
 }
 
-LineRead TerminalKeyboard::ReadAnswer(Screen& screen, Display& display) {
+KeyboardRead TerminalKeyboard::ReadAnswer(Screen& screen, Display& display) {
   LineEditor editor;
   AnswerEcho echo(screen);
   for (;;) {
     display.Flush(screen);
-    const LineEditor::Step step =
-        editor.Feed(ReadKey([&] { display.Repaint(screen); }));
+    const LineEditor::Step step = editor.Feed(ReadKey(screen, display));
     if (step.bell) display.Bell();
     echo.Show(editor.text(), editor.cursor());
     if (step.outcome != LineEditor::Outcome::kEditing) {
       echo.MoveToEnd();
-      return LineRead{.text = editor.text(),
-                      .broken = step.outcome == LineEditor::Outcome::kBreak};
+      return KeyboardRead{
+          .text = editor.text(),
+          .broken = step.outcome == LineEditor::Outcome::kBreak};
     }
   }
 }
 
-KeyRead TerminalKeyboard::ReadPcKey(const Screen& screen, Display& display) {
+KeyboardRead TerminalKeyboard::ReadPcKey(const Screen& screen,
+                                         Display& display) {
   for (;;) {
-    const Key key = ReadKey([&] { display.Repaint(screen); });
+    const Key key = ReadKey(screen, display);
     if (key.code == KeyCode::kCtrlC)
-      return KeyRead{.bytes = {}, .broken = true};
+      return KeyboardRead{.text = {}, .broken = true};
     std::string bytes = PcKeyBytes(key);
-    if (!bytes.empty()) return KeyRead{.bytes = std::move(bytes)};
+    if (!bytes.empty()) return KeyboardRead{.text = std::move(bytes)};
     if (key.code == KeyCode::kUnrepresentable) display.Bell();
   }
 }
@@ -264,7 +253,7 @@ void TerminalKeyboard::WaitForAnyKey(const Screen& screen, Display& display) {
       if (::read(fd_, &byte, 1) <= 0) return;
       key += byte;
     } while (!DecodeKey(key).complete &&
-             WaitForInput(fd_, escape_wait_ms_, /*repaints=*/false) ==
+             WaitForInput(fd_, kEscapeWaitMs, /*repaints=*/false) ==
                  Wait::kReady);
     return;
   }

@@ -1,8 +1,8 @@
 // Where answers and keys come from: a keyboard, of the kind that fits
 // standard input, chosen once when the run starts.
 //
-// The stream keyboard reads standard input when it is not a terminal (and
-// a string in tests) and gives whole lines and single bytes.  A line is the
+// The stream keyboard reads standard input when it is not a terminal and
+// gives whole lines and single bytes.  A line is the
 // bytes up to the next LF (the LF is consumed, a CR right before it
 // dropped), read as UTF-8 into code page characters as code_page.h says (a
 // character the code page lacks left out, a byte that is not UTF-8 taken as
@@ -19,9 +19,9 @@
 // time and no more than the key needs, so keys typed ahead stay in the
 // terminal for the next read or, after the program, for the shell; an
 // escape sequence is never split into characters.  A lone ESC is taken as
-// Esc when no byte follows within kEscapeWaitMs.  While it waits, a Ctrl-Z
-// stops the program, and after a stop or a size change it calls `repaint`
-// so that the screen is shown anew.
+// Esc when no byte follows within 50 ms.  While it waits, a Ctrl-Z
+// stops the program, and after a stop or a size change the display
+// repaints the screen.
 //
 // Both report Ctrl-C (and a SIGINT that arrives while they wait) as a
 // break; the run then ends with "*Break*".  SIGTERM and SIGHUP while they
@@ -29,30 +29,18 @@
 #ifndef COMMON_KEYBOARD_H_
 #define COMMON_KEYBOARD_H_
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "common/display.h"
 #include "common/key_decoder.h"
 #include "common/screen.h"
 
 namespace common {
 
-inline constexpr int kEscapeWaitMs = 50;
-// The pause of WaitForAnyKey before keys typed ahead are discarded.
-inline constexpr int kAnyKeyPauseMs = 300;
-
-struct LineRead {
+// What a read gives: an answer line, or a key as one byte or two.
+struct KeyboardRead {
   std::string text;
-  // A SIGINT ended the line; `text` holds what came before it.
-  bool broken = false;
-};
-
-struct KeyRead {
-  // One byte, or two for a key the PC keyboard gives as 0 and a code.
-  std::string bytes;
+  // A SIGINT ended the read; an answer's `text` holds what came before it.
   bool broken = false;
 };
 
@@ -61,9 +49,10 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // One answer line, echoed onto `screen` as it is read (a line from a
   // stream whole, as if typed) and shown through `display`.
-  virtual LineRead ReadAnswer(Screen& screen, Display& display) = 0;
-  // One key as the PC keyboard gives it, not shown.
-  virtual KeyRead ReadPcKey(const Screen& screen, Display& display) = 0;
+  virtual KeyboardRead ReadAnswer(Screen& screen, Display& display) = 0;
+  // One key as the PC keyboard gives it (two bytes, 0 and a code, for a
+  // cursor or function key), not shown.
+  virtual KeyboardRead ReadPcKey(const Screen& screen, Display& display) = 0;
   // The error report's wait: a short pause at a terminal, keys typed ahead
   // discarded, then one key.  Never throws; returns early when input ends
   // or a signal arrives.
@@ -73,22 +62,12 @@ class Keyboard {
 class StreamKeyboard : public Keyboard {
  public:
   // Reads the file descriptor `fd`.
-  explicit StreamKeyboard(int fd);
-  // Reads the bytes of `input`.
-  explicit StreamKeyboard(std::string input);
+  explicit StreamKeyboard(int fd) : fd_(fd) {}
 
-  LineRead ReadLine();
-  KeyRead ReadKey();
+  KeyboardRead ReadAnswer(Screen& screen, Display& display) override;
+  KeyboardRead ReadPcKey(const Screen& screen, Display& display) override;
   // One byte, if there is one.
-  void WaitForAnyKey();
-
-  // Keyboard
-  LineRead ReadAnswer(Screen& screen, Display& display) override;
-  KeyRead ReadPcKey(const Screen&, Display&) override { return ReadKey(); }
-  void WaitForAnyKey(const Screen&, Display&) override { WaitForAnyKey(); }
-
-  // Input of a string not yet read.
-  std::string RemainingInput() const { return input_.substr(position_); }
+  void WaitForAnyKey(const Screen& screen, Display& display) override;
 
  private:
   enum class Next { kByte, kEnd, kBreak };
@@ -96,37 +75,31 @@ class StreamKeyboard : public Keyboard {
   // input instead of throwing.
   Next NextByte(uint8_t& byte, bool signals_throw = true);
 
-  int fd_ = -1;
-  std::string input_;
-  std::size_t position_ = 0;
+  int fd_;
 };
 
 class TerminalKeyboard : public Keyboard {
  public:
-  // Called while the keyboard waits, after a stop or a size change.
-  using Repaint = std::function<void()>;
+  explicit TerminalKeyboard(int fd) : fd_(fd) {}
 
-  explicit TerminalKeyboard(int fd, int escape_wait_ms = kEscapeWaitMs);
-
-  // The next key; Ctrl-C also for a SIGINT noticed while waiting.
-  Key ReadKey(const Repaint& repaint);
-
-  // Keyboard.  A one-key read passes over keys that a PC keyboard does not
-  // have and rings the bell for a character outside the code page.
-  LineRead ReadAnswer(Screen& screen, Display& display) override;
-  KeyRead ReadPcKey(const Screen& screen, Display& display) override;
+  // A one-key read passes over keys that a PC keyboard does not have and
+  // rings the bell for a character outside the code page.
+  KeyboardRead ReadAnswer(Screen& screen, Display& display) override;
+  KeyboardRead ReadPcKey(const Screen& screen, Display& display) override;
   void WaitForAnyKey(const Screen& screen, Display& display) override;
 
  private:
+  // The next key; Ctrl-C also for a SIGINT noticed while waiting.
+  Key ReadKey(const Screen& screen, Display& display);
   // Waits up to `timeout_ms` (negative: without end) for input; false on
   // timeout.  A SIGINT returns true with `broken` set.  Stops and repaints
-  // as asked while it waits.
-  bool WaitForByte(int timeout_ms, bool& broken, const Repaint& repaint);
+  // while it waits.
+  bool WaitForByte(int timeout_ms, bool& broken, const Screen& screen,
+                   Display& display);
   // Appends the next byte of the terminal to the bytes of the key.
   void ReadByte();
 
   int fd_;
-  int escape_wait_ms_;
   // Bytes of the key being read.
   std::string pending_;
 };

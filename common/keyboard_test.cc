@@ -17,6 +17,7 @@
 #include "common/run_error.h"
 #include "common/signal_flags.h"
 #include "common/terminal.h"
+#include "testing/screen_row.h"
 #include "testing/scripted_console.h"
 
 namespace common {
@@ -50,7 +51,15 @@ class StreamKeyboardTest : public testing::Test {
     int count = 0;
     return ioctl(fds_[0], FIONREAD, &count) == 0 ? count : -1;
   }
+  std::string ReadAnswer(StreamKeyboard& keyboard) {
+    return keyboard.ReadAnswer(screen_, display_).text;
+  }
+  std::string ReadKey(StreamKeyboard& keyboard) {
+    return keyboard.ReadPcKey(screen_, display_).text;
+  }
   int fds_[2] = {-1, -1};
+  Screen screen_;
+  PlainDisplay display_{std::make_unique<StringSink>()};
 };
 
 // Each read takes the bytes of its line or key and no more: what follows
@@ -60,18 +69,18 @@ TEST_F(StreamKeyboardTest, LinesKeysAndTheEnd) {
   Send("first\r\nky");
   Send("last");
   EndInput();
-  EXPECT_EQ(keyboard.ReadLine().text, "first");
+  EXPECT_EQ(ReadAnswer(keyboard), "first");
   EXPECT_EQ(Unread(), 6);
-  EXPECT_EQ(keyboard.ReadKey().bytes, "k");
+  EXPECT_EQ(ReadKey(keyboard), "k");
   EXPECT_EQ(Unread(), 5);
-  EXPECT_EQ(keyboard.ReadLine().text, "ylast");
+  EXPECT_EQ(ReadAnswer(keyboard), "ylast");
   try {
-    keyboard.ReadKey();
+    ReadKey(keyboard);
     FAIL() << "read past the end";
   } catch (const RunError& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kInputPastEndOfFile);
   }
-  keyboard.WaitForAnyKey();  // returns at the end
+  keyboard.WaitForAnyKey(screen_, display_);  // returns at the end
 }
 
 TEST_F(StreamKeyboardTest, AnswersAreReadAsUtf8) {
@@ -91,14 +100,15 @@ TEST_F(StreamKeyboardTest, AnswersAreReadAsUtf8) {
        }(),
        std::string(255, '\x82')},
   };
+  StreamKeyboard keyboard(fds_[0]);
   for (const auto& [input, answer] : cases) {
-    StreamKeyboard keyboard(input + "k");
-    EXPECT_EQ(keyboard.ReadLine().text, answer) << input;
-    EXPECT_EQ(keyboard.ReadKey().bytes, "k") << input;
+    Send(input + "k");
+    EXPECT_EQ(ReadAnswer(keyboard), answer) << input;
+    EXPECT_EQ(ReadKey(keyboard), "k") << input;
   }
   // A key is one byte, whatever it starts.
-  StreamKeyboard keyboard("\u00e9");
-  EXPECT_EQ(keyboard.ReadKey().bytes, "\xc3");
+  Send("\u00e9");
+  EXPECT_EQ(ReadKey(keyboard), "\xc3");
 }
 
 TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
@@ -106,12 +116,12 @@ TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
   StreamKeyboard keyboard(fds_[0]);
   // SIGINT while waiting for an answer is a break, as Ctrl-C is.
   std::raise(SIGINT);
-  EXPECT_TRUE(keyboard.ReadLine().broken);
+  EXPECT_TRUE(keyboard.ReadAnswer(screen_, display_).broken);
   EXPECT_EQ(PendingSignal(), 0);
   std::raise(SIGTERM);
-  EXPECT_THROW(keyboard.ReadKey(), Interrupted);
+  EXPECT_THROW(ReadKey(keyboard), Interrupted);
   std::raise(SIGHUP);
-  keyboard.WaitForAnyKey();  // returns, never throws
+  keyboard.WaitForAnyKey(screen_, display_);  // returns, never throws
   ClearPendingSignal();
 }
 
@@ -193,7 +203,7 @@ TEST_F(TerminalKeyboardTest, EditingKeysAndArrows) {
       "\xe2\x82\xac"  // a character outside the code page: the bell
       "\r");
   EXPECT_EQ(console().AskText("Name"), "Xde");
-  EXPECT_EQ(screen().RowText(1), Row("Name? Xde"));
+  EXPECT_EQ(RowText(screen(), 1), Row("Name? Xde"));
   EXPECT_EQ(screen().row(), 2);
   EXPECT_EQ(screen().column(), 1);
 }
@@ -207,7 +217,7 @@ class SignalWhenShown : public ByteSink {
   // The screen whose output this sink receives.
   void Watch(const Screen& screen) { screen_ = &screen; }
   void Write(std::string_view) override {
-    if (!raised_ && screen_ != nullptr && screen_->RowText(1) == Row(text_) &&
+    if (!raised_ && screen_ != nullptr && RowText(*screen_, 1) == Row(text_) &&
         screen_->column() == static_cast<int>(text_.size()) + 1) {
       raised_ = true;
       std::raise(signal_number_);
@@ -249,10 +259,10 @@ TEST_F(TerminalKeyboardTest, CtrlCBreaksWithTheCursorBehindTheAnswer) {
       EXPECT_EQ(interrupted.signal_number(), SIGINT);
       EXPECT_TRUE(interrupted.at_keyboard());
     }
-    EXPECT_EQ(console.screen().RowText(1), Row("Name? night"));
+    EXPECT_EQ(RowText(console.screen(), 1), Row("Name? night"));
     EXPECT_EQ(console.screen().column(), 12);
     console.ShowBreak();
-    EXPECT_EQ(console.screen().RowText(1), Row("Name? night*Break*"));
+    EXPECT_EQ(RowText(console.screen(), 1), Row("Name? night*Break*"));
     typist_.join();
   }
 }
@@ -285,7 +295,7 @@ TEST_F(TerminalKeyboardTest, TypeaheadStaysWholeForTheNextRead) {
   EXPECT_EQ(console().ReadKey(), std::string(1, '\0'));
   EXPECT_EQ(console().ReadKey(), "M");
   EXPECT_EQ(console().ReadKey(), "z");
-  EXPECT_EQ(screen().RowText(2), Row("Second? two"));
+  EXPECT_EQ(RowText(screen(), 2), Row("Second? two"));
 }
 
 // The error report's wait takes one key, escape sequence and all, and
@@ -321,9 +331,9 @@ TEST_F(TerminalKeyboardTest, EchoFollowsTheTextWhenTheWindowScrolls) {
   console().PlaceCursor(24, 1);
   EXPECT_EQ(console().AskText("Name"), "X" + std::string(100, 'a'));
   // Enter scrolled once more.
-  EXPECT_EQ(screen().RowText(22), "Name? X" + std::string(73, 'a'));
-  EXPECT_EQ(screen().RowText(23), Row(std::string(27, 'a')));
-  EXPECT_EQ(screen().RowText(24), Blanks(80));
+  EXPECT_EQ(RowText(screen(), 22), "Name? X" + std::string(73, 'a'));
+  EXPECT_EQ(RowText(screen(), 23), Row(std::string(27, 'a')));
+  EXPECT_EQ(RowText(screen(), 24), Blanks(80));
   EXPECT_EQ(screen().scroll_count(), 2u);
 }
 
@@ -332,7 +342,7 @@ TEST_F(TerminalKeyboardTest, AnswerBehindAPromptThatFillsTheRow) {
   // leaves the cursor where the typed text began.
   Type("ab\x7f\x7f\x1b[Dc\r");
   EXPECT_EQ(console().AskText(std::string(78, 'p')), "c");
-  EXPECT_EQ(screen().RowText(2), Row("c"));
+  EXPECT_EQ(RowText(screen(), 2), Row("c"));
   EXPECT_EQ(screen().row(), 3);
 }
 

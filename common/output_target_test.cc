@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "testing/screen_row.h"
 #include "testing/scripted_console.h"
 
 namespace common {
@@ -176,8 +177,8 @@ TEST(OutputTargetScreenTest, FitTestMovesTheWholeItem) {
   Console& console = scripted.console();
   console.PlaceCursor(1, 75);
   PrintText(console, "0123456789", AfterItem::kStay);
-  EXPECT_EQ(console.screen().RowText(1), Blanks(80));
-  EXPECT_EQ(console.screen().RowText(2), "0123456789" + Blanks(70));
+  EXPECT_EQ(RowText(console.screen(), 1), Blanks(80));
+  EXPECT_EQ(RowText(console.screen(), 2), "0123456789" + Blanks(70));
 }
 
 TEST(OutputTargetScreenTest, MoveToColumn) {

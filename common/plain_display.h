@@ -26,12 +26,12 @@
 #include <memory>
 #include <string>
 
-#include "common/display.h"
+#include "common/byte_sink.h"
 #include "common/screen.h"
 
 namespace common {
 
-class PlainDisplay : public Display, public ScreenObserver {
+class PlainDisplay : public Display {
  public:
   explicit PlainDisplay(std::unique_ptr<ByteSink> sink);
   ~PlainDisplay() override;
@@ -45,7 +45,6 @@ class PlainDisplay : public Display, public ScreenObserver {
   // Display: Flush writes what was shown so far, MaybeFlush when much has
   // gathered; after Finish the output ends with a line end.  The screen is
   // not looked at: every change came as an event.
-  ScreenObserver* observer() override { return this; }
   void Flush(const Screen& screen) override;
   void MaybeFlush(const Screen& screen) override;
   void Finish(const Screen& screen) override;

@@ -54,11 +54,6 @@ void Screen::LineEnd() {
   if (observer_ != nullptr) observer_->OnNewRow();
 }
 
-std::string Screen::RowText(int row) const {
-  const auto& cells = cells_[row - 1];
-  return std::string(cells.begin(), cells.end());
-}
-
 // Column 1 of the next row.  Row 24 scrolls the text window up one row;
 // row 25 stays where it is.
 void Screen::NextRow() {

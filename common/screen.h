@@ -1,7 +1,7 @@
 // The 80x25 text screen as a model.
 //
-// The model is the truth about what the operator sees; a display backend
-// (plain_display.h, terminal_display.h) shows it.  Rows and columns count
+// The model is the truth about what the operator sees; a display (below)
+// shows it.  Rows and columns count
 // from 1.  Rows 1 to 24 are the text window: Clear() blanks them and output
 // that leaves row 24 downwards scrolls them up one row.  Row 25 is reached
 // only by Place() and never scrolls (a line end on row 25 stays on row 25).
@@ -21,18 +21,18 @@
 
 namespace common {
 
-// Told of every change of the model, in order.  The plain-text display
-// turns these into a stream of text.
+// Told of every change of the model, in order; passed over unless
+// overridden.  The plain-text display turns these into a stream of text.
 class ScreenObserver {
  public:
   virtual ~ScreenObserver() = default;
   // The bytes of `run` were written one after another within one row.
-  virtual void OnWrite(std::string_view run) = 0;
+  virtual void OnWrite(std::string_view /*run*/) {}
   // The cursor moved to a new row by a line end or an automatic wrap.
-  virtual void OnNewRow() = 0;
-  virtual void OnClear() = 0;
+  virtual void OnNewRow() {}
+  virtual void OnClear() {}
   // The cursor was placed; `from_row` is the row it stood on before.
-  virtual void OnPlace(int from_row, int row, int column) = 0;
+  virtual void OnPlace(int /*from_row*/, int /*row*/, int /*column*/) {}
 };
 
 class Screen {
@@ -64,8 +64,6 @@ class Screen {
   uint8_t Cell(int row, int column) const {
     return cells_[row - 1][column - 1];
   }
-  // The 80 bytes of a row.
-  std::string RowText(int row) const;
   // How many times the text window has scrolled; lets an editor that
   // echoes at a remembered position follow its text upwards.
   uint64_t scroll_count() const { return scroll_count_; }
@@ -81,6 +79,31 @@ class Screen {
   uint64_t scroll_count_ = 0;
   uint64_t version_ = 0;
   ScreenObserver* observer_ = nullptr;
+};
+
+// Where the screen goes: a display shows the model and writes its bytes to
+// a sink (byte_sink.h).  There is one display for each way the output is
+// shown.  The plain display (plain_display.h), for a pipe or file, is told
+// of every change of the model (ScreenObserver) and writes the text as a
+// stream.  The terminal display (terminal_display.h) compares the model
+// with what it drew last and redraws the terminal.  The console is given
+// the one that fits its output when the run starts.
+class Display : public ScreenObserver {
+ public:
+  // Shows `screen` now.  Called before every read.
+  virtual void Flush(const Screen& screen) = 0;
+  // Called after output; shows `screen` when it is due.
+  virtual void MaybeFlush(const Screen& screen) = 0;
+  // The program is about to end: the last showing, which leaves the output
+  // at the start of a line.
+  virtual void Finish(const Screen& screen) = 0;
+  // A terminal's bell and repaint of the whole model; a plain transcript
+  // has neither.
+  virtual void Bell() {}
+  virtual void Repaint(const Screen& /*screen*/) {}
+  // A row rewritten in place again and again is shown only in its last
+  // state.
+  virtual bool ShowsOnlyLastRewrite() const { return false; }
 };
 
 }  // namespace common

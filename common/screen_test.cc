@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/screen_row.h"
+
 namespace common {
 namespace {
 
@@ -104,8 +106,8 @@ TEST(ScreenTest, CursorAfterWritesWrapsAndScrolls) {
 TEST(ScreenTest, WrappedTextContinuesOnTheNextRow) {
   Screen screen;
   screen.Write(Digits(85));
-  EXPECT_EQ(screen.RowText(1), Digits(80));
-  EXPECT_EQ(screen.RowText(2), Row("01234"));
+  EXPECT_EQ(RowText(screen, 1), Digits(80));
+  EXPECT_EQ(RowText(screen, 2), Row("01234"));
 }
 
 TEST(ScreenTest, ScrollMovesRowsOneToTwentyFourAndKeepsRowTwentyFive) {
@@ -120,10 +122,10 @@ TEST(ScreenTest, ScrollMovesRowsOneToTwentyFourAndKeepsRowTwentyFive) {
   screen.LineEnd();
   screen.Write("new");
   EXPECT_EQ(screen.scroll_count(), 1u);
-  EXPECT_EQ(screen.RowText(1), Row("row 2"));
-  EXPECT_EQ(screen.RowText(23), Row("row 24"));
-  EXPECT_EQ(screen.RowText(24), Row("new"));
-  EXPECT_EQ(screen.RowText(25), Row("status"));
+  EXPECT_EQ(RowText(screen, 1), Row("row 2"));
+  EXPECT_EQ(RowText(screen, 23), Row("row 24"));
+  EXPECT_EQ(RowText(screen, 24), Row("new"));
+  EXPECT_EQ(RowText(screen, 25), Row("status"));
 }
 
 TEST(ScreenTest, RowTwentyFiveWrapsOntoItself) {
@@ -132,8 +134,8 @@ TEST(ScreenTest, RowTwentyFiveWrapsOntoItself) {
   screen.Write("above");
   screen.Place(25, 1);
   screen.Write(Digits(80) + "abc");
-  EXPECT_EQ(screen.RowText(25), "abc" + Digits(80).substr(3));
-  EXPECT_EQ(screen.RowText(24), Row("above"));
+  EXPECT_EQ(RowText(screen, 25), "abc" + Digits(80).substr(3));
+  EXPECT_EQ(RowText(screen, 24), Row("above"));
   EXPECT_EQ(screen.scroll_count(), 0u);
 }
 
@@ -143,8 +145,8 @@ TEST(ScreenTest, ClearBlanksTheTextWindowOnly) {
   screen.Place(25, 3);
   screen.Write("bottom");
   screen.Clear();
-  EXPECT_EQ(screen.RowText(1), Blanks(80));
-  EXPECT_EQ(screen.RowText(25), Row("  bottom"));
+  EXPECT_EQ(RowText(screen, 1), Blanks(80));
+  EXPECT_EQ(RowText(screen, 25), Row("  bottom"));
   EXPECT_EQ(screen.row(), 1);
   EXPECT_EQ(screen.column(), 1);
 }
@@ -152,7 +154,7 @@ TEST(ScreenTest, ClearBlanksTheTextWindowOnly) {
 TEST(ScreenTest, ControlBytesAreStoredLikeCharacters) {
   Screen screen;
   screen.Write(std::string("a\r\n\0b", 5));
-  EXPECT_EQ(screen.RowText(1), Row(std::string("a\r\n\0b", 5)));
+  EXPECT_EQ(RowText(screen, 1), Row(std::string("a\r\n\0b", 5)));
   EXPECT_EQ(screen.column(), 6);
 }
 

@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "common/display.h"
+#include "common/byte_sink.h"
 #include "common/screen.h"
 
 namespace common {

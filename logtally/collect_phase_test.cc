@@ -9,6 +9,7 @@
 #include "testing/error_kind_of.h"
 #include "testing/export_listing.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/screen_row.h"
 #include "testing/scripted_console.h"
 
 namespace logtally {
@@ -58,9 +59,9 @@ std::string TwelveLinesOfThreeFrequencies() {
 TEST_F(CollectProgressTest, ShowsTheProgressLine) {
   OpenListing(TwelveLinesOfThreeFrequencies());
   EXPECT_EQ(Collect(), 12);
-  EXPECT_EQ(console().screen().RowText(1).substr(54, 20),
+  EXPECT_EQ(RowText(console().screen(), 1).substr(54, 20),
             "Processing line  12 ");
-  EXPECT_EQ(console().screen().RowText(1).substr(0, 54), std::string(54, ' '));
+  EXPECT_EQ(RowText(console().screen(), 1).substr(0, 54), std::string(54, ' '));
   EXPECT_EQ(table_.record_count(), 4);
 }
 
@@ -86,7 +87,7 @@ TEST_F(CollectProgressTest, ErrorLeavesTheCountOfItsLine) {
   EXPECT_EQ(common::KindOf([&] { Collect(); }),
             common::ErrorKind::kBadRecordNumber);
   EXPECT_EQ(
-      console().screen().RowText(1),
+      RowText(console().screen(), 1),
       std::string(54, ' ') + "Processing line  32767 " + std::string(3, ' '));
   EXPECT_EQ(console().screen().column(), 78);
   EXPECT_EQ(scripted_.Transcript(),

@@ -1,7 +1,7 @@
 #include "logtally/main_sequence.h"
 
+#include "common/byte_sink.h"
 #include "common/directory.h"
-#include "common/display.h"
 #include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/output_target.h"

@@ -9,6 +9,7 @@
 #include "logtally/center_text.h"
 #include "testing/export_listing.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/screen_row.h"
 #include "testing/scripted_console.h"
 
 namespace logtally {
@@ -30,7 +31,7 @@ class LogtallyRunTest : public ::testing::Test {
     common::Console& console = scripted.console();
     const int status = common::RunProgram(kModuleName, console, false,
                                           [&console] { RunLogtally(console); });
-    return {status, scripted.Transcript(), console.screen().RowText(23)};
+    return {status, scripted.Transcript(), RowText(console.screen(), 23)};
   }
   static void WriteListing(const std::string& name, int lines) {
     std::string text;
