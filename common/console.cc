@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -87,12 +86,6 @@ void Console::BeforeRead() {
   ThrowIfOutputFailed();
 }
 
-// Ctrl-C at a read: the run ends, "*Break*" right behind what was typed.
-void Console::ThrowBreak() {
-  Flush();
-  throw Interrupted(SIGINT, /*at_keyboard=*/true);
-}
-
 void Console::ShowBreak() {
   screen_.Write(kBreak);
   Flush();
@@ -103,11 +96,10 @@ std::string Console::Ask(std::string_view prompt) {
   WriteBytes(kPromptEnd);
   pending_key_.clear();
   BeforeRead();
-  KeyboardRead answer = keyboard_.ReadAnswer(screen_, display_);
-  if (answer.broken) ThrowBreak();
+  std::string answer = keyboard_.ReadAnswer(screen_, display_);
   screen_.LineEnd();
   MaybeFlush();
-  return std::move(answer.text);
+  return answer;
 }
 
 void Console::Redo(std::string_view complaint) {
@@ -152,11 +144,10 @@ int16_t Console::AskWholeNumber(std::string_view prompt) {
 std::string Console::ReadKey() {
   if (!pending_key_.empty()) return std::exchange(pending_key_, {});
   BeforeRead();
-  KeyboardRead key = keyboard_.ReadPcKey(screen_, display_);
-  if (key.broken) ThrowBreak();
-  pending_key_ = key.text.substr(1);
-  key.text.resize(1);
-  return std::move(key.text);
+  std::string key = keyboard_.ReadPcKey(screen_, display_);
+  pending_key_ = key.substr(1);
+  key.resize(1);
+  return key;
 }
 
 void Console::WaitForAnyKey() {

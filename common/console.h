@@ -104,7 +104,6 @@ class Console : public OutputTarget {
   void TakeSignals(bool leave_ctrl_c = false);
   // TakeSignals, then the model shown whole for the keyboard.
   void BeforeRead();
-  [[noreturn]] void ThrowBreak();
 
   Screen screen_;
   Display& display_;

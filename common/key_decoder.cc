@@ -38,8 +38,9 @@ DecodedKey Simple(KeyCode code, std::size_t length) {
 
 DecodedKey Incomplete() { return DecodedKey{}; }
 
-// The key of a final byte that names a key by itself (CSI and SS3 alike).
-std::optional<Key> KeyOfFinal(uint8_t final_byte) {
+// The key of a final byte that names a key by itself (CSI and SS3 alike);
+// kUnknown for any other.
+Key KeyOfFinal(uint8_t final_byte) {
   using enum KeyCode;
   if (final_byte >= 'P' && final_byte <= 'S') {
     return Key{.code = kFunction, .function = final_byte - 'P' + 1};
@@ -50,11 +51,12 @@ std::optional<Key> KeyOfFinal(uint8_t final_byte) {
   for (const auto& [byte, code] : kFinals) {
     if (byte == final_byte) return Key{.code = code};
   }
-  return std::nullopt;
+  return Key{};
 }
 
-// The key of "ESC [ number ~" (VT220 editing and function keys).
-std::optional<Key> KeyOfTildeNumber(int number) {
+// The key of "ESC [ number ~" (VT220 editing and function keys); kUnknown
+// for any other number.
+Key KeyOfTildeNumber(int number) {
   using enum KeyCode;
   constexpr KeyCode kEditing[] = {kHome,   kInsert,   kDelete, kEnd,
                                   kPageUp, kPageDown, kHome,   kEnd};
@@ -64,7 +66,7 @@ std::optional<Key> KeyOfTildeNumber(int number) {
   if (number >= 11 && number <= 24 && kFunctions[number - 11] != 0) {
     return Key{.code = kFunction, .function = kFunctions[number - 11]};
   }
-  return std::nullopt;
+  return Key{};
 }
 
 // Numbers of a parameter string "1;5"; nothing when it holds other bytes
@@ -117,14 +119,13 @@ DecodedKey DecodeCsi(std::string_view bytes, bool more_may_follow) {
   if (parameters_end != index) return Unknown(length);  // intermediates
   const auto numbers = Parameters(bytes.substr(2, parameters_end - 2));
   if (!numbers || numbers->size() > 2) return Unknown(length);
-  std::optional<Key> key;
+  Key key;
   if (final_byte == '~') {
     key = KeyOfTildeNumber((*numbers)[0]);
   } else if ((*numbers)[0] <= 1) {
     key = KeyOfFinal(final_byte);
   }
-  if (!key) return Unknown(length);
-  return Complete(*key, length);
+  return Complete(key, length);
 }
 
 // `bytes` starts with ESC O.
@@ -144,9 +145,7 @@ DecodedKey DecodeSs3(std::string_view bytes, bool more_may_follow) {
   if (!IsFinalByte(final_byte)) return Unknown(index);
   const std::size_t length = index + 1;
   if (final_byte == 'M') return Simple(KeyCode::kEnter, length);  // keypad
-  const std::optional<Key> key = KeyOfFinal(final_byte);
-  if (!key) return Unknown(length);
-  return Complete(*key, length);
+  return Complete(KeyOfFinal(final_byte), length);
 }
 
 DecodedKey DecodeEscape(std::string_view bytes, bool more_may_follow) {

@@ -38,6 +38,12 @@ bool BreakSignalled() {
   return false;
 }
 
+// Ctrl-C at a read: the run ends, "*Break*" right behind what was typed.
+[[noreturn]] void Break(const Screen& screen, Display& display) {
+  display.Flush(screen);
+  throw Interrupted(SIGINT, /*at_keyboard=*/true);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -69,8 +75,9 @@ StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte,
   }
 }
 
-KeyboardRead StreamKeyboard::ReadAnswer(Screen& screen, Display& /*display*/) {
-  KeyboardRead line;
+std::string StreamKeyboard::ReadAnswer(Screen& screen, Display& display) {
+  std::string line;
+  bool broken = false;
   // The bytes of as many UTF-8 characters as an answer holds and one more,
   // so that a CR before the LF can be told from a byte beyond them.
   const std::size_t kept = kMaxUtf8Length * kMaxAnswerLength + 1;
@@ -80,7 +87,7 @@ KeyboardRead StreamKeyboard::ReadAnswer(Screen& screen, Display& /*display*/) {
     uint8_t byte = 0;
     const Next next = NextByte(byte);
     if (next == Next::kBreak) {
-      line.broken = true;
+      broken = true;
       break;
     }
     if (next == Next::kEnd) {
@@ -89,37 +96,27 @@ KeyboardRead StreamKeyboard::ReadAnswer(Screen& screen, Display& /*display*/) {
     }
     ++length;
     if (byte == kLf) {
-      if (last == kCr && length - 1 <= kept) line.text.pop_back();
+      if (last == kCr && length - 1 <= kept) line.pop_back();
       break;
     }
-    if (line.text.size() < kept) line.text += static_cast<char>(byte);
+    if (line.size() < kept) line += static_cast<char>(byte);
     last = byte;
   }
   // Piped answers are UTF-8 like typed keys; a character the code page
   // lacks is left out, as a typed one is refused.
-  line.text = Utf8TextToCp437(line.text, std::nullopt);
-  if (line.text.size() > kMaxAnswerLength) {
-    line.text.resize(kMaxAnswerLength);
-  }
-  screen.Write(line.text);
+  line = Utf8TextToCp437(line, std::nullopt);
+  if (line.size() > kMaxAnswerLength) line.resize(kMaxAnswerLength);
+  screen.Write(line);
+  if (broken) Break(screen, display);
   return line;
 }
 
-KeyboardRead StreamKeyboard::ReadPcKey(const Screen& /*screen*/,
-                                       Display& /*display*/) {
-  KeyboardRead key;
+std::string StreamKeyboard::ReadPcKey(const Screen& screen, Display& display) {
   uint8_t byte = 0;
-  switch (NextByte(byte)) {
-    case Next::kByte:
-      key.text = std::string(1, static_cast<char>(byte));
-      break;
-    case Next::kBreak:
-      key.broken = true;
-      break;
-    case Next::kEnd:
-      throw RunError(ErrorKind::kInputPastEndOfFile);
-  }
-  return key;
+  const Next next = NextByte(byte);
+  if (next == Next::kBreak) Break(screen, display);
+  if (next == Next::kEnd) throw RunError(ErrorKind::kInputPastEndOfFile);
+  return std::string(1, static_cast<char>(byte));
 }
 
 void StreamKeyboard::WaitForAnyKey(const Screen& /*screen*/,
@@ -193,7 +190,7 @@ Key TerminalKeyboard::ReadKey(const Screen& screen, Display& display) {
   }
 }
 
-KeyboardRead TerminalKeyboard::ReadAnswer(Screen& screen, Display& display) {
+std::string TerminalKeyboard::ReadAnswer(Screen& screen, Display& display) {
   LineEditor editor;
   AnswerEcho echo(screen);
   for (;;) {
@@ -203,21 +200,19 @@ KeyboardRead TerminalKeyboard::ReadAnswer(Screen& screen, Display& display) {
     echo.Show(editor.text(), editor.cursor());
     if (step.outcome != LineEditor::Outcome::kEditing) {
       echo.MoveToEnd();
-      return KeyboardRead{
-          .text = editor.text(),
-          .broken = step.outcome == LineEditor::Outcome::kBreak};
+      if (step.outcome == LineEditor::Outcome::kBreak) Break(screen, display);
+      return editor.text();
     }
   }
 }
 
-KeyboardRead TerminalKeyboard::ReadPcKey(const Screen& screen,
-                                         Display& display) {
+std::string TerminalKeyboard::ReadPcKey(const Screen& screen,
+                                        Display& display) {
   for (;;) {
     const Key key = ReadKey(screen, display);
-    if (key.code == KeyCode::kCtrlC)
-      return KeyboardRead{.text = {}, .broken = true};
+    if (key.code == KeyCode::kCtrlC) Break(screen, display);
     std::string bytes = PcKeyBytes(key);
-    if (!bytes.empty()) return KeyboardRead{.text = std::move(bytes)};
+    if (!bytes.empty()) return bytes;
     if (key.code == KeyCode::kUnrepresentable) display.Bell();
   }
 }

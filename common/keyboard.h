@@ -23,9 +23,10 @@
 // stops the program, and after a stop or a size change the display
 // repaints the screen.
 //
-// Both report Ctrl-C (and a SIGINT that arrives while they wait) as a
-// break; the run then ends with "*Break*".  SIGTERM and SIGHUP while they
-// wait throw Interrupted.
+// For Ctrl-C (and a SIGINT that arrives while they wait) both show the
+// screen, the cursor behind what was typed, and throw Interrupted(SIGINT)
+// typed at the keyboard; the run then ends with "*Break*".  SIGTERM and
+// SIGHUP while they wait throw Interrupted.
 #ifndef COMMON_KEYBOARD_H_
 #define COMMON_KEYBOARD_H_
 
@@ -37,22 +38,15 @@
 
 namespace common {
 
-// What a read gives: an answer line, or a key as one byte or two.
-struct KeyboardRead {
-  std::string text;
-  // A SIGINT ended the read; an answer's `text` holds what came before it.
-  bool broken = false;
-};
-
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
   // One answer line, echoed onto `screen` as it is read (a line from a
   // stream whole, as if typed) and shown through `display`.
-  virtual KeyboardRead ReadAnswer(Screen& screen, Display& display) = 0;
+  virtual std::string ReadAnswer(Screen& screen, Display& display) = 0;
   // One key as the PC keyboard gives it (two bytes, 0 and a code, for a
   // cursor or function key), not shown.
-  virtual KeyboardRead ReadPcKey(const Screen& screen, Display& display) = 0;
+  virtual std::string ReadPcKey(const Screen& screen, Display& display) = 0;
   // The error report's wait: a short pause at a terminal, keys typed ahead
   // discarded, then one key.  Never throws; returns early when input ends
   // or a signal arrives.
@@ -64,8 +58,8 @@ class StreamKeyboard : public Keyboard {
   // Reads the file descriptor `fd`.
   explicit StreamKeyboard(int fd) : fd_(fd) {}
 
-  KeyboardRead ReadAnswer(Screen& screen, Display& display) override;
-  KeyboardRead ReadPcKey(const Screen& screen, Display& display) override;
+  std::string ReadAnswer(Screen& screen, Display& display) override;
+  std::string ReadPcKey(const Screen& screen, Display& display) override;
   // One byte, if there is one.
   void WaitForAnyKey(const Screen& screen, Display& display) override;
 
@@ -84,8 +78,8 @@ class TerminalKeyboard : public Keyboard {
 
   // A one-key read passes over keys that a PC keyboard does not have and
   // rings the bell for a character outside the code page.
-  KeyboardRead ReadAnswer(Screen& screen, Display& display) override;
-  KeyboardRead ReadPcKey(const Screen& screen, Display& display) override;
+  std::string ReadAnswer(Screen& screen, Display& display) override;
+  std::string ReadPcKey(const Screen& screen, Display& display) override;
   void WaitForAnyKey(const Screen& screen, Display& display) override;
 
  private:

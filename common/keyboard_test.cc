@@ -52,10 +52,10 @@ class StreamKeyboardTest : public testing::Test {
     return ioctl(fds_[0], FIONREAD, &count) == 0 ? count : -1;
   }
   std::string ReadAnswer(StreamKeyboard& keyboard) {
-    return keyboard.ReadAnswer(screen_, display_).text;
+    return keyboard.ReadAnswer(screen_, display_);
   }
   std::string ReadKey(StreamKeyboard& keyboard) {
-    return keyboard.ReadPcKey(screen_, display_).text;
+    return keyboard.ReadPcKey(screen_, display_);
   }
   int fds_[2] = {-1, -1};
   Screen screen_;
@@ -116,7 +116,13 @@ TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
   StreamKeyboard keyboard(fds_[0]);
   // SIGINT while waiting for an answer is a break, as Ctrl-C is.
   std::raise(SIGINT);
-  EXPECT_TRUE(keyboard.ReadAnswer(screen_, display_).broken);
+  try {
+    ReadAnswer(keyboard);
+    FAIL() << "no break";
+  } catch (const Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal_number(), SIGINT);
+    EXPECT_TRUE(interrupted.at_keyboard());
+  }
   EXPECT_EQ(PendingSignal(), 0);
   std::raise(SIGTERM);
   EXPECT_THROW(ReadKey(keyboard), Interrupted);
