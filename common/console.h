@@ -2,11 +2,8 @@
 //
 // Prompt rules (AskText, AskWholeNumber):
 //   1. the prompt text is printed from the cursor, then "?" and a blank;
-//   2. one answer line is read at the cursor with echo (at most 255 bytes;
-//      Enter ends it) and a line end is written.  From a terminal it is
-//      edited key by key (line_editor.h) and the echo follows every key
-//      (answer_echo.h), the bell ringing for a refused key; a line from a
-//      stream is echoed whole, as if typed;
+//   2. one answer line is read at the cursor with echo (keyboard.h: at
+//      most 255 bytes, Enter ends it) and a line end is written;
 //   3. the answer is parsed (answer_parse.h); a rejected answer writes a
 //      line end, "Redo from start" and a line end and the prompt is asked
 //      again ("Overflow" and "Type mismatch" are shown first, each after a

@@ -10,12 +10,14 @@ namespace common {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
-constexpr uint8_t kTabByte = 0x09;
-constexpr uint8_t kBackspaceByte = 0x08;
-constexpr uint8_t kDeleteByte = 0x7F;
-constexpr uint8_t kCtrlCByte = 0x03;
+// The keys of one byte, by the byte a PC keyboard gives for them.  LF is
+// Enter too, and 7Fh Backspace.
+constexpr std::pair<KeyCode, uint8_t> kOneByteKeys[] = {
+    {KeyCode::kEnter, 0x0D},
+    {KeyCode::kBackspace, 0x08},
+    {KeyCode::kTab, 0x09},
+    {KeyCode::kEscape, kEsc},
+    {KeyCode::kCtrlC, 0x03}};
 // An escape sequence that runs longer without its final byte is garbage.
 constexpr std::size_t kLongestSequence = 64;
 
@@ -183,21 +185,11 @@ DecodedKey DecodeUtf8(std::string_view bytes, bool more_may_follow) {
 DecodedKey DecodeKey(std::string_view bytes, bool more_may_follow) {
   if (bytes.empty()) return Incomplete();
   const uint8_t first = ByteAt(bytes, 0);
-  switch (first) {
-    case kEsc:
-      return DecodeEscape(bytes, more_may_follow);
-    case kCr:
-    case kLf:
-      return Simple(KeyCode::kEnter, 1);
-    case kDeleteByte:
-    case kBackspaceByte:
-      return Simple(KeyCode::kBackspace, 1);
-    case kTabByte:
-      return Simple(KeyCode::kTab, 1);
-    case kCtrlCByte:
-      return Simple(KeyCode::kCtrlC, 1);
-    default:
-      break;
+  if (first == kEsc) return DecodeEscape(bytes, more_may_follow);
+  if (first == '\n') return Simple(KeyCode::kEnter, 1);
+  if (first == 0x7F) return Simple(KeyCode::kBackspace, 1);
+  for (const auto& [code, byte] : kOneByteKeys) {
+    if (byte == first) return Simple(code, 1);
   }
   if (first < 0x20) {
     return Complete(Key{.code = KeyCode::kControl, .byte = first}, 1);
@@ -209,37 +201,28 @@ DecodedKey DecodeKey(std::string_view bytes, bool more_may_follow) {
 }
 
 std::string PcKeyBytes(const Key& key) {
-  // Keys of one byte, then the second byte of keys of two.
-  constexpr std::pair<KeyCode, uint8_t> kOneByte[] = {
-      {KeyCode::kEnter, kCr},
-      {KeyCode::kBackspace, kBackspaceByte},
-      {KeyCode::kTab, kTabByte},
-      {KeyCode::kEscape, kEsc},
-      {KeyCode::kCtrlC, kCtrlCByte}};
+  using enum KeyCode;
+  // The second byte of keys of two.
   constexpr std::pair<KeyCode, uint8_t> kTwoBytes[] = {
-      {KeyCode::kUp, 0x48},     {KeyCode::kDown, 0x50},
-      {KeyCode::kLeft, 0x4B},   {KeyCode::kRight, 0x4D},
-      {KeyCode::kHome, 0x47},   {KeyCode::kEnd, 0x4F},
-      {KeyCode::kPageUp, 0x49}, {KeyCode::kPageDown, 0x51},
-      {KeyCode::kInsert, 0x52}, {KeyCode::kDelete, 0x53}};
-  if (key.code == KeyCode::kCharacter || key.code == KeyCode::kControl) {
+      {kUp, 0x48},     {kDown, 0x50},  {kLeft, 0x4B},   {kRight, 0x4D},
+      {kHome, 0x47},   {kEnd, 0x4F},   {kPageUp, 0x49}, {kPageDown, 0x51},
+      {kInsert, 0x52}, {kDelete, 0x53}};
+  if (key.code == kCharacter || key.code == kControl) {
     return std::string(1, static_cast<char>(key.byte));
   }
-  for (const auto& [code, byte] : kOneByte) {
+  for (const auto& [code, byte] : kOneByteKeys) {
     if (code == key.code) return std::string(1, static_cast<char>(byte));
   }
-  int second = 0;
   for (const auto& [code, byte] : kTwoBytes) {
-    if (code == key.code) second = byte;
+    if (code == key.code) return std::string{'\0', static_cast<char>(byte)};
   }
-  if (key.code == KeyCode::kFunction && key.function >= 1 &&
-      key.function <= 12) {
+  if (key.code == kFunction && key.function >= 1 && key.function <= 12) {
     // F1 to F10 are 3Bh to 44h, F11 and F12 85h and 86h.
-    second =
-        key.function <= 10 ? 0x3B + key.function - 1 : 0x85 + key.function - 11;
+    const int second =
+        key.function <= 10 ? 0x3A + key.function : 0x85 + key.function - 11;
+    return std::string{'\0', static_cast<char>(second)};
   }
-  if (second == 0) return {};
-  return std::string{'\0', static_cast<char>(second)};
+  return {};
 }
 
 }  // namespace common

@@ -7,14 +7,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <utility>
 
 #include "common/answer_echo.h"
 #include "common/code_page.h"
 #include "common/line_editor.h"
 #include "common/run_error.h"
 #include "common/signal_flags.h"
-#include "common/terminal.h"
 
 namespace common {
 namespace {
@@ -36,6 +34,15 @@ bool BreakSignalled() {
   }
   ThrowIfInterrupted();
   return false;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The milliseconds left until `deadline`, rounded up; 0 once it is past.
+int MsUntil(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<int64_t>(left.count(), 0));
 }
 
 // Ctrl-C at a read: the run ends, "*Break*" right behind what was typed.
@@ -128,30 +135,15 @@ void StreamKeyboard::WaitForAnyKey(const Screen& /*screen*/,
 // ---------------------------------------------------------------------------
 // TerminalKeyboard
 
-bool TerminalKeyboard::WaitForByte(int timeout_ms, bool& broken,
-                                   const Screen& screen, Display& display) {
-  using Clock = std::chrono::steady_clock;
+Wait TerminalKeyboard::WaitForByte(int timeout_ms, const Screen& screen,
+                                   Display& display) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    if (BreakSignalled()) {
-      broken = true;
-      return true;
-    }
+    if (BreakSignalled()) return Wait::kSignal;
     if (TakeRepaintRequest()) display.Repaint(screen);
-    int wait_ms = -1;
-    if (timeout_ms >= 0) {
-      const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      wait_ms = static_cast<int>(std::max<int64_t>(left.count(), 0));
-    }
-    switch (WaitForInput(fd_, wait_ms, /*repaints=*/true)) {
-      case Wait::kReady:
-        return true;
-      case Wait::kTimeout:
-        return false;
-      case Wait::kSignal:
-        break;
-    }
+    const Wait wait = WaitForInput(fd_, timeout_ms < 0 ? -1 : MsUntil(deadline),
+                                   /*repaints=*/true);
+    if (wait != Wait::kSignal) return wait;
   }
 }
 
@@ -169,23 +161,20 @@ void TerminalKeyboard::ReadByte() {
 
 Key TerminalKeyboard::ReadKey(const Screen& screen, Display& display) {
   for (;;) {
-    bool broken = false;
-    if (pending_.empty()) {
-      WaitForByte(-1, broken, screen, display);
-    } else {
-      const DecodedKey decoded = DecodeKey(pending_);
-      if (decoded.complete) {
-        pending_.erase(0, decoded.length);
-        return decoded.key;
-      }
-      // The start of a key: its rest comes at once or never.
-      if (!WaitForByte(kEscapeWaitMs, broken, screen, display)) {
-        const DecodedKey decided = DecodeKey(pending_, false);
-        pending_.erase(0, decided.length);
-        return decided.key;
-      }
+    const DecodedKey decoded = DecodeKey(pending_);
+    if (decoded.complete) {
+      pending_.erase(0, decoded.length);
+      return decoded.key;
     }
-    if (broken) return Key{.code = KeyCode::kCtrlC};
+    // The start of a key: its rest comes at once or never.
+    const Wait wait =
+        WaitForByte(pending_.empty() ? -1 : kEscapeWaitMs, screen, display);
+    if (wait == Wait::kSignal) return Key{.code = KeyCode::kCtrlC};
+    if (wait == Wait::kTimeout) {
+      const DecodedKey decided = DecodeKey(pending_, false);
+      pending_.erase(0, decided.length);
+      return decided.key;
+    }
     ReadByte();
   }
 }
@@ -223,35 +212,30 @@ void TerminalKeyboard::WaitForAnyKey(const Screen& screen, Display& display) {
     if (TakeRepaintRequest()) display.Repaint(screen);
   };
   // The pause, cut short by a signal.
-  using Clock = std::chrono::steady_clock;
   const auto pause_end =
       Clock::now() + std::chrono::milliseconds(kAnyKeyPauseMs);
   while (PendingSignal() == 0) {
     serve();
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(pause_end - Clock::now());
-    if (left.count() <= 0) break;
-    WaitForInput(-1, static_cast<int>(left.count()), /*repaints=*/true);
+    const int left = MsUntil(pause_end);
+    if (left == 0) break;
+    WaitForInput(-1, left, /*repaints=*/true);
   }
   tcflush(fd_, TCIFLUSH);
   pending_.clear();
-  while (PendingSignal() == 0) {
+  do {
+    if (PendingSignal() != 0) return;
     serve();
-    if (WaitForInput(fd_, -1, /*repaints=*/true) != Wait::kReady) {
-      continue;
-    }
-    // The key and the rest of its escape sequence, and nothing behind it,
-    // so none of it reaches the shell and what follows does.
-    std::string key;
-    do {
-      char byte = 0;
-      if (::read(fd_, &byte, 1) <= 0) return;
-      key += byte;
-    } while (!DecodeKey(key).complete &&
-             WaitForInput(fd_, kEscapeWaitMs, /*repaints=*/false) ==
-                 Wait::kReady);
-    return;
-  }
+  } while (WaitForInput(fd_, -1, /*repaints=*/true) != Wait::kReady);
+  // The key and the rest of its escape sequence, and nothing behind it,
+  // so none of it reaches the shell and what follows does.
+  std::string key;
+  do {
+    char byte = 0;
+    if (::read(fd_, &byte, 1) <= 0) return;
+    key += byte;
+  } while (!DecodeKey(key).complete &&
+           WaitForInput(fd_, kEscapeWaitMs, /*repaints=*/false) ==
+               Wait::kReady);
 }
 
 }  // namespace common

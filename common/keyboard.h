@@ -35,6 +35,7 @@
 
 #include "common/key_decoder.h"
 #include "common/screen.h"
+#include "common/signal_flags.h"
 
 namespace common {
 
@@ -85,11 +86,9 @@ class TerminalKeyboard : public Keyboard {
  private:
   // The next key; Ctrl-C also for a SIGINT noticed while waiting.
   Key ReadKey(const Screen& screen, Display& display);
-  // Waits up to `timeout_ms` (negative: without end) for input; false on
-  // timeout.  A SIGINT returns true with `broken` set.  Stops and repaints
-  // while it waits.
-  bool WaitForByte(int timeout_ms, bool& broken, const Screen& screen,
-                   Display& display);
+  // Waits up to `timeout_ms` (negative: without end) for input; kSignal
+  // for a SIGINT.  Stops and repaints while it waits.
+  Wait WaitForByte(int timeout_ms, const Screen& screen, Display& display);
   // Appends the next byte of the terminal to the bytes of the key.
   void ReadByte();
 

@@ -39,11 +39,11 @@ extern "C" void NoteResize(int) { repaint_requested = 1; }
 constexpr int kNotedSignals[] = {SIGINT,  SIGTERM, SIGHUP,
                                  SIGTSTP, SIGCONT, SIGWINCH};
 
+// No SA_RESTART: blocking calls return with EINTR.
 void Handle(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: blocking calls return with EINTR
   sigaction(signal_number, &action, nullptr);
 }
 
@@ -53,7 +53,6 @@ void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_sigaction = NoteSignal;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: blocking calls return with EINTR.
   action.sa_flags = SA_SIGINFO;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     sigaction(signal_number, &action, nullptr);
@@ -122,13 +121,9 @@ Wait WaitForInput(int fd, int timeout_ms, bool repaints) {
                            .tv_nsec = timeout_ms % 1000 * 1000000L};
     const int ready = ppoll(&entry, fd >= 0 ? 1 : 0,
                             timeout_ms >= 0 ? &timeout : nullptr, &unblocked);
-    if (ready > 0) {
-      result = Wait::kReady;
-    } else if (ready == 0) {
-      result = Wait::kTimeout;
-    } else if (errno != EINTR) {
-      result = Wait::kReady;  // the read that follows tells the failure
-    }
+    // After a failure the read that follows tells what failed.
+    if (ready > 0 || (ready < 0 && errno != EINTR)) result = Wait::kReady;
+    if (ready == 0) result = Wait::kTimeout;
   }
   pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
   return result;
