@@ -37,33 +37,21 @@ std::optional<std::string> ParseTextAnswer(std::string_view answer) {
 }
 
 NumberAnswer ParseNumberAnswer(std::string_view answer) {
-  NumberAnswer result;
+  using Status = NumberAnswer::Status;
   const std::size_t start = SkipBlanks(answer, 0);
-  if (start == answer.size()) return result;
+  if (start == answer.size()) return {Status::kAccepted, 0};
   const std::string_view rest = answer.substr(start);
   const NumberScan scan = ScanNumber(rest);
-  switch (scan.status) {
-    case NumberScan::Status::kOk:
-      break;
-    case NumberScan::Status::kOverflow:
-      result.status = NumberAnswer::Status::kOverflow;
-      return result;
-    case NumberScan::Status::kTypeMismatch:
-      result.status = NumberAnswer::Status::kTypeMismatch;
-      return result;
+  if (scan.status == NumberScan::Status::kTypeMismatch) {
+    return {Status::kTypeMismatch, 0};
   }
   // Beyond 16 bits (32 bits included) the answer cannot be stored.
-  const std::optional<int16_t> value = ToInt16(scan.value);
-  if (!value) {
-    result.status = NumberAnswer::Status::kOverflow;
-    return result;
-  }
-  if (!OnlyBlanksFrom(rest, scan.end)) {
-    result.status = NumberAnswer::Status::kRejected;
-    return result;
-  }
-  result.value = *value;
-  return result;
+  const std::optional<int16_t> value = scan.status == NumberScan::Status::kOk
+                                           ? ToInt16(scan.value)
+                                           : std::nullopt;
+  if (!value) return {Status::kOverflow, 0};
+  if (!OnlyBlanksFrom(rest, scan.end)) return {Status::kRejected, 0};
+  return {Status::kAccepted, *value};
 }
 
 }  // namespace common

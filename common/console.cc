@@ -160,28 +160,26 @@ void Console::WaitForAnyKey() {
 StandardConsole::StandardConsole() {
   const bool input_terminal = IsTerminal(STDIN_FILENO);
   const bool output_terminal = IsTerminal(STDOUT_FILENO);
-  if (output_terminal) {
-    const std::optional<TerminalSize> size = SizeOf(STDOUT_FILENO);
-    if (size && !LargeEnough(*size)) {
-      const std::string line =
-          SizeRefusal(program_invocation_short_name, *size) + "\n";
-      std::fputs(line.c_str(), stderr);
-      std::exit(EXIT_FAILURE);
-    }
+  // Nothing for an output that is not a terminal.
+  const std::optional<TerminalSize> size = SizeOf(STDOUT_FILENO);
+  if (size && !LargeEnough(*size)) {
+    std::fprintf(stderr, "%s\n",
+                 SizeRefusal(program_invocation_short_name, *size).c_str());
+    std::exit(EXIT_FAILURE);
   }
   interactive_ = input_terminal && output_terminal;
-  if (input_terminal) mode_ = std::make_unique<TerminalMode>(STDIN_FILENO);
+  if (input_terminal) {
+    mode_ = std::make_unique<TerminalMode>(STDIN_FILENO);
+    keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
+  } else {
+    keyboard_ = std::make_unique<StreamKeyboard>(STDIN_FILENO);
+  }
   auto sink = std::make_unique<FdSink>(STDOUT_FILENO);
   if (output_terminal) {
     display_ =
         std::make_unique<TerminalDisplay>(std::move(sink), STDOUT_FILENO);
   } else {
     display_ = std::make_unique<PlainDisplay>(std::move(sink));
-  }
-  if (input_terminal) {
-    keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO);
-  } else {
-    keyboard_ = std::make_unique<StreamKeyboard>(STDIN_FILENO);
   }
   console_ = std::make_unique<Console>(*display_, *keyboard_);
 }

@@ -1,7 +1,5 @@
 #include "common/plain_display.h"
 
-#include <utility>
-
 #include "common/code_page.h"
 
 namespace common {
@@ -11,11 +9,6 @@ namespace {
 constexpr std::size_t kFlushThreshold = 4096;
 
 }  // namespace
-
-PlainDisplay::PlainDisplay(std::unique_ptr<ByteSink> sink)
-    : sink_(std::move(sink)) {}
-
-PlainDisplay::~PlainDisplay() { WriteOut(); }
 
 void PlainDisplay::OnWrite(std::string_view run) {
   AppendCp437AsUtf8(run, buffer_);
@@ -50,18 +43,12 @@ void PlainDisplay::OnPlace(int from_row, int row, int column) {
   }
 }
 
-void PlainDisplay::Flush(const Screen& /*screen*/) {
-  WriteOut();
-  EndRewrite();
-}
-
 void PlainDisplay::MaybeFlush(const Screen& /*screen*/) {
   if (buffer_.size() >= kFlushThreshold) WriteOut(/*keep_rewrite=*/true);
 }
 
 void PlainDisplay::Finish(const Screen& /*screen*/) {
   WriteOut();
-  EndRewrite();
   if (last_written_ != 0 && last_written_ != '\n') {
     sink_->Write("\n");
     last_written_ = '\n';

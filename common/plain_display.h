@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/byte_sink.h"
 #include "common/screen.h"
@@ -33,8 +34,9 @@ namespace common {
 
 class PlainDisplay : public Display {
  public:
-  explicit PlainDisplay(std::unique_ptr<ByteSink> sink);
-  ~PlainDisplay() override;
+  explicit PlainDisplay(std::unique_ptr<ByteSink> sink)
+      : sink_(std::move(sink)) {}
+  ~PlainDisplay() override { WriteOut(); }
 
   // ScreenObserver
   void OnWrite(std::string_view run) override;
@@ -45,7 +47,7 @@ class PlainDisplay : public Display {
   // Display: Flush writes what was shown so far, MaybeFlush when much has
   // gathered; after Finish the output ends with a line end.  The screen is
   // not looked at: every change came as an event.
-  void Flush(const Screen& screen) override;
+  void Flush(const Screen& /*screen*/) override { WriteOut(); }
   void MaybeFlush(const Screen& screen) override;
   void Finish(const Screen& screen) override;
   bool ShowsOnlyLastRewrite() const override { return true; }

@@ -1,7 +1,6 @@
 #include "common/terminal_display.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "common/code_page.h"
 #include "common/terminal.h"
@@ -10,7 +9,6 @@ namespace common {
 namespace {
 
 constexpr std::string_view kHomeAndClear = "\x1b[H\x1b[2J";
-constexpr std::string_view kBell = "\a";
 constexpr std::string_view kCrLf = "\r\n";
 // At most this many redraws a second from MaybeFlush.
 constexpr int kRedrawsPerSecond = 60;
@@ -27,9 +25,6 @@ void AppendPlacement(int row, int column, std::string& out) {
 }
 
 }  // namespace
-
-TerminalDisplay::TerminalDisplay(std::unique_ptr<ByteSink> sink, int size_fd)
-    : sink_(std::move(sink)), size_fd_(size_fd) {}
 
 std::string TerminalDisplay::Redraw(const Screen& screen) {
   std::string out;
@@ -89,8 +84,6 @@ void TerminalDisplay::MaybeFlush(const Screen& screen) {
     Flush(screen);
   }
 }
-
-void TerminalDisplay::Bell() { sink_->Write(kBell); }
 
 void TerminalDisplay::Repaint(const Screen& screen) {
   if (finished_) return;

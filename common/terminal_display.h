@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/byte_sink.h"
 #include "common/screen.h"
@@ -31,13 +32,14 @@ namespace common {
 class TerminalDisplay : public Display {
  public:
   // `size_fd` is the terminal whose size a repaint checks; -1 for none.
-  explicit TerminalDisplay(std::unique_ptr<ByteSink> sink, int size_fd = -1);
+  explicit TerminalDisplay(std::unique_ptr<ByteSink> sink, int size_fd = -1)
+      : sink_(std::move(sink)), size_fd_(size_fd) {}
 
   // Redraws the terminal to show `screen` now.  Called before every read.
   void Flush(const Screen& screen) override;
   // Called after output; redraws at most about 60 times a second.
   void MaybeFlush(const Screen& screen) override;
-  void Bell() override;
+  void Bell() override { sink_->Write("\a"); }
   // Shows the whole model anew, as after the terminal was used by someone
   // else (the program was stopped) or changed its size.
   void Repaint(const Screen& screen) override;
@@ -46,12 +48,12 @@ class TerminalDisplay : public Display {
   // repaints after it, do nothing.
   void Finish(const Screen& screen) override;
 
+ private:
+  using Clock = std::chrono::steady_clock;
+
   // The bytes of a redraw from what was drawn last to `screen`; empty when
   // nothing changed.  Records `screen` as drawn.
   std::string Redraw(const Screen& screen);
-
- private:
-  using Clock = std::chrono::steady_clock;
 
   std::unique_ptr<ByteSink> sink_;
   int size_fd_;
