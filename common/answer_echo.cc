@@ -20,7 +20,8 @@ void AnswerEcho::Show(const std::string& text, std::size_t cursor) {
   } else if (text == shown_) {
     PlaceCursor(cursor, text.size());
   } else {
-    PlaceAtCell(0);
+    const auto [row, column] = CellAt(0);
+    screen_.Place(row, column);
     screen_.Write(text);
     if (shown_.size() > text.size()) {
       screen_.Write(std::string(shown_.size() - text.size(), ' '));
@@ -29,13 +30,6 @@ void AnswerEcho::Show(const std::string& text, std::size_t cursor) {
   }
   shown_ = text;
   shown_cursor_ = cursor;
-}
-
-void AnswerEcho::MoveToEnd() {
-  if (shown_cursor_ != shown_.size()) {
-    PlaceCursor(shown_.size(), shown_.size());
-  }
-  shown_cursor_ = shown_.size();
 }
 
 int AnswerEcho::StartRow() const {
@@ -53,20 +47,11 @@ std::pair<int, int> AnswerEcho::CellAt(std::size_t index) const {
   return {std::min(row, Screen::kWindowRows), column};
 }
 
-void AnswerEcho::PlaceAtCell(std::size_t index) {
-  const auto [row, column] = CellAt(index);
-  screen_.Place(row, column);
-}
-
 void AnswerEcho::PlaceCursor(std::size_t cursor, std::size_t length) {
-  if (length == 0) {
-    screen_.Place(StartRow(), start_column_);
-  } else if (cursor < length) {
-    PlaceAtCell(cursor);
-  } else {
-    const auto [row, column] = CellAt(length - 1);
-    screen_.Place(row, column + 1);
-  }
+  if (length == 0) return screen_.Place(StartRow(), start_column_);
+  // Behind the text: the column behind its last character.
+  const auto [row, column] = CellAt(std::min(cursor, length - 1));
+  screen_.Place(row, cursor < length ? column : column + 1);
 }
 
 }  // namespace common

@@ -34,14 +34,13 @@ class AnswerEcho {
   void Show(const std::string& text, std::size_t cursor);
   // The cursor behind the answer, where the line end of a finished answer
   // or "*Break*" goes.
-  void MoveToEnd();
+  void MoveToEnd() { Show(shown_, shown_.size()); }
 
  private:
   // The start's row now, after the scrolls since the echo began.
   int StartRow() const;
   // Row and column of the cell `index` cells behind the start.
   std::pair<int, int> CellAt(std::size_t index) const;
-  void PlaceAtCell(std::size_t index);
   // The cursor before character `cursor` of a text of `length`.
   void PlaceCursor(std::size_t cursor, std::size_t length);
 

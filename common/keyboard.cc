@@ -18,7 +18,7 @@ namespace common {
 namespace {
 
 constexpr uint8_t kLf = '\n';
-constexpr uint8_t kCr = '\r';
+constexpr char kCr = '\r';
 constexpr int kEscapeWaitMs = 50;
 // The pause of WaitForAnyKey before keys typed ahead are discarded.
 constexpr int kAnyKeyPauseMs = 300;
@@ -89,25 +89,23 @@ std::string StreamKeyboard::ReadAnswer(Screen& screen, Display& display) {
   // so that a CR before the LF can be told from a byte beyond them.
   const std::size_t kept = kMaxUtf8Length * kMaxAnswerLength + 1;
   std::size_t length = 0;
-  uint8_t last = 0;
   for (;;) {
     uint8_t byte = 0;
     const Next next = NextByte(byte);
-    if (next == Next::kBreak) {
-      broken = true;
+    if (next != Next::kByte) {
+      if (next == Next::kEnd && length == 0) {
+        throw RunError(ErrorKind::kInputPastEndOfFile);
+      }
+      broken = next == Next::kBreak;
       break;
     }
-    if (next == Next::kEnd) {
-      if (length == 0) throw RunError(ErrorKind::kInputPastEndOfFile);
+    if (byte == kLf) {
+      // Nothing was cut off: the last byte kept is the one before the LF.
+      if (length <= kept && line.ends_with(kCr)) line.pop_back();
       break;
     }
     ++length;
-    if (byte == kLf) {
-      if (last == kCr && length - 1 <= kept) line.pop_back();
-      break;
-    }
     if (line.size() < kept) line += static_cast<char>(byte);
-    last = byte;
   }
   // Piped answers are UTF-8 like typed keys; a character the code page
   // lacks is left out, as a typed one is refused.

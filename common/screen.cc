@@ -10,10 +10,6 @@ constexpr uint8_t kBlank = ' ';
 
 }  // namespace
 
-Screen::Screen() {
-  for (auto& row : cells_) row.fill(kBlank);
-}
-
 void Screen::Clear() {
   for (int row = 0; row < kWindowRows; ++row) cells_[row].fill(kBlank);
   row_ = 1;

@@ -41,7 +41,9 @@ class Screen {
   static constexpr int kRows = 25;
   static constexpr int kWindowRows = 24;
 
-  Screen();
+  Screen() {
+    for (auto& row : cells_) row.fill(' ');
+  }
 
   void SetObserver(ScreenObserver* observer) { observer_ = observer; }
 
