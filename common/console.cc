@@ -17,15 +17,6 @@
 #include "common/terminal_display.h"
 
 namespace common {
-namespace {
-
-constexpr std::string_view kPromptEnd = "? ";
-constexpr std::string_view kRedo = "Redo from start";
-constexpr std::string_view kOverflow = "Overflow";
-constexpr std::string_view kTypeMismatch = "Type mismatch";
-constexpr std::string_view kBreak = "*Break*";
-
-}  // namespace
 
 Console::Console(Display& display, Keyboard& keyboard)
     : display_(display), keyboard_(keyboard) {
@@ -87,13 +78,13 @@ void Console::BeforeRead() {
 }
 
 void Console::ShowBreak() {
-  screen_.Write(kBreak);
+  screen_.Write("*Break*");
   Flush();
 }
 
 std::string Console::Ask(std::string_view prompt) {
   WriteBytes(prompt);
-  WriteBytes(kPromptEnd);
+  WriteBytes("? ");
   pending_key_.clear();
   BeforeRead();
   std::string answer = keyboard_.ReadAnswer(screen_, display_);
@@ -108,7 +99,7 @@ void Console::Redo(std::string_view complaint) {
     WriteBytes(complaint);
   }
   WriteLineEnd();
-  WriteBytes(kRedo);
+  WriteBytes("Redo from start");
   WriteLineEnd();
 }
 
@@ -117,26 +108,18 @@ std::string Console::AskText(std::string_view prompt) {
     if (std::optional<std::string> value = ParseTextAnswer(Ask(prompt))) {
       return *std::move(value);
     }
-    Redo({});
+    Redo("");
   }
 }
 
 int16_t Console::AskWholeNumber(std::string_view prompt) {
+  using Status = NumberAnswer::Status;
   for (;;) {
     const NumberAnswer answer = ParseNumberAnswer(Ask(prompt));
-    switch (answer.status) {
-      case NumberAnswer::Status::kAccepted:
-        return answer.value;
-      case NumberAnswer::Status::kOverflow:
-        Redo(kOverflow);
-        break;
-      case NumberAnswer::Status::kTypeMismatch:
-        Redo(kTypeMismatch);
-        break;
-      case NumberAnswer::Status::kRejected:
-        Redo({});
-        break;
-    }
+    if (answer.status == Status::kAccepted) return answer.value;
+    Redo(answer.status == Status::kOverflow       ? "Overflow"
+         : answer.status == Status::kTypeMismatch ? "Type mismatch"
+                                                  : "");
   }
 }
 

@@ -2,26 +2,25 @@
 // standard input, chosen once when the run starts.
 //
 // The stream keyboard reads standard input when it is not a terminal and
-// gives whole lines and single bytes.  A line is the
-// bytes up to the next LF (the LF is consumed, a CR right before it
-// dropped), read as UTF-8 into code page characters as code_page.h says (a
-// character the code page lacks left out, a byte that is not UTF-8 taken as
-// its own character), at most 255 characters kept; a last line without LF
-// is a line too.  A key is exactly one byte.  It reads one byte at a time,
-// so what a line or key does not need stays in the input for whoever reads
-// it next (the next program of a script).  Input that ends before a line or
-// a key could be read is the RunError "Input past end of file".
+// gives whole lines and single bytes.  A line is the bytes up to the next
+// LF (the LF is consumed, a CR right before it dropped), read as UTF-8 into
+// code page characters as code_page.h says (a character the code page lacks
+// left out, a byte that is not UTF-8 taken as its own character), at most
+// 255 characters kept; a last line without LF is a line too.  A key is
+// exactly one byte.  It reads one byte at a time, so what a line or key
+// does not need stays in the input for whoever reads it next (the next
+// program of a script).  Input that ends before a line or a key could be
+// read is the RunError "Input past end of file".
 //
 // The terminal keyboard reads a terminal that is in the run's mode
 // (terminal.h) and gives decoded keys (key_decoder.h); an answer is edited
 // from them (line_editor.h) and echoed key by key (answer_echo.h), the bell
-// ringing for a refused key.  It reads one byte at a
-// time and no more than the key needs, so keys typed ahead stay in the
-// terminal for the next read or, after the program, for the shell; an
-// escape sequence is never split into characters.  A lone ESC is taken as
-// Esc when no byte follows within 50 ms.  While it waits, a Ctrl-Z
-// stops the program, and after a stop or a size change the display
-// repaints the screen.
+// ringing for a refused key.  It reads one byte at a time and no more than
+// the key needs, so keys typed ahead stay in the terminal for the next read
+// or, after the program, for the shell; an escape sequence is never split
+// into characters.  A lone ESC is taken as Esc when no byte follows within
+// 50 ms.  While it waits, a Ctrl-Z stops the program, and after a stop or a
+// size change the display repaints the screen.
 //
 // For Ctrl-C (and a SIGINT that arrives while they wait) both show the
 // screen, the cursor behind what was typed, and throw Interrupted(SIGINT)
@@ -56,7 +55,6 @@ class Keyboard {
 
 class StreamKeyboard : public Keyboard {
  public:
-  // Reads the file descriptor `fd`.
   explicit StreamKeyboard(int fd) : fd_(fd) {}
 
   std::string ReadAnswer(Screen& screen, Display& display) override;
