@@ -70,17 +70,14 @@ std::string SizeRefusal(std::string_view program, TerminalSize found) {
 
 termios TerminalMode::RunMode(const termios& saved) {
   termios mode = saved;
-  // Keys come one by one, not as edited lines.
-  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-  // The program shows typed characters itself, and nothing typed while no
-  // read waits reaches the screen.
-  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  // Ctrl-V and Ctrl-O arrive as bytes instead of being taken by the driver.
-  mode.c_lflag &= ~static_cast<tcflag_t>(IEXTEN);
-  // Ctrl-S and Ctrl-Q do not stop and start the output.
-  mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
-  // Enter arrives as CR, told apart from Ctrl-J.
-  mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+  // Keys come one by one, not as edited lines (ICANON); the program shows
+  // typed characters itself, and nothing typed while no read waits reaches
+  // the screen (ECHO); Ctrl-V and Ctrl-O arrive as bytes instead of being
+  // taken by the driver (IEXTEN).
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // Ctrl-S and Ctrl-Q do not stop and start the output (IXON); Enter
+  // arrives as CR, told apart from Ctrl-J (ICRNL).
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
   // ISIG stays: Ctrl-C and Ctrl-Z reach the program as signals at any
   // moment, also while it works and reads nothing.  They do not throw away
   // keys typed ahead or screen output on its way.

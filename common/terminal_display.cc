@@ -87,10 +87,9 @@ void TerminalDisplay::MaybeFlush(const Screen& screen) {
 
 void TerminalDisplay::Repaint(const Screen& screen) {
   if (finished_) return;
-  if (size_fd_ >= 0) {
-    const std::optional<TerminalSize> size = SizeOf(size_fd_);
-    if (size && !LargeEnough(*size)) return;
-  }
+  // A size_fd of -1 has no size, and the repaint goes ahead.
+  const std::optional<TerminalSize> size = SizeOf(size_fd_);
+  if (size && !LargeEnough(*size)) return;
   // What the terminal shows is unknown: the next redraw clears it first.
   drawn_once_ = false;
   Flush(screen);
