@@ -191,11 +191,9 @@ DecodedKey DecodeKey(std::string_view bytes, bool more_may_follow) {
   for (const auto& [code, byte] : kOneByteKeys) {
     if (byte == first) return Simple(code, 1);
   }
-  if (first < 0x20) {
-    return Complete(Key{.code = KeyCode::kControl, .byte = first}, 1);
-  }
   if (first < 0x80) {
-    return Complete(Key{.code = KeyCode::kCharacter, .byte = first}, 1);
+    const KeyCode code = first < 0x20 ? KeyCode::kControl : KeyCode::kCharacter;
+    return Complete(Key{.code = code, .byte = first}, 1);
   }
   return DecodeUtf8(bytes, more_may_follow);
 }

@@ -79,20 +79,15 @@ void StopIfSuspended() {
     if (suspend_actions.before_stop != nullptr) suspend_actions.before_stop();
     // SIGTSTP's default action stops the program here until SIGCONT (in a
     // process group without a shell to continue it, it does nothing).
-    struct sigaction stop {};
-    struct sigaction noting {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGTSTP, &stop, &noting);
+    Handle(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
-    sigaction(SIGTSTP, &noting, nullptr);
+    Handle(SIGTSTP, NoteStop);
     continued = 1;
     repaint_requested = 1;
   }
   if (continued != 0) {
     continued = 0;
-    // The shell may have changed the terminal while the program stood
-    // still.
+    // The shell may have changed the terminal while the program stood still.
     if (suspend_actions.after_continue != nullptr) {
       suspend_actions.after_continue();
     }
