@@ -68,12 +68,8 @@ StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte,
       if (PendingSignal() != 0) return Next::kEnd;
     }
     if (WaitForInput(fd_, -1, /*repaints=*/false) != Wait::kReady) continue;
-    char read_byte = 0;
-    const ssize_t count = ::read(fd_, &read_byte, 1);
-    if (count > 0) {
-      byte = static_cast<uint8_t>(read_byte);
-      return Next::kByte;
-    }
+    const ssize_t count = ::read(fd_, &byte, 1);
+    if (count > 0) return Next::kByte;
     if (count == 0) return Next::kEnd;
     if (errno != EINTR && errno != EAGAIN) {
       if (!signals_throw) return Next::kEnd;
@@ -148,13 +144,11 @@ Wait TerminalKeyboard::WaitForByte(int timeout_ms, const Screen& screen,
 void TerminalKeyboard::ReadByte() {
   char byte = 0;
   const ssize_t count = ::read(fd_, &byte, 1);
-  if (count > 0) {
-    pending_ += byte;
-  } else if (count == 0) {
-    throw RunError(ErrorKind::kInputPastEndOfFile);
-  } else if (errno != EINTR && errno != EAGAIN) {
+  if (count == 0) throw RunError(ErrorKind::kInputPastEndOfFile);
+  if (count < 0 && errno != EINTR && errno != EAGAIN) {
     throw RunError(ErrorKind::kDeviceIoError);
   }
+  if (count > 0) pending_ += byte;
 }
 
 Key TerminalKeyboard::ReadKey(const Screen& screen, Display& display) {

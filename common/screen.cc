@@ -4,14 +4,9 @@
 #include <cstring>
 
 namespace common {
-namespace {
-
-constexpr uint8_t kBlank = ' ';
-
-}  // namespace
 
 void Screen::Clear() {
-  for (int row = 0; row < kWindowRows; ++row) cells_[row].fill(kBlank);
+  for (int row = 0; row < kWindowRows; ++row) cells_[row].fill(' ');
   row_ = 1;
   column_ = 1;
   ++version_;
@@ -58,7 +53,7 @@ void Screen::NextRow() {
     ++row_;
   } else if (row_ == kWindowRows) {
     std::copy(cells_.begin() + 1, cells_.begin() + kWindowRows, cells_.begin());
-    cells_[kWindowRows - 1].fill(kBlank);
+    cells_[kWindowRows - 1].fill(' ');
     ++scroll_count_;
   }
 }

@@ -30,7 +30,6 @@ void InstallSignalHandlers();
 
 // The signal noted last and not yet taken; 0 when none.
 int PendingSignal();
-// Forgets the pending signal.
 void ClearPendingSignal();
 
 // What taking a stop does around the standstill; either may be empty.  The

@@ -35,7 +35,6 @@ class TerminalDisplay : public Display {
   explicit TerminalDisplay(std::unique_ptr<ByteSink> sink, int size_fd = -1)
       : sink_(std::move(sink)), size_fd_(size_fd) {}
 
-  // Redraws the terminal to show `screen` now.  Called before every read.
   void Flush(const Screen& screen) override;
   // Called after output; redraws at most about 60 times a second.
   void MaybeFlush(const Screen& screen) override;
