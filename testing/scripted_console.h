@@ -1,6 +1,6 @@
-// For tests: a console whose answers and keys come from a string as they
-// would from a pipe, and whose output is kept as the plain text a pipe
-// would get.
+// For tests: a console whose answers and keys come from a string, read as
+// standard input redirected from a file, and whose output is kept as the
+// plain text a pipe would get.
 #ifndef TESTING_SCRIPTED_CONSOLE_H_
 #define TESTING_SCRIPTED_CONSOLE_H_
 
