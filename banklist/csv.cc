@@ -40,8 +40,7 @@ std::string SixDecimals(int32_t units) {
 }
 
 std::string TrimmedModeText(const common::BankRecord& record) {
-  return common::TrimText(common::ModeText(record),
-                          common::kTrimLeft | common::kTrimRight);
+  return std::string(common::TrimText(common::ModeText(record)));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr char kChannelListModes[] =
     "WFM, FM, NFM, AM, NAM, USB, LSB, CW or CWR";
 
 std::string Trimmed(std::string_view text) {
-  return common::TrimText(text, common::kTrimLeft | common::kTrimRight);
+  return std::string(common::TrimText(text));
 }
 
 bool IsBlankRow(const CsvRow& row) {

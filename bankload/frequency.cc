@@ -20,9 +20,7 @@ bool AllDigits(std::string_view text) {
 }  // namespace
 
 Frequency ParseMegahertz(std::string_view text) {
-  const std::string trimmed =
-      common::TrimText(text, common::kTrimLeft | common::kTrimRight);
-  std::string_view number = trimmed;
+  std::string_view number = common::TrimText(text);
   bool negative = false;
   if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
     negative = number[0] == '-';

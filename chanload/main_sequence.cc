@@ -54,7 +54,7 @@ std::string AskReportName(common::Console& console) {
 
 std::string ReportNameEndingInOut(std::string_view answer) {
   std::string name = common::UpperCase(answer);
-  if (!common::EndsWith(name, "OUT")) name += ".out";
+  if (!name.ends_with("OUT")) name += ".out";
   return name;
 }
 
@@ -84,15 +84,15 @@ void FillBank(common::Console& console, common::TextFile& report,
   while (!report.AtEnd()) {
     const std::string line = report.ReadLine();
     if (!common::IsEntryLine(line)) continue;
-    const std::string mode = common::ModeLetter(
-        common::EntryColumns(line, common::kEntryModeColumns));
+    const std::string mode =
+        common::ModeLetter(common::ColumnText(line, common::kEntryModeColumns));
     bank_file.WriteChannel(
         next_record++,
         common::ChannelRecord(
             EncodeFrequency(
-                common::EntryColumns(line, common::kEntryFrequencyColumns)),
+                common::ColumnText(line, common::kEntryFrequencyColumns)),
             mode.empty() ? ' ' : mode[0],
-            common::EntryColumns(line, common::kEntryDescriptionColumns)));
+            common::ColumnText(line, common::kEntryDescriptionColumns)));
     if (++channel_count == kChannelsPerBank) {
       common::PrintText(console, kBankFullMessage, AfterItem::kEndLine);
       return;

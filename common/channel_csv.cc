@@ -28,8 +28,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 std::optional<char> BankCsvModeLetter(std::string_view name) {
   for (const char letter : kNamedLetters) {
-    const std::string shown = TrimText(ModeName(std::string_view(&letter, 1)),
-                                       kTrimLeft | kTrimRight);
+    const std::string shown(TrimText(ModeName(std::string_view(&letter, 1))));
     if (SameIgnoringCase(name, shown)) return letter;
   }
   return std::nullopt;

@@ -5,7 +5,6 @@
 
 #include "common/number_text.h"
 #include "common/output_target.h"
-#include "common/text_utils.h"
 
 namespace common {
 namespace {
@@ -61,18 +60,14 @@ bool IsEntryLine(std::string_view line) {
       line[kEntryMarkColumn - 1] == kEntryMark) {
     return true;
   }
-  const std::string number = TrimText(
-      EntryColumns(line, kEntryFrequencyColumns), kTrimLeft | kTrimRight);
+  const std::string_view number =
+      TrimText(ColumnText(line, kEntryFrequencyColumns));
   const auto points = std::count(number.begin(), number.end(), kEntryMark);
   const auto digits = std::count_if(number.begin(), number.end(), [](char c) {
     return c >= '0' && c <= '9';
   });
   return points == 1 && digits > 0 &&
          static_cast<std::size_t>(points + digits) == number.size();
-}
-
-std::string_view EntryColumns(std::string_view line, ColumnRange columns) {
-  return ColumnText(line, columns.first, columns.last);
 }
 
 std::string ModeName(std::string_view letter) {

@@ -44,6 +44,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_utils.h"
+
 namespace common {
 
 // Columns of a data line as the writer fills them (counted from 1).
@@ -60,10 +62,6 @@ inline constexpr int kReportMaxHits = 99999;
 // What a reader of the report takes from an entry line.
 inline constexpr std::size_t kEntryMarkColumn = 5;
 inline constexpr char kEntryMark = '.';
-struct ColumnRange {
-  std::size_t first;
-  std::size_t last;
-};
 inline constexpr ColumnRange kEntryFrequencyColumns{1, 10};
 inline constexpr ColumnRange kEntryModeColumns{29, 31};
 inline constexpr ColumnRange kEntryDescriptionColumns{33, 57};
@@ -91,9 +89,6 @@ std::string ReportDataLine(const ReportEntry& entry);
 // True for an entry line: the entry mark in its 5th column, or a number
 // with a decimal point in its frequency columns (see above).
 bool IsEntryLine(std::string_view line);
-
-// The entry's text in the given columns: what the line has of them.
-std::string_view EntryColumns(std::string_view line, ColumnRange columns);
 
 // The three-character mode name for a mode letter.
 std::string ModeName(std::string_view letter);

@@ -76,11 +76,11 @@ TEST(EntryLineTest, ColumnsAreCutFromTheLine) {
   const std::string line =
       " 145.50000       7     5    NFM  POLICE DISPATCH                "
       "06/14/91";
-  EXPECT_EQ(EntryColumns(line, kEntryFrequencyColumns), " 145.50000");
-  EXPECT_EQ(EntryColumns(line, kEntryModeColumns), "NFM");
-  EXPECT_EQ(EntryColumns(line, kEntryDescriptionColumns),
+  EXPECT_EQ(ColumnText(line, kEntryFrequencyColumns), " 145.50000");
+  EXPECT_EQ(ColumnText(line, kEntryModeColumns), "NFM");
+  EXPECT_EQ(ColumnText(line, kEntryDescriptionColumns),
             " POLICE DISPATCH         ");
-  EXPECT_EQ(EntryColumns("1240.5", kEntryModeColumns), "");
+  EXPECT_EQ(ColumnText("1240.5", kEntryModeColumns), "");
 }
 
 }  // namespace

@@ -33,12 +33,10 @@ std::string FormatCsv(const Figures& figures) {
     } else {
       csv += ",,,";
     }
-    csv += common::CsvField(
-               common::TrimText(common::ModeName(channel->mode),
-                                common::kTrimLeft | common::kTrimRight)) +
+    csv += common::CsvField(common::TrimText(common::ModeName(channel->mode))) +
            "," +
            common::CsvField(common::Cp437TextToUtf8(
-               common::TrimText(channel->description, common::kTrimRight)));
+               common::TrimTrailing(channel->description)));
     for (const uint64_t hits : channel->hours) {
       csv += "," + std::to_string(hits);
     }

@@ -165,19 +165,17 @@ std::string ChannelTable(const std::vector<const Channel*>& shown,
       text[10] = ' ';
       return text;
     };
-    table +=
-        "<tr><td class=\"n\">" + MegahertzText(channel->frequency) +
-        "</td><td class=\"n\">" + std::to_string(channel->hits) +
-        "</td><td class=\"n\">" + std::to_string(channel->nights.size()) +
-        "</td><td>" + moment(channel->first) + "</td><td>" +
-        moment(channel->last) + "</td><td>" +
-        (busiest ? TwoDigits(*busiest) : "") + "</td><td>" +
-        HtmlEscaped(common::TrimText(common::ModeName(channel->mode),
-                                     common::kTrimLeft | common::kTrimRight)) +
-        "</td><td>" +
-        HtmlEscaped(common::Cp437TextToUtf8(
-            common::TrimText(channel->description, common::kTrimRight))) +
-        "</td></tr>\n";
+    table += "<tr><td class=\"n\">" + MegahertzText(channel->frequency) +
+             "</td><td class=\"n\">" + std::to_string(channel->hits) +
+             "</td><td class=\"n\">" + std::to_string(channel->nights.size()) +
+             "</td><td>" + moment(channel->first) + "</td><td>" +
+             moment(channel->last) + "</td><td>" +
+             (busiest ? TwoDigits(*busiest) : "") + "</td><td>" +
+             HtmlEscaped(common::TrimText(common::ModeName(channel->mode))) +
+             "</td><td>" +
+             HtmlEscaped(common::Cp437TextToUtf8(
+                 common::TrimTrailing(channel->description))) +
+             "</td></tr>\n";
   }
   return table + "</tbody></table>\n";
 }

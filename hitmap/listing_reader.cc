@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/export_line.h"
 #include "common/system_calls.h"
 #include "common/text_utils.h"
 #include "hitmap/failure.h"
@@ -16,21 +17,7 @@
 namespace hitmap {
 namespace {
 
-constexpr std::size_t kFrequencyFirst = 7, kFrequencyLast = 16;
-constexpr std::size_t kModeColumn = 18;
-constexpr std::size_t kDescriptionFirst = 22, kDescriptionLast = 46;
-constexpr std::size_t kDateFirst = 48, kDateLast = 55;
-constexpr std::size_t kTimeFirst = 57, kTimeLast = 64;
-constexpr std::size_t kSquelchBytes = 3;
 constexpr char kEndOfData = 0x1A;
-
-bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlankByte(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 void TakeLine(std::string_view line, LineCounts& counts, HitSink& sink) {
   ++counts.lines;
@@ -109,25 +96,21 @@ class Descriptor {
 }  // namespace
 
 LineKind CutListingLine(std::string_view line, ListingHit& hit) {
-  const std::string_view frequency =
-      Trimmed(common::ColumnText(line, kFrequencyFirst, kFrequencyLast));
+  const common::ExportLine cut = common::CutExportLine(line);
+  const std::string_view frequency = common::TrimText(cut.frequency);
   if (frequency.empty()) {
-    return Trimmed(line).empty() ? LineKind::kBlank : LineKind::kNoFrequency;
+    return common::TrimText(line).empty() ? LineKind::kBlank
+                                          : LineKind::kNoFrequency;
   }
   const auto value = ParseDecimal(frequency, kMegahertz);
   if (!value) return LineKind::kNoFrequency;
   hit.frequency = *value;
-  hit.mode = common::ColumnText(line, kModeColumn, kModeColumn);
-  hit.description =
-      common::ColumnText(line, kDescriptionFirst, kDescriptionLast);
-  hit.date = common::ColumnText(line, kDateFirst, kDateLast);
-  hit.squelch = Trimmed(line.size() < kSquelchBytes
-                            ? line
-                            : line.substr(line.size() - kSquelchBytes));
+  hit.mode = cut.mode;
+  hit.description = cut.description;
+  hit.date = cut.date;
+  hit.squelch = common::TrimText(cut.squelch);
   const auto day = ParseListingDate(hit.date);
-  const auto second =
-      day ? ParseListingTime(common::ColumnText(line, kTimeFirst, kTimeLast))
-          : std::nullopt;
+  const auto second = day ? ParseListingTime(cut.time) : std::nullopt;
   hit.timed = day && second;
   hit.moment = hit.timed ? MomentOf(*day, *second) : 0;
   return LineKind::kHit;

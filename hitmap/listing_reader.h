@@ -1,15 +1,9 @@
 // Reading export listings (*.PRN) for hitmap: every line, cut into the
 // fields of a hit.
 //
-// The listing's fixed columns, counted from 1 over the bytes of a line
-// (logtally/export_line.h has the same):
-//
-//   columns  7-16  frequency  bytes of value 32 or less around it removed
-//   column   18    mode letter
-//   columns 22-46  description
-//   columns 48-55  date, MM/DD/YY
-//   columns 57-64  time of day, HH:MM:SS or HH:MM
-//   last 3 bytes   squelch setting
+// The listing's fixed columns are those of common/export_line.h; hitmap
+// removes the bytes of value 32 or less at both ends of the frequency and
+// the squelch.
 //
 // Lines end at LF, CR LF or a CR alone; zero bytes are dropped; the data
 // ends at a 1Ah byte or the end of the file.  A line of nothing but bytes

@@ -26,8 +26,8 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 }
 
 std::string DescriptionText(std::string_view bytes, bool utf8) {
-  const std::string cut =
-      common::TrimText(bytes.substr(0, kDescriptionWidth), common::kTrimRight);
+  const std::string_view cut =
+      common::TrimTrailing(bytes.substr(0, kDescriptionWidth));
   std::string text;
   if (utf8) {
     common::AppendCp437AsUtf8(cut, text);
@@ -51,7 +51,7 @@ std::string HeadingRow(int day_start) {
   return Padded("Frequency", 10) + " " + RightAligned("Hits", 7) + " " +
          "Nights" + " " + Padded("Last", 8) + " " + "Mode" + " " +
          Padded("Description", kDescriptionWidth) + " " +
-         common::TrimText(strip, common::kTrimRight) + "\n";
+         std::string(common::TrimTrailing(strip)) + "\n";
 }
 
 }  // namespace

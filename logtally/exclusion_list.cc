@@ -71,8 +71,7 @@ bool ExclusionList::IsExcluded(std::string_view frequency_field) const {
 }
 
 void ExclusionList::AddThrownAwayFrequency(std::string_view frequency_field) {
-  std::string text =
-      common::TrimText(frequency_field, common::kTrimLeft | common::kTrimRight);
+  std::string text(common::TrimText(frequency_field));
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (std::find(entries_.begin(), entries_.end(), text) != entries_.end()) {
     return;

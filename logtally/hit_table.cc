@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/export_line.h"
 #include "common/number_text.h"
 #include "common/report_line.h"
 #include "common/run_error.h"
-#include "logtally/export_line.h"
 
 namespace logtally {
 namespace {
@@ -162,7 +162,7 @@ HitRecord HitTable::ReadHitRecord(int16_t number) {
 }
 
 void HitTable::MergeLine(std::string_view line) {
-  const ExportLine cut = CutExportLine(line);
+  const common::ExportLine cut = common::CutExportLine(line);
   const int16_t found = FindRecord(cut.frequency);
   if (found == 0) {
     record_count_ = common::Wrap16(record_count_ + 1);

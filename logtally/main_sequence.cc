@@ -67,13 +67,13 @@ std::string SummaryText(int32_t lines_read, int16_t report_lines,
 
 std::string ListingFileName(std::string_view answer) {
   std::string name = common::UpperCase(answer);
-  if (!common::EndsWith(name, "PRN")) name += ".PRN";
+  if (!name.ends_with("PRN")) name += ".PRN";
   return name;
 }
 
 std::string ReportNameEndingInDotOut(std::string_view answer) {
   std::string name = common::UpperCase(answer);
-  if (!common::EndsWith(name, kReportEnding)) name += kReportEnding;
+  if (!name.ends_with(kReportEnding)) name += kReportEnding;
   return name;
 }
 

@@ -38,9 +38,8 @@ Verdict JudgeEntry(const HitRecord& entry, const ReportFilter& filter,
     verdict = Verdict::kThrownAway;
   }
   if (filter.min_squelch > 0) {
-    const std::string squelch =
-        common::TrimText(entry.squelch, common::kTrimLeft | common::kTrimRight);
-    if (common::ParseNumber(squelch) < filter.min_squelch) {
+    if (common::ParseNumber(common::TrimText(entry.squelch)) <
+        filter.min_squelch) {
       verdict = Verdict::kThrownAway;
     }
   }

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/export_line.h"
 #include "common/number_text.h"
 #include "common/report_line.h"
 #include "common/run_error.h"
-#include "logtally/export_line.h"
 #include "logtally/hit_record.h"
 #include "logtally/hit_table.h"
 
@@ -41,7 +41,7 @@ inline void StoreHitRecord(HitTable& table, int16_t number,
 class ReferenceHitTable {
  public:
   void MergeLine(std::string_view line) {
-    const ExportLine cut = CutExportLine(line);
+    const common::ExportLine cut = common::CutExportLine(line);
     int16_t found = 0;
     for (int16_t k = 1; record_count_ > 1 && found == 0; ++k) {
       if (k > record_count_) break;

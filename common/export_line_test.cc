@@ -1,12 +1,13 @@
-#include "logtally/export_line.h"
+#include "common/export_line.h"
 
 #include <gtest/gtest.h>
 
-namespace logtally {
+namespace common {
 namespace {
 
 // A full-width line: columns 1-6, frequency 7-16, mode 18, description
-// 22-46, date 48-55, then the tail that ends in the squelch.
+// 22-46, date 48-55, then the tail: the time from column 57 and the
+// squelch at the end.
 std::string Line(std::string_view frequency, char mode,
                  std::string_view description, std::string_view date,
                  std::string_view tail) {
@@ -24,14 +25,17 @@ std::string Line(std::string_view frequency, char mode,
 
 TEST(ExportLineTest, CutsTheFixedColumns) {
   const std::string line = Line(" 145.50000", 'N', "POLICE DISPATCH          ",
-                                "06/14/91", "  12:01:00   5");
+                                "06/14/91", " 12:01:00   5");
   ASSERT_EQ(line.find("145.5"), 7u);
   const ExportLine cut = CutExportLine(line);
   EXPECT_EQ(cut.frequency, "145.50000");
   EXPECT_EQ(cut.mode, "N");
   EXPECT_EQ(cut.description, "POLICE DISPATCH          ");
   EXPECT_EQ(cut.date, "06/14/91");
+  EXPECT_EQ(cut.time, "12:01:00");
   EXPECT_EQ(cut.squelch, "5");
+  EXPECT_EQ(CutExportLine(line.substr(0, 59)).time, "12:");
+  EXPECT_EQ(CutExportLine(line.substr(0, 56)).time, "");
 }
 
 TEST(ExportLineTest, KeepsTrailingBlanksOfTheFrequency) {
@@ -104,4 +108,4 @@ TEST(ExportLineTest, TakesBytesAsTheyAre) {
 }
 
 }  // namespace
-}  // namespace logtally
+}  // namespace common
