@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& entry : first.entries()) {
     if (entry.size() < logtally::kMinLoadedEntryLength) std::abort();
   }
-  first.Save();
+  first.WriteReplacement()->Commit();
   logtally::ExclusionList second;
   second.Load();
   // An entry without a line end, quote, comma or 1Ah and without blanks at

@@ -80,8 +80,6 @@ void ExclusionList::AddThrownAwayFrequency(std::string_view frequency_field) {
   entries_.push_back(std::move(text));
 }
 
-void ExclusionList::Save() const { WriteReplacement()->Commit(); }
-
 std::unique_ptr<common::ReplacementFile> ExclusionList::WriteReplacement()
     const {
   const std::vector<std::string> entries = EntriesToSave();

@@ -41,14 +41,13 @@ class ExclusionList {
   // holds that very text or 600 entries.
   void AddThrownAwayFrequency(std::string_view frequency_field);
 
-  // Rewrites exclude.aor with every entry of 3 or more
-  // characters, replacing the file whole (common/replacement_file.h).  A
-  // list that has changed since Load (another file there, or another size
-  // or time of change) is read again, and the new file holds its entries
-  // as they are now, followed by the entries added in this run that it
-  // does not hold (600 at most).  The caller holds the folder's lock.
-  void Save() const;
-  // The same, the new file written and left for the caller to commit.
+  // The new exclude.aor with every entry of 3 or more characters, written
+  // and left for the caller to commit: it replaces the file whole
+  // (common/replacement_file.h).  A list that has changed since Load
+  // (another file there, or another size or time of change) is read again,
+  // and the new file holds its entries as they are now, followed by the
+  // entries added in this run that it does not hold (600 at most).  The
+  // caller holds the folder's lock.
   std::unique_ptr<common::ReplacementFile> WriteReplacement() const;
 
   const std::vector<std::string>& entries() const { return entries_; }

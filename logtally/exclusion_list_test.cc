@@ -134,7 +134,7 @@ TEST(ExclusionListTest, SaveWritesEntriesOfThreeOrMoreCharacters) {
   for (const char* field : {"10.00000  ", "1.000000  ", "148.50000 "}) {
     list.AddThrownAwayFrequency(field);
   }
-  list.Save();
+  list.WriteReplacement()->Commit();
   EXPECT_EQ(ScopedTempDir::ReadFile(kExclusionFileName),
             "145.5,146.5\r\n147.5\r\n10.\r\n148.5\r\n");
 }
@@ -142,7 +142,7 @@ TEST(ExclusionListTest, SaveWritesEntriesOfThreeOrMoreCharacters) {
 TEST(ExclusionListTest, SaveOfAnEmptyListLeavesAnEmptyFile) {
   ScopedTempDir dir;
   ExclusionList list;
-  list.Save();
+  list.WriteReplacement()->Commit();
   EXPECT_TRUE(std::filesystem::exists(kExclusionFileName));
   EXPECT_EQ(ScopedTempDir::ReadFile(kExclusionFileName), "");
 }
@@ -156,7 +156,7 @@ TEST(ExclusionListTest, AListChangedSinceTheLoadIsSavedAsItIsNow) {
   list.AddThrownAwayFrequency("433.92000 ");
   // Edited meanwhile: one entry of this run is there already.
   ScopedTempDir::WriteFile("exclude.aor", "145.5\r\n162.475,433.92\r\n");
-  list.Save();
+  list.WriteReplacement()->Commit();
   EXPECT_EQ(ScopedTempDir::ReadFile("exclude.aor"),
             "145.5\r\n162.475\r\n433.92\r\n150.\r\n");
   // Removed meanwhile: only what this run added.
@@ -164,7 +164,7 @@ TEST(ExclusionListTest, AListChangedSinceTheLoadIsSavedAsItIsNow) {
   ASSERT_TRUE(again.Load());
   again.AddThrownAwayFrequency("151.00000");
   std::filesystem::remove("exclude.aor");
-  again.Save();
+  again.WriteReplacement()->Commit();
   EXPECT_EQ(ScopedTempDir::ReadFile("exclude.aor"), "151.\r\n");
 }
 

@@ -50,11 +50,6 @@ void FieldIndex::AddFirst(std::string_view field, int16_t record) {
   ++size_;
 }
 
-void FieldIndex::Clear() {
-  slots_.clear();
-  size_ = 0;
-}
-
 void FieldIndex::Grow() {
   const std::size_t count =
       slots_.empty() ? kFirstSlotCount : 2 * slots_.size();

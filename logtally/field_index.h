@@ -25,7 +25,6 @@ class FieldIndex {
   // Notes `record` (above 0) for `field` unless a record is noted for it
   // already: the first one stays.
   void AddFirst(std::string_view field, int16_t record);
-  void Clear();
   // The number of texts noted.
   std::size_t size() const { return size_; }
 

@@ -26,9 +26,6 @@ TEST(FieldIndexTest, FirstRecordOfATextStays) {
   // A field never written is ten zero bytes, a text like any other.
   index.AddFirst(std::string(10, '\0'), 7);
   EXPECT_EQ(index.Find(std::string(10, '\0')), 7);
-  index.Clear();
-  EXPECT_EQ(index.Find("145.52500 "), 0);
-  EXPECT_EQ(index.size(), 0u);
 }
 
 // As many texts as the table has records, of few distinct bytes so that
