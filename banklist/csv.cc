@@ -1,8 +1,5 @@
 #include "banklist/csv.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "common/channel_csv.h"
 #include "common/channel_text.h"
 #include "common/csv_field.h"
@@ -24,19 +21,6 @@ void NoteUnexpected(const BankImage& image, int bank, int channel,
     notes.push_back(image.name + ": bank " + std::to_string(bank) +
                     " channel " + std::to_string(channel) + ": " + unexpected);
   }
-}
-
-// A stored frequency as MHz with six decimals: 16247501 is "162.475010".
-std::string SixDecimals(int32_t units) {
-  const int64_t whole = units;
-  const int64_t magnitude = std::llabs(whole);
-  const int64_t per_megahertz =
-      static_cast<int64_t>(common::kUnitsPerMegahertz);
-  char text[24];
-  std::snprintf(text, sizeof text, "%s%lld.%05lld0", whole < 0 ? "-" : "",
-                static_cast<long long>(magnitude / per_megahertz),
-                static_cast<long long>(magnitude % per_megahertz));
-  return text;
 }
 
 std::string TrimmedModeText(const common::BankRecord& record) {
@@ -97,7 +81,8 @@ std::string FormatChannelListCsv(const BankImage& image,
         } else if (column.name == "Name") {
           field = CsvField(common::DescriptionText(record));
         } else if (column.name == "Frequency") {
-          field = SixDecimals(record.Frequency());
+          // Six decimals: 16247501 is "162.475010".
+          field = common::FrequencyText(record.Frequency()) + "0";
         } else if (column.name == "Mode") {
           field = CsvField(mode ? std::string(*mode) : TrimmedModeText(record));
         }

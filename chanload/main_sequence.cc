@@ -17,9 +17,6 @@ namespace chanload {
 namespace {
 
 using common::AfterItem;
-using common::EncodeFrequency;
-using common::FirstRecordOfBank;
-using common::kBanks;
 using common::kChannelsPerBank;
 
 constexpr char kBankPrompt[] = "Bank # to save to: (1 - 16, Q to quit)";
@@ -64,7 +61,7 @@ BankAnswer JudgeBankAnswer(std::string_view answer) {
     return {BankAnswer::Action::kQuit, 0, ""};
   if (upper.empty()) return {BankAnswer::Action::kAskAgain, 0, ""};
   const double number = common::ParseNumber(upper);
-  if (number > kBanks) {
+  if (number > common::kBanks) {
     return {BankAnswer::Action::kAskAgain, 0, "You can only use banks 1 - 16"};
   }
   // Below 1, and also a fraction such as 2.5: the file holds whole banks.
@@ -79,19 +76,18 @@ namespace {
 // Writes the report's entries, then empty channels to the end of the bank.
 void FillBank(common::Console& console, common::TextFile& report,
               common::BankFile& bank_file, int bank) {
-  int32_t next_record = FirstRecordOfBank(bank);
+  int32_t next_record = common::RecordNumber(bank, 1);
   int channel_count = 0;
   while (!report.AtEnd()) {
     const std::string line = report.ReadLine();
     if (!common::IsEntryLine(line)) continue;
-    const std::string mode =
-        common::ModeLetter(common::ColumnText(line, common::kEntryModeColumns));
     bank_file.WriteChannel(
         next_record++,
         common::ChannelRecord(
-            EncodeFrequency(
+            common::EncodeFrequency(
                 common::ColumnText(line, common::kEntryFrequencyColumns)),
-            mode.empty() ? ' ' : mode[0],
+            common::ModeLetter(
+                common::ColumnText(line, common::kEntryModeColumns)),
             common::ColumnText(line, common::kEntryDescriptionColumns)));
     if (++channel_count == kChannelsPerBank) {
       common::PrintText(console, kBankFullMessage, AfterItem::kEndLine);

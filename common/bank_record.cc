@@ -28,8 +28,8 @@ bool AllBytesAre(std::string_view bytes, char value) {
 
 std::string FindBankFile(std::string_view name) { return ResolveName(name); }
 
-int32_t FirstRecordOfBank(int bank) {
-  return (bank - 1) * kChannelsPerBank + 1;
+int32_t RecordNumber(int bank, int channel) {
+  return (bank - 1) * kChannelsPerBank + channel;
 }
 
 int32_t EncodeFrequency(std::string_view text,

@@ -65,7 +65,8 @@ inline constexpr double kUnitsPerMegahertz = 100000;
 // the name as it is, for a new file.
 std::string FindBankFile(std::string_view name = kBankFileName);
 
-int32_t FirstRecordOfBank(int bank);
+// The number of the record of channel `channel` of bank `bank`.
+int32_t RecordNumber(int bank, int channel);
 
 // The stored frequency for a frequency text; "Overflow" when it lies
 // outside the signed 32-bit range.

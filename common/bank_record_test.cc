@@ -45,9 +45,11 @@ TEST(BankRecordTest, FrequencyOutsideThirtyTwoBitsIsAnOverflow) {
 }
 
 TEST(BankRecordTest, BanksMapOntoRecords) {
-  EXPECT_EQ(FirstRecordOfBank(1), 1);
-  EXPECT_EQ(FirstRecordOfBank(3), 201);
-  EXPECT_EQ(FirstRecordOfBank(16), 1501);
+  EXPECT_EQ(RecordNumber(1, 1), 1);
+  EXPECT_EQ(RecordNumber(3, 1), 201);
+  EXPECT_EQ(RecordNumber(3, 12), 212);
+  EXPECT_EQ(RecordNumber(16, 1), 1501);
+  EXPECT_EQ(RecordNumber(16, 100), 1600);
 }
 
 TEST(BankRecordTest, StoredFrequenciesReadBackAsMegahertz) {

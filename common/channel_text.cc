@@ -38,10 +38,6 @@ int LastBank(std::optional<int> bank, std::size_t record_count) {
   return static_cast<int>((record_count + per_bank - 1) / per_bank);
 }
 
-int64_t RecordNumber(int bank, int channel) {
-  return static_cast<int64_t>(bank - 1) * kChannelsPerBank + channel;
-}
-
 std::string DescriptionText(const BankRecord& record) {
   const std::string_view stored = record.Description();
   const std::size_t last = stored.find_last_not_of(std::string_view(" \0", 2));

@@ -15,9 +15,6 @@ namespace common {
 int FirstBank(std::optional<int> bank);
 int LastBank(std::optional<int> bank, std::size_t record_count);
 
-// Record number of channel `channel` of bank `bank`.
-int64_t RecordNumber(int bank, int channel);
-
 // The description with its trailing blanks (and zero bytes) cut.
 std::string DescriptionText(const BankRecord& record);
 

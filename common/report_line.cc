@@ -84,15 +84,14 @@ std::string ModeName(std::string_view letter) {
   return std::string(letter.substr(0, 1)) + "  ";
 }
 
-std::string ModeLetter(std::string_view mode_text) {
+char ModeLetter(std::string_view mode_text) {
   for (const ModeRow& row : kModes) {
     if (mode_text == row.name ||
         (!row.also_read.empty() && mode_text == row.also_read)) {
-      return std::string(1, row.letter);
+      return row.letter;
     }
   }
-  if (mode_text.empty()) return " ";
-  return std::string(mode_text.substr(0, 1));
+  return mode_text.empty() ? ' ' : mode_text[0];
 }
 
 }  // namespace common

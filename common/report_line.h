@@ -96,7 +96,7 @@ std::string ModeName(std::string_view letter);
 // The mode letter for the text of columns 29-31: a name of the table (or
 // "AM ", "CW ") gives its letter; any other text its first character, a
 // blank for an empty text.
-std::string ModeLetter(std::string_view mode_text);
+char ModeLetter(std::string_view mode_text);
 
 }  // namespace common
 

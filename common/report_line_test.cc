@@ -21,12 +21,12 @@ TEST(ModeNameTest, NamesTheKnownLettersAndKeepsOthersInPlace) {
 TEST(ModeLetterTest, TurnsNamesBackIntoLetters) {
   struct Case {
     const char* text;
-    const char* letter;
+    char letter;
   };
-  const Case cases[] = {{"NFM", "N"}, {"AM ", "A"}, {" AM", "A"}, {" CW", "C"},
-                        {"CW ", "C"}, {"WFM", "W"}, {"LSB", "L"}, {"USB", "U"},
-                        {"FM ", "F"}, {" am", " "}, {"am ", "a"}, {"", " "},
-                        {"nfm", "n"}};
+  const Case cases[] = {{"NFM", 'N'}, {"AM ", 'A'}, {" AM", 'A'}, {" CW", 'C'},
+                        {"CW ", 'C'}, {"WFM", 'W'}, {"LSB", 'L'}, {"USB", 'U'},
+                        {"FM ", 'F'}, {" am", ' '}, {"am ", 'a'}, {"", ' '},
+                        {"nfm", 'n'}};
   for (const Case& c : cases) EXPECT_EQ(ModeLetter(c.text), c.letter);
 }
 
@@ -34,8 +34,8 @@ TEST(ModeLetterTest, TurnsNamesBackIntoLetters) {
 // same letter, for every printable letter.
 TEST(ModeLetterTest, ReadsBackEveryNameTheWriterGives) {
   for (int code = '!'; code <= '~'; ++code) {
-    const std::string letter(1, static_cast<char>(code));
-    EXPECT_EQ(ModeLetter(ModeName(letter)), letter) << letter;
+    const char letter = static_cast<char>(code);
+    EXPECT_EQ(ModeLetter(ModeName(std::string(1, letter))), letter) << letter;
   }
 }
 

@@ -27,11 +27,11 @@ bool HoldsCapitalN(std::string_view frequency) {
   return frequency.find('N') != std::string_view::npos;
 }
 
-// The containment test of one text against many fields, done with 8-byte
-// loads: at each of the 11 - m start positions of a text of m bytes the
-// field's 8 bytes there are masked and compared with the text's first ones
-// and, for a text of 9 or 10 bytes, the field's 8 bytes under the text's
-// last 8 (which overlap the first ones) with those.
+// The containment test of one text of fewer than 10 bytes against many
+// fields, done with 8-byte loads: at each of the 11 - m start positions of
+// a text of m bytes the field's 8 bytes there are masked and compared with
+// the text's first ones and, for a text of 9 bytes, the field's 8 bytes
+// under the text's last 8 (which overlap the first ones) with those.
 class FieldMatcher {
  public:
   explicit FieldMatcher(std::string_view text)
@@ -40,7 +40,6 @@ class FieldMatcher {
     if (head > 0) std::memcpy(&head_, text.data(), head);
     mask_ = head == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * head)) - 1;
     tail_ = head_;
-    tail_mask_ = mask_;
     if (text.size() > 8) {
       tail_offset_ = text.size() - 8;
       std::memcpy(&tail_, text.data() + tail_offset_, sizeof tail_);
@@ -50,15 +49,12 @@ class FieldMatcher {
   // `field` must have at least 17 readable bytes (a whole record does).
   bool Matches(const uint8_t* field) const {
     for (int at = 0; at < starts_; ++at) {
-      if (MatchesAt(field, at)) return true;
+      if ((Load(field + at) & mask_) == head_ &&
+          (Load(field + at + tail_offset_) & mask_) == tail_) {
+        return true;
+      }
     }
     return false;
-  }
-
-  // The text stands at byte `at` of the field.
-  bool MatchesAt(const uint8_t* field, int at) const {
-    return (Load(field + at) & mask_) == head_ &&
-           (Load(field + at + tail_offset_) & tail_mask_) == tail_;
   }
 
  private:
@@ -73,18 +69,7 @@ class FieldMatcher {
   uint64_t head_ = 0;
   uint64_t mask_ = 0;
   uint64_t tail_ = 0;
-  uint64_t tail_mask_ = 0;
 };
-
-// The number (from 1) of the first of `count` records from `base` whose
-// frequency field `matches`, or 0.
-template <typename Match>
-std::size_t FirstMatch(const uint8_t* base, std::size_t count, Match matches) {
-  for (std::size_t k = 1; k <= count; ++k) {
-    if (matches(base + (k - 1) * kHitRecordLength)) return k;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -112,8 +97,9 @@ int16_t HitTable::FindRecord(std::string_view text) {
     found = static_cast<std::size_t>(first_of_field_.Find(text));
   } else if (text.size() < static_cast<std::size_t>(kFrequencyWidth)) {
     const FieldMatcher matcher(text);
-    found = FirstMatch(base, last_whole,
-                       [&](const uint8_t* f) { return matcher.Matches(f); });
+    for (std::size_t k = 1; k <= last_whole && found == 0; ++k) {
+      if (matcher.Matches(base + (k - 1) * kHitRecordLength)) found = k;
+    }
   }
   if (found != 0) return static_cast<int16_t>(found);
   // Records past the whole ones are read as any record is; from the first

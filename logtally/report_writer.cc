@@ -7,8 +7,11 @@
 namespace logtally {
 namespace {
 
-void WriteHeader(common::TextFile& report) {
-  report.WriteBytes(common::ReportHeaderLine());
+// True when the field can never be a report entry.
+bool IsPassedOver(std::string_view frequency_field) {
+  return frequency_field.find('N') != std::string_view::npos ||
+         frequency_field.find("   ") != std::string_view::npos ||
+         frequency_field.find('\0') != std::string_view::npos;
 }
 
 }  // namespace
@@ -20,12 +23,6 @@ std::string ReportDataLine(const HitRecord& entry) {
                                  .mode = entry.mode,
                                  .description = entry.description,
                                  .date = entry.date});
-}
-
-bool IsPassedOver(std::string_view frequency_field) {
-  return frequency_field.find('N') != std::string_view::npos ||
-         frequency_field.find("   ") != std::string_view::npos ||
-         frequency_field.find('\0') != std::string_view::npos;
 }
 
 Verdict JudgeEntry(const HitRecord& entry, const ReportFilter& filter,
@@ -49,7 +46,7 @@ Verdict JudgeEntry(const HitRecord& entry, const ReportFilter& filter,
 int16_t WriteReport(common::TextFile& report, HitTable& table,
                     const ReportFilter& filter, ExclusionList& exclusions) {
   int16_t report_line_count = 0;
-  WriteHeader(report);
+  report.WriteBytes(common::ReportHeaderLine());
   for (int32_t r = 2; r <= table.record_count(); ++r) {
     const HitRecord entry = table.ReadHitRecord(static_cast<int16_t>(r));
     if (IsPassedOver(entry.frequency)) continue;

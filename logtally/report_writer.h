@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "common/text_file.h"
 #include "logtally/exclusion_list.h"
@@ -31,10 +30,6 @@ enum class Verdict { kReport, kExcluded, kThrownAway };
 // The verdict for an entry.
 Verdict JudgeEntry(const HitRecord& entry, const ReportFilter& filter,
                    const ExclusionList& exclusions);
-
-// True when the field can never be a report entry ("N", three blanks in a
-// row, a zero byte).
-bool IsPassedOver(std::string_view frequency_field);
 
 // The data line of an entry (stored fields), line end included.
 std::string ReportDataLine(const HitRecord& entry);
