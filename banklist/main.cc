@@ -4,31 +4,22 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "banklist/failure.h"
 #include "banklist/run.h"
 #include "common/system_calls.h"
 
-namespace {
-
-// Writes all of `text` to `fd`; 0 or the errno of the failure.
-int WriteAll(int fd, std::string_view text) {
-  return common::WriteAll(fd, text.data(), text.size());
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const banklist::RunOutput output = banklist::RunBanklist(arguments);
-  WriteAll(STDERR_FILENO, output.err);
-  const int error = WriteAll(STDOUT_FILENO, output.out);
+  common::WriteAll(STDERR_FILENO, output.err.data(), output.err.size());
+  const int error =
+      common::WriteAll(STDOUT_FILENO, output.out.data(), output.out.size());
   if (error != 0) {
     const std::string message = std::string(banklist::kProgramName) +
                                 ": write error: " + std::strerror(error) + "\n";
-    WriteAll(STDERR_FILENO, message);
+    common::WriteAll(STDERR_FILENO, message.data(), message.size());
     return banklist::kExitTrouble;
   }
   return output.status;

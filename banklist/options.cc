@@ -6,7 +6,6 @@
 
 #include "banklist/failure.h"
 #include "common/bank_record.h"
-#include "common/command_line.h"
 
 namespace banklist {
 namespace {
@@ -145,11 +144,6 @@ std::string HelpText() {
          "Exit status: 0 when all went well (for --diff: the files hold the\n"
          "same channels), 1 when --diff found channels that differ, 2 on\n"
          "trouble.\n";
-}
-
-std::string VersionText() {
-  return std::string(kProgramName) + " " + std::string(common::Version()) +
-         "\n";
 }
 
 }  // namespace banklist

@@ -29,7 +29,6 @@ struct Options {
 Options ParseOptions(const std::vector<std::string>& arguments);
 
 std::string HelpText();
-std::string VersionText();
 
 }  // namespace banklist
 

@@ -27,7 +27,7 @@ void Run(const Options& options, RunOutput& output) {
       output.out = HelpText();
       return;
     case Options::Action::kVersion:
-      output.out = VersionText();
+      output.out = common::VersionText(kProgramName);
       return;
     case Options::Action::kList:
       output.out = FormatListing(ReadWithWarning(options.bank_file, output),

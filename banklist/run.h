@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 namespace banklist {
 
-struct RunOutput {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
+using RunOutput = common::CommandLineOutcome;
 
 // Every Failure of the run ends here: one line "banklist: message" on
 // standard error and exit status 2.

@@ -144,9 +144,6 @@ std::string HelpText() {
          "when the CSV has errors (nothing is written), 2 on trouble.\n";
 }
 
-std::string VersionText() {
-  return std::string(kProgramName) + " " + std::string(common::Version()) +
-         "\n";
-}
+std::string VersionText() { return common::VersionText(kProgramName); }
 
 }  // namespace bankload

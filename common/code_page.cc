@@ -101,10 +101,33 @@ char32_t DecodeUtf8(std::string_view sequence) {
   return c;
 }
 
-}  // namespace
-
-std::string_view Cp437ToUtf8(uint8_t byte) {
-  return {kGlyphs[byte].bytes.data(), kGlyphs[byte].length};
+// The length of the valid UTF-8 sequence at the start of `text` (1 to 4),
+// or 0 when it does not start with one (a stray continuation byte, a cut
+// sequence, an overlong form, a surrogate, a value above 10FFFFh).
+int ValidUtf8SequenceLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<uint8_t>(text[0]);
+  const int length = Utf8SequenceLength(lead);
+  if (length <= 1 || text.size() < static_cast<std::size_t>(length)) {
+    return length == 1 ? 1 : 0;
+  }
+  // The second byte's range rules out overlong forms, surrogates and
+  // values above 10FFFFh.
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  const auto second = static_cast<uint8_t>(text[1]);
+  if (second < low || second > high) return 0;
+  for (int index = 2; index < length; ++index) {
+    if ((static_cast<uint8_t>(text[static_cast<std::size_t>(index)]) & 0xC0) !=
+        0x80) {
+      return 0;
+    }
+  }
+  return length;
 }
 
 // Whether all 8 bytes of `word` are printable ASCII (20h to 7Eh): none has
@@ -118,6 +141,12 @@ bool AllPrintableAscii(uint64_t word) {
   const uint64_t deletes = word ^ (kOnes * kDelete);
   const uint64_t is_delete = (deletes - kOnes) & ~deletes;
   return ((word | below_blank | is_delete) & kHighBits) == 0;
+}
+
+}  // namespace
+
+std::string_view Cp437ToUtf8(uint8_t byte) {
+  return {kGlyphs[byte].bytes.data(), kGlyphs[byte].length};
 }
 
 void AppendCp437AsUtf8(std::string_view text, std::string& out) {
@@ -166,11 +195,7 @@ std::string Cp437TextToUtf8(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      out += Cp437ToUtf8(byte);
-    }
+    out += byte < kFirstHigh ? std::string_view(&c, 1) : Cp437ToUtf8(byte);
   }
   return out;
 }
@@ -181,14 +206,13 @@ std::string Utf8TextToCp437(std::string_view utf8,
   out.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    const auto byte = static_cast<uint8_t>(utf8[pos]);
-    if (byte < 0x80) {
-      out += utf8[pos++];
-      continue;
-    }
-    const int length = ValidUtf8SequenceLength(utf8.substr(pos));
+    const int length = static_cast<uint8_t>(utf8[pos]) < kFirstHigh
+                           ? 0
+                           : ValidUtf8SequenceLength(utf8.substr(pos));
     if (length == 0) {
-      out += utf8[pos++];  // not UTF-8: the code page's character
+      // A byte below 80h, or one that is not UTF-8: the code page's
+      // character.
+      out += utf8[pos++];
       continue;
     }
     const auto sequence = utf8.substr(pos, static_cast<std::size_t>(length));
@@ -200,32 +224,6 @@ std::string Utf8TextToCp437(std::string_view utf8,
     }
   }
   return out;
-}
-
-int ValidUtf8SequenceLength(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto lead = static_cast<uint8_t>(text[0]);
-  const int length = Utf8SequenceLength(lead);
-  if (length <= 1 || text.size() < static_cast<std::size_t>(length)) {
-    return length == 1 ? 1 : 0;
-  }
-  // The second byte's range rules out overlong forms, surrogates and
-  // values above 10FFFFh.
-  uint8_t low = 0x80;
-  uint8_t high = 0xBF;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  const auto second = static_cast<uint8_t>(text[1]);
-  if (second < low || second > high) return 0;
-  for (int index = 2; index < length; ++index) {
-    if ((static_cast<uint8_t>(text[static_cast<std::size_t>(index)]) & 0xC0) !=
-        0x80) {
-      return 0;
-    }
-  }
-  return length;
 }
 
 int Utf8SequenceLength(uint8_t lead) {

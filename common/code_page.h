@@ -46,11 +46,6 @@ std::string Utf8TextToCp437(std::string_view utf8,
 // code page lacks.
 inline constexpr char kNameStandIn = '?';
 
-// The length of the valid UTF-8 sequence at the start of `text` (1 to 4),
-// or 0 when it does not start with one (a stray continuation byte, a cut
-// sequence, an overlong form, a surrogate, a value above 10FFFFh).
-int ValidUtf8SequenceLength(std::string_view text);
-
 // The length of the UTF-8 sequence that `lead` starts (1 to 4), or 0 when
 // `lead` cannot start one (a continuation byte, C0h, C1h, F5h to FFh).
 int Utf8SequenceLength(uint8_t lead);

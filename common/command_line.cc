@@ -23,7 +23,9 @@ bool IsVersion(std::string_view argument) {
 
 }  // namespace
 
-std::string_view Version() { return SCANLOG_VERSION; }
+std::string VersionText(std::string_view name) {
+  return std::string(name) + " " SCANLOG_VERSION "\n";
+}
 
 std::string UsageText(const ProgramInfo& program) {
   const std::string name(program.name);
@@ -49,9 +51,7 @@ std::optional<CommandLineOutcome> ReadCommandLine(
   }
   if (arguments.size() == 1 && IsVersion(first)) {
     return CommandLineOutcome{
-        .status = 0,
-        .out = std::string(program.name) + " " + std::string(Version()) + "\n",
-        .err = {}};
+        .status = 0, .out = VersionText(program.name), .err = {}};
   }
   const bool known = IsHelp(first) || IsVersion(first);
   const std::string_view offending = known ? arguments[1] : first;

@@ -31,8 +31,9 @@ struct CommandLineOutcome {
   std::string err;  // for standard error
 };
 
-// The version of both programs.
-std::string_view Version();
+// The name and version of a program of the package, with a line end:
+// "logtally 1.0\n".
+std::string VersionText(std::string_view name);
 
 // The usage text of `program`.
 std::string UsageText(const ProgramInfo& program);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ TEST(ReadCommandLineTest, HelpAndVersionGoToStandardOutput) {
   const auto version = Read({"--version"});
   ASSERT_TRUE(version.has_value());
   EXPECT_EQ(version->status, 0);
-  EXPECT_EQ(version->out, "tally " + std::string(Version()) + "\n");
+  EXPECT_EQ(version->out, VersionText("tally"));
+  EXPECT_TRUE(std::regex_match(version->out, std::regex("tally [0-9.]+\n")))
+      << version->out;
   EXPECT_EQ(version->err, "");
 }
 

@@ -4,10 +4,6 @@
 
 namespace common {
 
-bool IsExclusionEntry(std::string_view item) {
-  return item.size() >= kMinExclusionEntryLength;
-}
-
 std::vector<std::string> ReadExclusionEntries(TextFile& file) {
   std::vector<std::string> entries;
   for (;;) {
@@ -16,7 +12,9 @@ std::vector<std::string> ReadExclusionEntries(TextFile& file) {
     file.SkipSpaces();
     if (file.AtEnd()) break;
     std::string item = file.ReadItem();
-    if (IsExclusionEntry(item)) entries.push_back(std::move(item));
+    if (item.size() >= kMinExclusionEntryLength) {
+      entries.push_back(std::move(item));
+    }
   }
   return entries;
 }

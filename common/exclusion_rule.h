@@ -23,9 +23,6 @@ namespace common {
 
 inline constexpr std::size_t kMinExclusionEntryLength = 4;
 
-// True for an item that becomes an entry.
-bool IsExclusionEntry(std::string_view item);
-
 // The entries of the list open in `file`, read from its read position to
 // the end of its data.
 std::vector<std::string> ReadExclusionEntries(TextFile& file);

@@ -217,28 +217,21 @@ double ParseNumber(std::string_view text, const common::SourceLocation& where) {
   return scan.value;
 }
 
-double RoundHalfEven(double value) {
-  const double whole = std::trunc(value);
-  if (std::fabs(value - whole) == 0.5) return 2.0 * std::round(value / 2.0);
-  return std::round(value);
-}
+// The programs never change the rounding mode from its default, to the
+// nearest with halves to the even neighbour.
+double RoundHalfEven(double value) { return std::nearbyint(value); }
 
-std::optional<int16_t> ToInt16(double value) {
+template <typename Whole>
+std::optional<Whole> ToWhole(double value) {
   const double rounded = RoundHalfEven(value);
-  if (!(rounded >= std::numeric_limits<int16_t>::min() &&
-        rounded <= std::numeric_limits<int16_t>::max())) {
+  if (!(rounded >= std::numeric_limits<Whole>::min() &&
+        rounded <= std::numeric_limits<Whole>::max())) {
     return std::nullopt;
   }
-  return static_cast<int16_t>(rounded);
+  return static_cast<Whole>(rounded);
 }
 
-std::optional<int32_t> ToInt32(double value) {
-  const double rounded = RoundHalfEven(value);
-  if (!(rounded >= std::numeric_limits<int32_t>::min() &&
-        rounded <= std::numeric_limits<int32_t>::max())) {
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(rounded);
-}
+std::optional<int16_t> ToInt16(double value) { return ToWhole<int16_t>(value); }
+std::optional<int32_t> ToInt32(double value) { return ToWhole<int32_t>(value); }
 
 }  // namespace common

@@ -234,9 +234,6 @@ std::string HelpText() {
          "cannot be read or written.\n";
 }
 
-std::string VersionText() {
-  return std::string(kProgramName) + " " + std::string(common::Version()) +
-         "\n";
-}
+std::string VersionText() { return common::VersionText(kProgramName); }
 
 }  // namespace hitmap
