@@ -38,40 +38,11 @@ int AskBank(common::Console& console) {
 
 std::string AskReportName(common::Console& console) {
   for (;;) {
-    const std::string answer = common::UpperCase(console.AskText(kFilePrompt));
-    if (answer == "@") {
-      common::ShowDirectory(console, kDirectoryPattern);
-      continue;
-    }
-    return ReportNameEndingInOut(answer);
+    const std::string answer = console.AskText(kFilePrompt);
+    if (answer != "@") return ReportNameEndingInOut(answer);
+    common::ShowDirectory(console, kDirectoryPattern);
   }
 }
-
-}  // namespace
-
-std::string ReportNameEndingInOut(std::string_view answer) {
-  std::string name = common::UpperCase(answer);
-  if (!name.ends_with("OUT")) name += ".out";
-  return name;
-}
-
-BankAnswer JudgeBankAnswer(std::string_view answer) {
-  const std::string upper = common::UpperCase(answer);
-  if (!upper.empty() && upper[0] == 'Q')
-    return {BankAnswer::Action::kQuit, 0, ""};
-  if (upper.empty()) return {BankAnswer::Action::kAskAgain, 0, ""};
-  const double number = common::ParseNumber(upper);
-  if (number > common::kBanks) {
-    return {BankAnswer::Action::kAskAgain, 0, "You can only use banks 1 - 16"};
-  }
-  // Below 1, and also a fraction such as 2.5: the file holds whole banks.
-  if (number < 1 || number != std::floor(number)) {
-    return {BankAnswer::Action::kAskAgain, 0, "Illegal bank"};
-  }
-  return {BankAnswer::Action::kBank, static_cast<int>(number), ""};
-}
-
-namespace {
 
 // Writes the report's entries, then empty channels to the end of the bank.
 void FillBank(common::Console& console, common::TextFile& report,
@@ -100,6 +71,27 @@ void FillBank(common::Console& console, common::TextFile& report,
 }
 
 }  // namespace
+
+std::string ReportNameEndingInOut(std::string_view answer) {
+  std::string name = common::UpperCase(answer);
+  if (!name.ends_with("OUT")) name += ".out";
+  return name;
+}
+
+BankAnswer JudgeBankAnswer(std::string_view answer) {
+  const std::string upper = common::UpperCase(answer);
+  if (upper.empty()) return {BankAnswer::Action::kAskAgain, 0, ""};
+  if (upper[0] == 'Q') return {BankAnswer::Action::kQuit, 0, ""};
+  const double number = common::ParseNumber(upper);
+  if (number > common::kBanks) {
+    return {BankAnswer::Action::kAskAgain, 0, "You can only use banks 1 - 16"};
+  }
+  // Below 1, and also a fraction such as 2.5: the file holds whole banks.
+  if (number < 1 || number != std::floor(number)) {
+    return {BankAnswer::Action::kAskAgain, 0, "Illegal bank"};
+  }
+  return {BankAnswer::Action::kBank, static_cast<int>(number), ""};
+}
 
 void RunChanload(common::Console& console) {
   common::ShowBanner(

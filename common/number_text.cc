@@ -26,14 +26,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of `c` as a digit of `base` (8 or 16), or -1.
 int RadixDigit(char c, int base) {
+  const char lower = static_cast<char>(c | 0x20);  // 'A' to 'F' as 'a' to 'f'
   int digit = -1;
-  if (c >= '0' && c <= '9') {
-    digit = c - '0';
-  } else if (c >= 'A' && c <= 'F') {
-    digit = c - 'A' + 10;
-  } else if (c >= 'a' && c <= 'f') {
-    digit = c - 'a' + 10;
-  }
+  if (IsDigit(c)) digit = c - '0';
+  if (lower >= 'a' && lower <= 'f') digit = lower - 'a' + 10;
   return digit < base ? digit : -1;
 }
 

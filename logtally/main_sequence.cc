@@ -55,12 +55,9 @@ std::string AskListingName(common::Console& console) {
 
 std::string SummaryText(int32_t lines_read, int16_t report_lines,
                         std::string_view report_name) {
-  std::string text = common::NumberText(lines_read);
-  text += " input lines,";
-  text += common::NumberText(report_lines);
-  text += " output lines in file ";
-  text += report_name;
-  return text;
+  return common::NumberText(lines_read) + " input lines," +
+         common::NumberText(report_lines) + " output lines in file " +
+         std::string(report_name);
 }
 
 }  // namespace
