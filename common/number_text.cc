@@ -100,60 +100,48 @@ NumberScan ScanRadix(std::string_view text, std::size_t start) {
 NumberScan ScanDecimal(std::string_view text, std::size_t start) {
   NumberScan scan;
   std::size_t p = start;
-  // The position of the next byte that is not a blank.
-  auto next = [&text](std::size_t from) {
-    while (from < text.size() && IsBlank(text[from])) ++from;
-    return from;
+  // Takes the next byte that is not a blank when `wanted` accepts it: the
+  // byte, or 0 when it is not taken (the end of the text reads as 0).
+  auto take = [&](auto wanted) {
+    while (p < text.size() && IsBlank(text[p])) ++p;
+    if (p >= text.size() || !wanted(text[p])) return '\0';
+    scan.end = p + 1;
+    return text[p++];
   };
-  auto at = [&text](std::size_t q) { return q < text.size() ? text[q] : '\0'; };
+  auto sign = [](char c) { return c == '+' || c == '-'; };
 
-  bool negative = false;
-  std::size_t q = next(p);
-  if (at(q) == '+' || at(q) == '-') {
-    negative = at(q) == '-';
-    p = scan.end = q + 1;
-  }
-
+  const bool negative = take(sign) == '-';
   std::string digits;  // significant digits, leading zeros left out
   int64_t scale = 0;   // value = digits * 10^scale
   bool has_point = false;
-  for (;;) {
-    q = next(p);
-    const char c = at(q);
-    if (IsDigit(c)) {
-      scan.has_digits = true;
-      if (digits.empty() && c == '0') {
-        // A leading zero is not significant.
-      } else if (digits.size() < kSignificantDigits) {
-        digits.push_back(c);
-      } else {
-        ++scale;  // a digit beyond those used still counts in the magnitude
-      }
-      if (has_point) --scale;
-    } else if (c == '.' && !has_point) {
+  auto mantissa = [&has_point](char c) {
+    return IsDigit(c) || (c == '.' && !has_point);
+  };
+  for (char c; (c = take(mantissa)) != '\0';) {
+    if (c == '.') {
       has_point = true;
-    } else {
-      break;
+      continue;
     }
-    p = scan.end = q + 1;
+    scan.has_digits = true;
+    if (digits.empty() && c == '0') {
+      // A leading zero is not significant.
+    } else if (digits.size() < kSignificantDigits) {
+      digits.push_back(c);
+    } else {
+      ++scale;  // a digit beyond those used still counts in the magnitude
+    }
+    if (has_point) --scale;
   }
 
-  bool has_exponent = false;
-  q = next(p);
-  if (scan.has_digits &&
-      (at(q) == 'E' || at(q) == 'e' || at(q) == 'D' || at(q) == 'd')) {
-    has_exponent = true;
-    p = scan.end = q + 1;
-    bool exponent_negative = false;
-    q = next(p);
-    if (at(q) == '+' || at(q) == '-') {
-      exponent_negative = at(q) == '-';
-      p = scan.end = q + 1;
-    }
+  const bool has_exponent =
+      scan.has_digits && take([](char c) {
+                           return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+                         }) != '\0';
+  if (has_exponent) {
+    const bool exponent_negative = take(sign) == '-';
     int64_t exponent = 0;
-    for (q = next(p); IsDigit(at(q)); q = next(p)) {
-      exponent = std::min(exponent * 10 + (at(q) - '0'), kExponentLimit);
-      p = scan.end = q + 1;
+    for (char c; (c = take(IsDigit)) != '\0';) {
+      exponent = std::min(exponent * 10 + (c - '0'), kExponentLimit);
     }
     scale += exponent_negative ? -exponent : exponent;
   }

@@ -9,10 +9,6 @@
 namespace common {
 namespace {
 
-constexpr std::string_view kHeaderLine =
-    "Frequency      Hits  Sql    Mode          Description             Date"
-    "\r\n";
-
 struct ModeRow {
   char letter;
   std::string_view name;
@@ -24,8 +20,6 @@ constexpr ModeRow kModes[] = {{'N', "NFM", ""}, {'A', " AM", "AM "},
                               {'L', "LSB", ""}, {'U', "USB", ""}};
 
 }  // namespace
-
-std::string ReportHeaderLine() { return std::string(kHeaderLine); }
 
 // The line is printed by the print rule of a text file
 // (common/output_target.h), into memory.

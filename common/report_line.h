@@ -67,7 +67,9 @@ inline constexpr ColumnRange kEntryModeColumns{29, 31};
 inline constexpr ColumnRange kEntryDescriptionColumns{33, 57};
 
 // The header line, its CR LF included.
-std::string ReportHeaderLine();
+inline constexpr std::string_view kReportHeaderLine =
+    "Frequency      Hits  Sql    Mode          Description             Date"
+    "\r\n";
 
 // The fields of one data line as the writer takes them: each text as it is
 // to stand (the frequency its 10 bytes, the squelch its 2, the description

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   logtally::ExclusionList first;
   if (!first.Load()) std::abort();
   for (const auto& entry : first.entries()) {
-    if (entry.size() < logtally::kMinLoadedEntryLength) std::abort();
+    if (entry.size() < common::kMinExclusionEntryLength) std::abort();
   }
   first.WriteReplacement()->Commit();
   logtally::ExclusionList second;

@@ -24,7 +24,7 @@ std::string RightField(std::string_view text, std::size_t width) {
 }  // namespace
 
 std::string FormatReport(const std::vector<const Channel*>& shown) {
-  std::string report = common::ReportHeaderLine();
+  std::string report(common::kReportHeaderLine);
   for (const Channel* channel : shown) {
     const std::string frequency = ReportField(channel->frequency);
     const std::string squelch = RightField(channel->squelch, kSquelchWidth);

@@ -37,9 +37,7 @@ bool ReadEntries(std::vector<std::string>& entries,
   state = ListFileNow();
   auto file = common::TextFile::OpenIfExists(kExclusionFileName);
   if (file == nullptr) return false;
-  for (std::string& entry : common::ReadExclusionEntries(*file)) {
-    entries.push_back(std::move(entry));
-  }
+  entries = common::ReadExclusionEntries(*file);
   file->Close();
   return true;
 }

@@ -22,8 +22,6 @@ namespace logtally {
 
 inline constexpr char kExclusionFileName[] = "exclude.aor";
 inline constexpr std::size_t kMaxExclusionEntries = 600;
-inline constexpr std::size_t kMinLoadedEntryLength =
-    common::kMinExclusionEntryLength;
 inline constexpr std::size_t kMinSavedEntryLength = 3;
 
 class ExclusionList {

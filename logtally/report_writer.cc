@@ -46,7 +46,7 @@ Verdict JudgeEntry(const HitRecord& entry, const ReportFilter& filter,
 int16_t WriteReport(common::TextFile& report, HitTable& table,
                     const ReportFilter& filter, ExclusionList& exclusions) {
   int16_t report_line_count = 0;
-  report.WriteBytes(common::ReportHeaderLine());
+  report.WriteBytes(common::kReportHeaderLine);
   for (int32_t r = 2; r <= table.record_count(); ++r) {
     const HitRecord entry = table.ReadHitRecord(static_cast<int16_t>(r));
     if (IsPassedOver(entry.frequency)) continue;
