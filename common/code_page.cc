@@ -12,80 +12,43 @@ constexpr uint8_t kFirstPrintable = 0x20;
 constexpr uint8_t kDelete = 0x7F;
 constexpr uint8_t kFirstHigh = 0x80;
 
-// The glyphs of the control bytes 00h to 1Fh on the PC screen, sixteen to
-// a row.
-constexpr std::u32string_view kControlGlyphs =
-    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼"
-    U"►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
-constexpr char32_t kDeleteGlyph = U'⌂';
+// The glyph of every byte 00h to FFh in UTF-8, sixteen to a row: the PC
+// screen's symbols of the control bytes (00h a blank, 7Fh a house), the
+// ASCII characters and those of 80h to FFh (FFh a no-break space).
+constexpr std::string_view kChart =
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼"
+    "►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+    " !\"#$%&'()*+,-./"
+    "0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNO"
+    "PQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmno"
+    "pqrstuvwxyz{|}~⌂"
+    "ÇüéâäàåçêëèïîìÄÅ"
+    "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+    "áíóúñÑªº¿⌐¬½¼¡«»"
+    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
+    "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    "αßΓπΣσµτΦΘΩδ∞φε∩"
+    "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 
-// The characters of the bytes 80h to FFh (FFh a no-break space).
-constexpr std::u32string_view kHighCharacters =
-    U"ÇüéâäàåçêëèïîìÄÅ"
-    U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
-    U"áíóúñÑªº¿⌐¬½¼¡«»"
-    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
-    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
-    U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    U"αßΓπΣσµτΦΘΩδ∞φε∩"
-    U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
-
-bool IsControl(uint8_t byte) {
-  return byte < kFirstPrintable || byte == kDelete;
-}
-
-constexpr char32_t GlyphOf(uint8_t byte) {
-  if (byte < kFirstPrintable) return kControlGlyphs[byte];
-  if (byte == kDelete) return kDeleteGlyph;
-  if (byte < kFirstHigh) return byte;
-  return kHighCharacters[byte - kFirstHigh];
-}
-
-// The UTF-8 form of a character below 10000h.
-struct Utf8Glyph {
-  std::array<char, 3> bytes{};
-  std::size_t length = 0;
-};
-
-constexpr Utf8Glyph EncodeGlyph(char32_t c) {
-  Utf8Glyph glyph;
-  if (c < 0x80) {
-    glyph.bytes = {static_cast<char>(c)};
-    glyph.length = 1;
-  } else if (c < 0x800) {
-    glyph.bytes = {static_cast<char>(0xC0 | c >> 6),
-                   static_cast<char>(0x80 | (c & 0x3F))};
-    glyph.length = 2;
-  } else {
-    glyph.bytes = {static_cast<char>(0xE0 | c >> 12),
-                   static_cast<char>(0x80 | (c >> 6 & 0x3F)),
-                   static_cast<char>(0x80 | (c & 0x3F))};
-    glyph.length = 3;
-  }
-  return glyph;
-}
-
+// The glyphs cut from the chart; each is one character below 10000h.
 constexpr auto kGlyphs = [] {
-  std::array<Utf8Glyph, 256> glyphs{};
-  for (int byte = 0; byte < 256; ++byte) {
-    glyphs[byte] = EncodeGlyph(GlyphOf(static_cast<uint8_t>(byte)));
+  std::array<std::string_view, 256> glyphs{};
+  std::string_view chart = kChart;
+  for (std::string_view& glyph : glyphs) {
+    const auto lead = static_cast<uint8_t>(chart[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    glyph = chart.substr(0, length);
+    chart.remove_prefix(length);
   }
   return glyphs;
 }();
+static_assert(kGlyphs[0x7F] == "⌂" && kGlyphs[0xFF] == "\u00A0");
 
 bool IsPrintableAscii(uint8_t byte) {
   return byte >= kFirstPrintable && byte < kDelete;
-}
-
-// The character of one valid UTF-8 sequence.
-char32_t DecodeUtf8(std::string_view sequence) {
-  const auto lead = static_cast<uint8_t>(sequence[0]);
-  if (sequence.size() == 1) return lead;
-  char32_t c = lead & (0x7F >> sequence.size());
-  for (const char byte : sequence.substr(1)) {
-    c = c << 6 | (static_cast<uint8_t>(byte) & 0x3F);
-  }
-  return c;
 }
 
 // The length of the valid UTF-8 sequence at the start of `text` (1 to 4),
@@ -132,9 +95,7 @@ bool AllPrintableAscii(uint64_t word) {
 
 }  // namespace
 
-std::string_view Cp437ToUtf8(uint8_t byte) {
-  return {kGlyphs[byte].bytes.data(), kGlyphs[byte].length};
-}
+std::string_view Cp437ToUtf8(uint8_t byte) { return kGlyphs[byte]; }
 
 void AppendCp437AsUtf8(std::string_view text, std::string& out) {
   std::size_t ascii = 0;
@@ -161,19 +122,12 @@ void AppendCp437AsUtf8(std::string_view text, std::string& out) {
 }
 
 std::optional<uint8_t> Cp437FromUtf8(std::string_view utf8_character) {
-  if (utf8_character.empty() || ValidUtf8SequenceLength(utf8_character) !=
-                                    static_cast<int>(utf8_character.size())) {
-    return {};
+  for (int byte = kFirstPrintable; byte < 256; ++byte) {
+    if (byte != kDelete && kGlyphs[byte] == utf8_character) {
+      return static_cast<uint8_t>(byte);
+    }
   }
-  const char32_t character = DecodeUtf8(utf8_character);
-  if (character < kFirstHigh) {
-    const auto byte = static_cast<uint8_t>(character);
-    if (IsControl(byte)) return {};
-    return byte;
-  }
-  const std::size_t found = kHighCharacters.find(character);
-  if (found == std::u32string_view::npos) return {};
-  return static_cast<uint8_t>(kFirstHigh + found);
+  return {};
 }
 
 std::string Cp437TextToUtf8(std::string_view text) {

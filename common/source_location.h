@@ -3,8 +3,9 @@
 //
 // This is std::source_location where the standard library has it.  A
 // library without it (clang 14 over libstdc++ 12, which the fuzzing build
-// uses) gets the same from the compiler's builtins: used as a default
-// argument, current() names the caller's file and line either way.
+// uses) gets the file and line, all the location code takes, from the
+// compiler's builtins: used as a default argument, current() names the
+// caller's file and line either way.
 #ifndef COMMON_SOURCE_LOCATION_H_
 #define COMMON_SOURCE_LOCATION_H_
 
@@ -25,22 +26,17 @@ class SourceLocation {
  public:
   static constexpr SourceLocation current(
       const char* file = __builtin_FILE(),
-      const char* function = __builtin_FUNCTION(),
       unsigned line = __builtin_LINE()) noexcept {
     SourceLocation location;
     location.file_ = file;
-    location.function_ = function;
     location.line_ = line;
     return location;
   }
   constexpr const char* file_name() const noexcept { return file_; }
-  constexpr const char* function_name() const noexcept { return function_; }
   constexpr unsigned line() const noexcept { return line_; }
-  constexpr unsigned column() const noexcept { return 0; }
 
  private:
   const char* file_ = "";
-  const char* function_ = "";
   unsigned line_ = 0;
 };
 
