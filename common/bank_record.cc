@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "common/file_name.h"
 #include "common/little_endian.h"
@@ -34,15 +35,14 @@ int32_t RecordNumber(int bank, int channel) {
 
 int32_t EncodeFrequency(std::string_view text,
                         const common::SourceLocation& where) {
-  const double value = common::ParseNumber(text);
-  // Far outside the 32-bit range before it is even scaled.
-  if (std::fabs(value) > std::numeric_limits<float>::max()) {
-    throw common::RunError(common::ErrorKind::kOverflow, where);
-  }
-  const float single = static_cast<float>(value);
-  const double units = static_cast<double>(single) * kUnitsPerMegahertz;
-  const std::optional<int32_t> stored = common::ToInt32(units);
-  if (!stored) throw common::RunError(common::ErrorKind::kOverflow, where);
+  const double value = ParseNumber(text);
+  // A value beyond the largest float is far outside the 32-bit range
+  // before it is even scaled.
+  const std::optional<int32_t> stored =
+      std::fabs(value) > std::numeric_limits<float>::max()
+          ? std::nullopt
+          : ToInt32(static_cast<float>(value) * kUnitsPerMegahertz);
+  if (!stored) throw RunError(ErrorKind::kOverflow, where);
   return *stored;
 }
 
@@ -106,17 +106,14 @@ bool IsEmptyChannel(const BankRecord& record) {
 std::vector<UnexpectedField> UnexpectedFields(const BankRecord& record) {
   std::vector<UnexpectedField> fields;
   if (IsEmptyChannel(record)) return fields;
-  if (IsControl(static_cast<uint8_t>(record.Mode()))) {
-    fields.push_back({kModeOffset, kModeWidth});
-  }
-  if (record.bytes[kByte5Offset] != kFilledMark) {
-    fields.push_back({kByte5Offset, kByte5Width});
-  }
-  if (record.bytes[kByte6Offset] != kFilledMark) {
-    fields.push_back({kByte6Offset, kByte6Width});
-  }
-  if (!AllBytesAre(record.Field(kBytes7To14Offset, kBytes7To14Width), '\0')) {
-    fields.push_back({kBytes7To14Offset, kBytes7To14Width});
+  const std::pair<UnexpectedField, bool> checks[] = {
+      {{kModeOffset, kModeWidth}, IsControl(record.bytes[kModeOffset])},
+      {{kByte5Offset, kByte5Width}, record.bytes[kByte5Offset] != kFilledMark},
+      {{kByte6Offset, kByte6Width}, record.bytes[kByte6Offset] != kFilledMark},
+      {{kBytes7To14Offset, kBytes7To14Width},
+       !AllBytesAre(record.Field(kBytes7To14Offset, kBytes7To14Width), '\0')}};
+  for (const auto& [field, unexpected] : checks) {
+    if (unexpected) fields.push_back(field);
   }
   return fields;
 }

@@ -66,11 +66,10 @@ std::string UnexpectedText(const BankRecord& record) {
 
 std::string ChannelLine(const BankRecord& record) {
   if (IsEmptyChannel(record)) return kEmptyChannel;
-  std::string frequency = FrequencyText(record.Frequency());
-  if (frequency.size() < kFrequencyColumns) {
-    frequency.insert(0, kFrequencyColumns - frequency.size(), ' ');
-  }
-  std::string line = frequency + "  " + ModeText(record);
+  char frequency[24];  // right-aligned in its columns
+  std::snprintf(frequency, sizeof frequency, "%*s", kFrequencyColumns,
+                FrequencyText(record.Frequency()).c_str());
+  std::string line = std::string(frequency) + "  " + ModeText(record);
   const std::string description = DescriptionText(record);
   if (description.empty()) {
     line.erase(line.find_last_not_of(' ') + 1);
