@@ -102,23 +102,15 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       }
     }
   }
-  if (help) {
-    options.action = Options::Action::kHelp;
-    return options;
-  }
-  if (version) {
-    options.action = Options::Action::kVersion;
+  if (help || version) {
+    options.action = help ? Options::Action::kHelp : Options::Action::kVersion;
     return options;
   }
   if (csv && diff) {
     throw UsageFailure("--csv and --diff cannot be used together");
   }
-  if (channels && !csv) {
-    throw UsageFailure("--channels needs --csv");
-  }
-  if (argc - optind > 1) {
-    throw UsageFailure("more than one bank file given");
-  }
+  if (channels && !csv) throw UsageFailure("--channels needs --csv");
+  if (argc - optind > 1) throw UsageFailure("more than one bank file given");
   options.bank_file = optind < argc ? argv[optind] : common::kBankFileName;
   if (csv) {
     options.action =

@@ -182,9 +182,7 @@ std::string NumberText(int64_t value) {
 NumberScan ScanNumber(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && IsBlank(text[start])) ++start;
-  if (start < text.size() && text[start] == '&') {
-    return ScanRadix(text, start);
-  }
+  if (start < text.size() && text[start] == '&') return ScanRadix(text, start);
   return ScanDecimal(text, start);
 }
 

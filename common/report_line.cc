@@ -1,6 +1,7 @@
 #include "common/report_line.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "common/number_text.h"
@@ -29,11 +30,9 @@ std::string ReportDataLine(const ReportEntry& entry) {
     line.WriteBytes(" ");
   }
   line.WriteBytes(entry.frequency);
-  std::string hits;
-  AppendNumberText(hits, entry.hits);
-  if (hits.size() < kReportMinHitsTextLength) {
-    hits.insert(0, kReportMinHitsTextLength - hits.size(), ' ');
-  }
+  char hits[24];
+  std::snprintf(hits, sizeof hits, "%*s", kReportMinHitsTextLength,
+                NumberText(entry.hits).c_str());
   const std::string mode = ModeName(entry.mode);
   const std::pair<int, std::string_view> items[] = {
       {kReportHitsColumn, hits},
@@ -66,9 +65,8 @@ bool IsEntryLine(std::string_view line) {
 
 std::string ModeName(std::string_view letter) {
   for (const ModeRow& row : kModes) {
-    if (letter.size() == 1 && letter[0] == row.letter) {
+    if (letter == std::string_view(&row.letter, 1))
       return std::string(row.name);
-    }
   }
   // A letter the table does not know keeps its place, so that the line
   // keeps its layout and a reader of the report still sees the letter.
@@ -79,13 +77,11 @@ std::string ModeName(std::string_view letter) {
 }
 
 char ModeLetter(std::string_view mode_text) {
+  if (mode_text.empty()) return ' ';
   for (const ModeRow& row : kModes) {
-    if (mode_text == row.name ||
-        (!row.also_read.empty() && mode_text == row.also_read)) {
-      return row.letter;
-    }
+    if (mode_text == row.name || mode_text == row.also_read) return row.letter;
   }
-  return mode_text.empty() ? ' ' : mode_text[0];
+  return mode_text[0];
 }
 
 }  // namespace common

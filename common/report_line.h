@@ -54,7 +54,7 @@ inline constexpr int kReportSquelchColumn = 23;
 inline constexpr int kReportModeColumn = 29;
 inline constexpr int kReportDescriptionColumn = 34;
 inline constexpr int kReportDateColumn = 65;
-inline constexpr std::size_t kReportMinHitsTextLength = 3;
+inline constexpr int kReportMinHitsTextLength = 3;
 // The largest hit count the Hits column holds with a blank in front of the
 // squelch: " 99999" fills columns 16-21.
 inline constexpr int kReportMaxHits = 99999;
