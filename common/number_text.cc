@@ -40,20 +40,11 @@ bool InInt16Range(double value) { return value >= -32768 && value <= 32767; }
 void TakeTypeMark(std::string_view text, bool has_point_or_exponent,
                   NumberScan& scan) {
   if (!scan.has_digits || scan.end >= text.size()) return;
-  bool mismatch = false;
-  switch (text[scan.end]) {
-    case '%':
-      mismatch = has_point_or_exponent || !InInt16Range(scan.value);
-      break;
-    case '&':
-      mismatch = has_point_or_exponent;
-      break;
-    case '!':
-    case '#':
-      break;
-    default:
-      return;
-  }
+  const char mark = text[scan.end];
+  if (std::string_view("%&!#").find(mark) == std::string_view::npos) return;
+  const bool mismatch =
+      ((mark == '%' || mark == '&') && has_point_or_exponent) ||
+      (mark == '%' && !InInt16Range(scan.value));
   ++scan.end;
   if (mismatch && scan.status == NumberScan::Status::kOk) {
     scan.status = NumberScan::Status::kTypeMismatch;
@@ -64,13 +55,10 @@ void TakeTypeMark(std::string_view text, bool has_point_or_exponent,
 NumberScan ScanRadix(std::string_view text, std::size_t start) {
   NumberScan scan;
   std::size_t p = start + 1;
-  int base = 8;
-  if (p < text.size() && (text[p] == 'H' || text[p] == 'h')) {
-    base = 16;
-    ++p;
-  } else if (p < text.size() && (text[p] == 'O' || text[p] == 'o')) {
-    ++p;
-  }
+  // "H" or "O" in either case: the byte with the lower-case bit set.
+  const char form = p < text.size() ? static_cast<char>(text[p] | 0x20) : '\0';
+  const int base = form == 'h' ? 16 : 8;
+  if (form == 'h' || form == 'o') ++p;
   uint64_t value = 0;
   bool too_large = false;
   while (p < text.size()) {
