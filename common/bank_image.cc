@@ -8,9 +8,7 @@ BankRecord BankImage::Record(int64_t number) const {
 }
 
 BankImage ImageOfBytes(std::string name, std::string_view bytes) {
-  BankImage image;
-  image.name = std::move(name);
-  image.size = bytes.size();
+  BankImage image{.name = std::move(name), .size = bytes.size(), .records = {}};
   const std::size_t whole = bytes.size() / kBankRecordLength;
   image.records.reserve(whole);
   for (std::size_t i = 0; i < whole; ++i) {

@@ -11,9 +11,7 @@ int CenterMargin(std::size_t length) {
 }
 
 std::string CenterText(std::string_view text) {
-  std::string centred(CenterMargin(text.size()), ' ');
-  centred += text;
-  return centred;
+  return std::string(CenterMargin(text.size()), ' ') + std::string(text);
 }
 
 }  // namespace logtally
