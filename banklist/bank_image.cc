@@ -1,56 +1,22 @@
 #include "banklist/bank_image.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
-#include "banklist/failure.h"
+#include "common/command_line.h"
 #include "common/system_calls.h"
 
 namespace banklist {
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr uint64_t kRecordsInBanks =
     static_cast<uint64_t>(common::kBanks) * common::kChannelsPerBank;
-
-[[noreturn]] void FailWithErrno(const std::string& name, int error_number) {
-  throw Failure(name + ": " + std::strerror(error_number));
-}
-
-// Closes the descriptor on every way out.
-class ReadDescriptor {
- public:
-  explicit ReadDescriptor(int fd) : fd_(fd) {}
-  ~ReadDescriptor() { close(fd_); }
-  ReadDescriptor(const ReadDescriptor&) = delete;
-  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
 BankImage ReadBankImage(const std::string& name) {
-  const std::string path = common::FindBankFile(name);
-  const int fd = common::OpenRetrying(path, O_RDONLY);
-  if (fd < 0) FailWithErrno(name, errno);
-  const ReadDescriptor file(fd);
-  std::string bytes;
-  for (;;) {
-    const std::size_t held = bytes.size();
-    bytes.resize(held + kReadChunk);
-    const ssize_t got =
-        common::ReadSome(file.fd(), bytes.data() + held, kReadChunk);
-    if (got < 0) FailWithErrno(name, errno);
-    bytes.resize(held + static_cast<std::size_t>(got));
-    if (got == 0) break;
-  }
-  return ImageOfBytes(name, bytes);
+  const common::InputFile file(
+      common::OpenRetrying(common::FindBankFile(name), O_RDONLY), name);
+  return ImageOfBytes(name, file.ReadToEnd());
 }
 
 std::optional<std::string> SizeWarning(const BankImage& image) {

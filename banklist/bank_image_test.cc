@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "banklist/failure.h"
+#include "common/command_line.h"
 #include "testing/bank_channels.h"
 #include "testing/scoped_temp_dir.h"
 
@@ -77,7 +77,7 @@ TEST(BankImageTest, AFileThatCannotBeReadNamesItsReason) {
     try {
       ReadBankImage(c.name);
       ADD_FAILURE() << c.name << " was read";
-    } catch (const Failure& failure) {
+    } catch (const common::Failure& failure) {
       EXPECT_STREQ(failure.what(), c.message);
     }
   }

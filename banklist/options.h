@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 namespace banklist {
 
 struct Options {
+  common::Asked asked = common::Asked::kWork;
   // kChannelListCsv: --csv --channels.
-  enum class Action { kList, kCsv, kChannelListCsv, kDiff, kHelp, kVersion };
+  enum class Action { kList, kCsv, kChannelListCsv, kDiff };
   Action action = Action::kList;
   // One bank, all of its channels; otherwise every bank that holds any.
   std::optional<int> bank;

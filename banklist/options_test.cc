@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "banklist/failure.h"
+#include "common/command_line.h"
 
 namespace banklist {
 namespace {
@@ -45,19 +45,23 @@ TEST(OptionsTest, CommandLinesThatCanBeFollowed) {
        "b.frr",
        "a.frr"},
       {{"--", "-odd-name"}, Action::kList, std::nullopt, "-odd-name", ""},
-      {{"-h"}, Action::kHelp, std::nullopt, "", ""},
-      {{"--version", "a", "b"}, Action::kVersion, std::nullopt, "", ""},
-      {{"-V"}, Action::kVersion, std::nullopt, "", ""},
   };
   for (const Case& c : cases) {
     const std::string line = ::testing::PrintToString(c.arguments);
     const Options options = ParseOptions(c.arguments);
+    EXPECT_EQ(options.asked, common::Asked::kWork) << line;
     EXPECT_EQ(options.action, c.action) << line;
-    if (c.action == Action::kHelp || c.action == Action::kVersion) continue;
     EXPECT_EQ(options.bank, c.bank) << line;
     EXPECT_EQ(options.bank_file, c.bank_file) << line;
     EXPECT_EQ(options.other_file, c.other_file) << line;
   }
+}
+
+TEST(OptionsTest, HelpAndVersionNeedNothingElse) {
+  EXPECT_EQ(ParseOptions({"-h"}).asked, common::Asked::kHelp);
+  EXPECT_EQ(ParseOptions({"--version", "a", "b"}).asked,
+            common::Asked::kVersion);
+  EXPECT_EQ(ParseOptions({"-V"}).asked, common::Asked::kVersion);
 }
 
 TEST(OptionsTest, CommandLinesThatAreRefused) {
@@ -89,7 +93,7 @@ TEST(OptionsTest, CommandLinesThatAreRefused) {
     try {
       ParseOptions(c.arguments);
       ADD_FAILURE() << ::testing::PrintToString(c.arguments) << " accepted";
-    } catch (const UsageFailure& failure) {
+    } catch (const common::UsageFailure& failure) {
       EXPECT_STREQ(failure.what(), c.message)
           << ::testing::PrintToString(c.arguments);
     }

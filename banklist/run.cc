@@ -2,7 +2,6 @@
 
 #include "banklist/bank_image.h"
 #include "banklist/csv.h"
-#include "banklist/failure.h"
 #include "banklist/listing.h"
 #include "banklist/options.h"
 #include "common/bank_diff.h"
@@ -10,25 +9,21 @@
 namespace banklist {
 namespace {
 
-std::string ErrorLine(const std::string& message) {
-  return std::string(kProgramName) + ": " + message + "\n";
-}
-
 BankImage ReadWithWarning(const std::string& name, RunOutput& output) {
   BankImage image = ReadBankImage(name);
   if (const auto warning = SizeWarning(image))
-    output.err += ErrorLine(*warning);
+    output.err += common::ToolLine(kProgramName, *warning);
   return image;
 }
 
 void Run(const Options& options, RunOutput& output) {
+  if (options.asked != common::Asked::kWork) {
+    output.out = options.asked == common::Asked::kHelp
+                     ? HelpText()
+                     : common::VersionText(kProgramName);
+    return;
+  }
   switch (options.action) {
-    case Options::Action::kHelp:
-      output.out = HelpText();
-      return;
-    case Options::Action::kVersion:
-      output.out = common::VersionText(kProgramName);
-      return;
     case Options::Action::kList:
       output.out = FormatListing(ReadWithWarning(options.bank_file, output),
                                  options.bank);
@@ -40,7 +35,8 @@ void Run(const Options& options, RunOutput& output) {
       output.out = options.action == Options::Action::kCsv
                        ? FormatCsv(image, options.bank, notes)
                        : FormatChannelListCsv(image, options.bank, notes);
-      for (const std::string& note : notes) output.err += ErrorLine(note);
+      for (const std::string& note : notes)
+        output.err += common::ToolLine(kProgramName, note);
       return;
     }
     case Options::Action::kDiff: {
@@ -58,20 +54,9 @@ void Run(const Options& options, RunOutput& output) {
 }  // namespace
 
 RunOutput RunBanklist(const std::vector<std::string>& arguments) {
-  RunOutput output;
-  try {
+  return common::RunTool(kProgramName, [&](RunOutput& output, std::string&) {
     Run(ParseOptions(arguments), output);
-  } catch (const UsageFailure& failure) {
-    output.out.clear();
-    output.err += ErrorLine(failure.what()) + "Try '" + kProgramName +
-                  " --help' for more information.\n";
-    output.status = kExitTrouble;
-  } catch (const Failure& failure) {
-    output.out.clear();
-    output.err += ErrorLine(failure.what());
-    output.status = kExitTrouble;
-  }
-  return output;
+  });
 }
 
 }  // namespace banklist

@@ -10,10 +10,17 @@
 
 namespace banklist {
 
+inline constexpr char kProgramName[] = "banklist";
+
+// Exit statuses, as cmp and diff have them (and common::kExitTrouble).
+inline constexpr int kExitSame = 0;
+inline constexpr int kExitDifferent = 1;
+
 using RunOutput = common::CommandLineOutcome;
 
-// Every Failure of the run ends here: one line "banklist: message" on
-// standard error and exit status 2.
+// A missing or unreadable file and a bad command line end the run
+// (common::RunTool): one line "banklist: message" on standard error and
+// exit status 2.
 RunOutput RunBanklist(const std::vector<std::string>& arguments);
 
 }  // namespace banklist

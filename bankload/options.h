@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "bankload/bank_csv.h"
+#include "common/command_line.h"
 
 namespace bankload {
 
 inline constexpr char kStandardInputName[] = "-";
 
 struct Options {
-  enum class Action { kLoad, kHelp, kVersion };
-  Action action = Action::kLoad;
+  common::Asked asked = common::Asked::kWork;
   int bank = 0;
   bool dry_run = false;
   bool merge = false;
@@ -36,7 +36,6 @@ struct Options {
 Options ParseOptions(const std::vector<std::string>& arguments);
 
 std::string HelpText();
-std::string VersionText();
 
 }  // namespace bankload
 

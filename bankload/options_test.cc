@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "bankload/failure.h"
+#include "common/command_line.h"
 
 namespace bankload {
 namespace {
-
-using Action = Options::Action;
 
 TEST(OptionsTest, CommandLinesThatCanBeFollowed) {
   struct Case {
@@ -51,7 +49,7 @@ TEST(OptionsTest, CommandLinesThatCanBeFollowed) {
   for (const Case& c : cases) {
     const std::string line = ::testing::PrintToString(c.arguments);
     const Options options = ParseOptions(c.arguments);
-    EXPECT_EQ(options.action, Action::kLoad) << line;
+    EXPECT_EQ(options.asked, common::Asked::kWork) << line;
     EXPECT_EQ(options.bank, c.bank) << line;
     EXPECT_EQ(options.dry_run, c.dry_run) << line;
     EXPECT_EQ(options.merge, c.merge) << line;
@@ -59,10 +57,11 @@ TEST(OptionsTest, CommandLinesThatCanBeFollowed) {
     EXPECT_EQ(options.csv_file, c.csv_file) << line;
     EXPECT_EQ(options.bank_file, c.bank_file) << line;
   }
-  EXPECT_EQ(ParseOptions({"-h"}).action, Action::kHelp);
-  EXPECT_EQ(ParseOptions({"--help", "x", "y", "z"}).action, Action::kHelp);
-  EXPECT_EQ(ParseOptions({"-V"}).action, Action::kVersion);
-  EXPECT_EQ(ParseOptions({"--version"}).action, Action::kVersion);
+  EXPECT_EQ(ParseOptions({"-h"}).asked, common::Asked::kHelp);
+  EXPECT_EQ(ParseOptions({"--help", "x", "y", "z"}).asked,
+            common::Asked::kHelp);
+  EXPECT_EQ(ParseOptions({"-V"}).asked, common::Asked::kVersion);
+  EXPECT_EQ(ParseOptions({"--version"}).asked, common::Asked::kVersion);
 }
 
 TEST(OptionsTest, CommandLinesThatAreRefused) {
@@ -89,7 +88,7 @@ TEST(OptionsTest, CommandLinesThatAreRefused) {
     try {
       ParseOptions(c.arguments);
       ADD_FAILURE() << ::testing::PrintToString(c.arguments) << " accepted";
-    } catch (const UsageFailure& failure) {
+    } catch (const common::UsageFailure& failure) {
       EXPECT_STREQ(failure.what(), c.message)
           << ::testing::PrintToString(c.arguments);
     }

@@ -4,24 +4,18 @@
 
 #include "bankload/bank_csv.h"
 #include "bankload/bank_plan.h"
-#include "bankload/failure.h"
 #include "bankload/input_files.h"
 #include "bankload/options.h"
 #include "common/bank_diff.h"
 #include "common/bank_file.h"
 #include "common/channel_text.h"
 #include "common/file_name.h"
-#include "common/run_error.h"
 
 namespace bankload {
 namespace {
 
 // How messages name standard input.
 constexpr char kStandardInputShown[] = "(standard input)";
-
-std::string ErrorLine(const std::string& message) {
-  return std::string(kProgramName) + ": " + message + "\n";
-}
 
 std::string Count(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -44,8 +38,9 @@ BankPlan Plan(const Options& options, const CsvReading& reading,
   for (std::size_t i = 0; i + 1 < plan.notes.size(); ++i) {
     output.err += plan.notes[i] + "\n";
   }
-  output.err += ErrorLine("bank " + std::to_string(options.bank) + ": " +
-                          plan.notes.back());
+  output.err +=
+      common::ToolLine(kProgramName, "bank " + std::to_string(options.bank) +
+                                         ": " + plan.notes.back());
   return plan;
 }
 
@@ -61,8 +56,9 @@ void Load(const Options& options, RunOutput& output) {
     if (message.error) ++errors;
   }
   if (errors > 0) {
-    output.err += ErrorLine(Count(errors, "error", "errors") + " in " +
-                            csv_name + "; nothing written");
+    output.err += common::ToolLine(
+        kProgramName, Count(errors, "error", "errors") + " in " + csv_name +
+                          "; nothing written");
     output.status = kExitCsvErrors;
     return;
   }
@@ -93,50 +89,22 @@ void Load(const Options& options, RunOutput& output) {
   });
 }
 
-void Run(const Options& options, RunOutput& output) {
-  switch (options.action) {
-    case Options::Action::kHelp:
-      output.out = HelpText();
-      return;
-    case Options::Action::kVersion:
-      output.out = VersionText();
-      return;
-    case Options::Action::kLoad:
-      Load(options, output);
-      return;
-  }
-}
-
 }  // namespace
 
 RunOutput RunBankload(const std::vector<std::string>& arguments) {
-  RunOutput output;
-  // For the message of a failed write.
-  std::string bank_file;
-  try {
-    const Options options = ParseOptions(arguments);
-    bank_file = options.bank_file;
-    Run(options, output);
-  } catch (const UsageFailure& failure) {
-    output.out.clear();
-    output.err += ErrorLine(failure.what()) + "Try '" + kProgramName +
-                  " --help' for more information.\n";
-    output.status = kExitTrouble;
-  } catch (const Failure& failure) {
-    output.out.clear();
-    output.err += ErrorLine(failure.what());
-    output.status = kExitTrouble;
-  } catch (const common::RunError& error) {
-    output.out.clear();
-    output.err += ErrorLine(bank_file + " not written: " +
-                            std::string(common::ErrorMessage(error.kind())));
-    output.status = kExitTrouble;
-  } catch (const common::Interrupted& interrupted) {
-    output.out.clear();
-    output.err += ErrorLine("interrupted");
-    output.status = 128 + interrupted.signal_number();
-  }
-  return output;
+  return common::RunTool(
+      kProgramName, [&](RunOutput& output, std::string& subject) {
+        const Options options = ParseOptions(arguments);
+        // A failed write names the bank file.
+        subject = options.bank_file + " not written";
+        if (options.asked == common::Asked::kWork) {
+          Load(options, output);
+        } else {
+          output.out = options.asked == common::Asked::kHelp
+                           ? HelpText()
+                           : common::VersionText(kProgramName);
+        }
+      });
 }
 
 }  // namespace bankload

@@ -6,18 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 namespace bankload {
 
-struct RunOutput {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
+inline constexpr char kProgramName[] = "bankload";
+
+// Exit statuses: 0 written, kExitCsvErrors when nothing is written for
+// errors in the CSV (each reported), common::kExitTrouble on trouble.
+inline constexpr int kExitCsvErrors = 1;
+
+using RunOutput = common::CommandLineOutcome;
 
 // Reads the CSV (standard input for "-"), judges every row and, when none
 // is wrong, writes the bank (or, for --dry-run, shows what would change).
-// Every Failure of the run, and every error of the bank file's write,
-// ends here: one line "bankload: message" on standard error and exit
+// A file that cannot be read or written and a bad command line end the run
+// (common::RunTool): one line "bankload: message" on standard error and exit
 // status 2.  A signal (common/signal_flags.h) ends it with "bankload:
 // interrupted" and status 128 + the signal's number; the bank file is
 // then either as it was or wholly written.

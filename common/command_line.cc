@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 
+#include "common/bank_record.h"
+#include "common/run_error.h"
+#include "common/signal_flags.h"
 #include "common/system_calls.h"
 
 #ifndef SCANLOG_VERSION
@@ -19,6 +24,17 @@ bool IsHelp(std::string_view argument) {
 
 bool IsVersion(std::string_view argument) {
   return argument == "--version" || argument == "-V";
+}
+
+// Writes `out` to standard output; false, after a line "name: write error:
+// reason" on standard error, when it cannot.
+bool WriteStandardOutput(std::string_view name, const std::string& out) {
+  const int error = WriteAll(STDOUT_FILENO, out.data(), out.size());
+  if (error == 0) return true;
+  const std::string message =
+      ToolLine(name, std::string("write error: ") + std::strerror(error));
+  WriteAll(STDERR_FILENO, message.data(), message.size());
+  return false;
 }
 
 }  // namespace
@@ -64,16 +80,131 @@ std::optional<CommandLineOutcome> ReadCommandLine(
 
 int WriteCommandLineOutcome(const ProgramInfo& program,
                             const CommandLineOutcome& outcome) {
-  const int error =
-      WriteAll(STDOUT_FILENO, outcome.out.data(), outcome.out.size());
-  if (error != 0) {
-    const std::string message = std::string(program.name) +
-                                ": write error: " + std::strerror(error) + "\n";
-    WriteAll(STDERR_FILENO, message.data(), message.size());
-    return 1;
-  }
+  if (!WriteStandardOutput(program.name, outcome.out)) return 1;
   WriteAll(STDERR_FILENO, outcome.err.data(), outcome.err.size());
   return outcome.status;
+}
+
+ToolCommandLine ReadToolOptions(
+    const std::vector<std::string>& arguments, std::string_view short_options,
+    std::span<const option> long_options,
+    const std::function<void(int option, const std::string& value)>& take) {
+  // getopt_long works on a writable argv of C strings.
+  std::vector<std::string> words = {""};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+  const std::string letters = ":" + std::string(short_options) + "hV";
+  std::vector<option> longs(long_options.begin(), long_options.end());
+  longs.push_back({"help", no_argument, nullptr, 'h'});
+  longs.push_back({"version", no_argument, nullptr, 'V'});
+  longs.push_back({nullptr, 0, nullptr, 0});
+  bool help = false;
+  bool version = false;
+  optind = 0;  // a fresh scan, also when called before
+  opterr = 0;  // the messages are ours
+  for (int got; (got = getopt_long(argc, argv.data(), letters.c_str(),
+                                   longs.data(), nullptr)) != -1;) {
+    // The option as the operator wrote it: getopt_long has moved past the
+    // word of a long one, and optopt is its letter (256 and above: a long
+    // one without a letter; 0: one it does not know).
+    const std::string word = argv[optind - 1];
+    const bool letter = optopt > 0 && optopt < 256 && !word.starts_with("--");
+    const std::string name = letter
+                                 ? std::string("-") + static_cast<char>(optopt)
+                                 : word.substr(0, word.find('='));
+    if (got == 'h' || got == 'V') {
+      (got == 'h' ? help : version) = true;
+    } else if (got == ':') {
+      throw UsageFailure("option " + name + " needs a value");
+    } else if (got != '?') {
+      take(got, optarg != nullptr ? optarg : "");
+    } else if (optopt != 0 && !letter) {
+      // A long option it knows, given a value: optopt names it.
+      throw UsageFailure("option " + name + " takes no value");
+    } else {
+      throw UsageFailure("unknown option " + name);
+    }
+  }
+  return {.asked = help      ? Asked::kHelp
+                   : version ? Asked::kVersion
+                             : Asked::kWork,
+          .operands = {argv.begin() + optind, argv.begin() + argc}};
+}
+
+int BankOption(const std::string& text) {
+  int bank = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, bank);
+  if (error != std::errc() || stop != end || bank < 1 || bank > kBanks) {
+    throw UsageFailure("invalid bank '" + text + "' (banks are 1 to 16)");
+  }
+  return bank;
+}
+
+std::string ToolLine(std::string_view name, std::string_view message) {
+  return std::string(name) + ": " + std::string(message) + "\n";
+}
+
+CommandLineOutcome RunTool(
+    std::string_view name,
+    const std::function<void(CommandLineOutcome&, std::string& subject)>& run) {
+  CommandLineOutcome outcome;
+  std::string subject;
+  std::string message;
+  int status = kExitTrouble;
+  try {
+    run(outcome, subject);
+    return outcome;
+  } catch (const UsageFailure& failure) {
+    message = failure.what() + ("\nTry '" + std::string(name) +
+                                " --help' for more information.");
+  } catch (const Failure& failure) {
+    message = failure.what();
+  } catch (const RunError& error) {
+    message = subject + ": " + error.what();
+  } catch (const Interrupted& interrupted) {
+    message = "interrupted";
+    status = 128 + interrupted.signal_number();
+  }
+  return {.status = status,
+          .out = {},
+          .err = outcome.err + ToolLine(name, message)};
+}
+
+int WriteToolOutcome(std::string_view name, const CommandLineOutcome& outcome) {
+  WriteAll(STDERR_FILENO, outcome.err.data(), outcome.err.size());
+  return WriteStandardOutput(name, outcome.out) ? outcome.status : kExitTrouble;
+}
+
+InputFile::InputFile(int fd, const std::string& name) : fd_(fd) {
+  const int error = errno;  // the open's, before anything can change it
+  name_ = name;
+  if (fd < 0) Fail(error);
+}
+
+InputFile::~InputFile() {
+  if (fd_ != STDIN_FILENO) close(fd_);
+}
+
+std::string InputFile::ReadToEnd() const {
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string bytes;
+  for (ssize_t got = -1; got != 0;) {
+    const std::size_t held = bytes.size();
+    bytes.resize(held + kChunk);
+    got = ReadSome(fd_, bytes.data() + held, kChunk);
+    if (got < 0) Fail(errno);
+    bytes.resize(held + static_cast<std::size_t>(got));
+    ThrowIfInterrupted();
+  }
+  return bytes;
+}
+
+void InputFile::Fail(int error_number) const {
+  throw Failure(name_ + ": " + std::strerror(error_number));
 }
 
 }  // namespace common

@@ -1,22 +1,34 @@
-// The command line of a program that asks for everything in its dialogue.
+// The command lines of the programs.
 //
-// Without arguments the program runs.  "--help" (or "-h") writes the usage
-// text to standard output and "--version" (or "-V") the name and version
+// A program that asks for everything in its dialogue: without arguments the
+// program runs.  "--help" (or "-h") writes the usage text to standard output
+// and "--version" (or "-V") the name and version
 // ("logtally 1.0"), both ending with status 0.  Any other command line (an
 // unknown argument, or more than one) writes a line naming the first
 // offending argument and the usage text to standard error, status 2.  All
 // of it happens before the terminal is touched.
+//
+// A command-line tool (banklist, bankload, hitmap) reads its options as
+// getopt_long does, in any order with its operands; an error ends its run
+// with a line "name: message" on standard error (RunTool).
 #ifndef COMMON_COMMAND_LINE_H_
 #define COMMON_COMMAND_LINE_H_
 
+#include <getopt.h>
+
+#include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
 inline constexpr int kExitUsage = 2;
+// A tool's status for trouble, as cmp and diff have it.
+inline constexpr int kExitTrouble = 2;
 
 struct ProgramInfo {
   std::string_view name;
@@ -47,6 +59,80 @@ std::optional<CommandLineOutcome> ReadCommandLine(
 // output or standard error cannot take them (a full disk, a closed pipe).
 int WriteCommandLineOutcome(const ProgramInfo& program,
                             const CommandLineOutcome& outcome);
+
+// An error that ends a tool's run: "name: " and the message.
+class Failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A command line that the tool cannot follow; the report adds a pointer to
+// --help.
+class UsageFailure : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+// What a tool's command line asks for (help when both are asked for).
+enum class Asked { kWork, kHelp, kVersion };
+
+struct ToolCommandLine {
+  Asked asked = Asked::kWork;
+  std::vector<std::string> operands;  // the words that are no options
+};
+
+// Reads the options of `arguments` (without the program name): those of
+// `short_options` (getopt's letters, "b:" for one with a value) and
+// `long_options`, each handed to `take` with its value ("" for none), and
+// -h/--help and -V/--version.  A UsageFailure for an unknown option, one
+// without its value and a long one given a value it does not take.
+ToolCommandLine ReadToolOptions(
+    const std::vector<std::string>& arguments, std::string_view short_options,
+    std::span<const option> long_options,
+    const std::function<void(int option, const std::string& value)>& take);
+
+// The bank of a --bank value, a whole number from 1 to 16; a UsageFailure
+// for any other text.
+int BankOption(const std::string& text);
+
+// A line of a tool's standard error: "name: message" and a line end.
+std::string ToolLine(std::string_view name, std::string_view message);
+
+// Runs `run` for the tool `name`, the one place that catches what a tool
+// throws: the outcome then loses its standard output and gains the error's
+// line on standard error.  The run sets `subject` to what a RunError would
+// be about ("subject: File not found").  A Failure and a RunError end with
+// kExitTrouble, an Interrupted with "interrupted" and 128 + the signal.
+CommandLineOutcome RunTool(
+    std::string_view name,
+    const std::function<void(CommandLineOutcome&, std::string& subject)>& run);
+
+// Writes a tool's standard error, then its standard output, and returns its
+// status; kExitTrouble, after a line "name: write error: reason", when
+// standard output cannot take it.
+int WriteToolOutcome(std::string_view name, const CommandLineOutcome& outcome);
+
+// A file a tool reads, open until the InputFile goes (standard input stays
+// open); its errors are a Failure "name: reason".
+class InputFile {
+ public:
+  // Takes what an open of the file gave (OpenRetrying): a Failure when it
+  // failed (negative, errno set).
+  InputFile(int fd, const std::string& name);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  int fd() const { return fd_; }
+  // The rest of the file.  A signal noted (signal_flags.h) raises
+  // Interrupted after any read, also one that came as the writer closed its
+  // end, which may leave the read ending in the end rather than in EINTR.
+  std::string ReadToEnd() const;
+  [[noreturn]] void Fail(int error_number) const;
+
+ private:
+  int fd_;
+  std::string name_;
+};
 
 }  // namespace common
 

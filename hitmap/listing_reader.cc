@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#include "common/command_line.h"
 #include "common/export_line.h"
 #include "common/system_calls.h"
 #include "common/text_utils.h"
-#include "hitmap/failure.h"
 
 namespace hitmap {
 namespace {
@@ -77,22 +77,6 @@ std::size_t CompleteLinesEnd(const char* data, std::size_t size) {
   return cr != nullptr ? static_cast<std::size_t>(cr - data) + 1 : 0;
 }
 
-[[noreturn]] void FailWith(const std::string& path, int error_number) {
-  throw Failure(path + ": " + std::strerror(error_number));
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { close(fd_); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 LineKind CutListingLine(std::string_view line, ListingHit& hit) {
@@ -130,11 +114,10 @@ void ReadListingBytes(std::string_view bytes, LineCounts& counts,
 
 void ReadListingFile(const std::string& path, LineCounts& counts,
                      HitSink& sink) {
-  const Descriptor file(common::OpenRetrying(path, O_RDONLY | O_CLOEXEC));
-  if (file.fd() < 0) FailWith(path, errno);
+  const common::InputFile file(common::OpenRetrying(path, O_RDONLY), path);
   struct stat status {};
-  if (fstat(file.fd(), &status) != 0) FailWith(path, errno);
-  if (S_ISDIR(status.st_mode)) FailWith(path, EISDIR);
+  if (fstat(file.fd(), &status) != 0) file.Fail(errno);
+  if (S_ISDIR(status.st_mode)) file.Fail(EISDIR);
   if (S_ISREG(status.st_mode)) {
     posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
   }
@@ -143,7 +126,7 @@ void ReadListingFile(const std::string& path, LineCounts& counts,
   for (;;) {
     const ssize_t got = common::ReadSome(file.fd(), buffer.get() + held,
                                          kListingBlockSize - held);
-    if (got < 0) FailWith(path, errno);
+    if (got < 0) file.Fail(errno);
     std::size_t size =
         held + DropZeros(buffer.get() + held, static_cast<std::size_t>(got));
     const auto* end_of_data =

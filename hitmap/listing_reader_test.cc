@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hitmap/failure.h"
+#include "common/command_line.h"
 #include "testing/hit_line.h"
 #include "testing/scoped_temp_dir.h"
 
@@ -130,7 +130,7 @@ TEST(ListingReaderTest, AFileThatCannotBeReadIsNamed) {
     try {
       ReadListingFile(name, counts, kept);
       ADD_FAILURE() << name;
-    } catch (const Failure& failure) {
+    } catch (const common::Failure& failure) {
       EXPECT_EQ(std::string(failure.what()).rfind(std::string(name) + ": ", 0),
                 0u)
           << failure.what();

@@ -1,15 +1,14 @@
 #include "hitmap/options.h"
 
-#include <getopt.h>
-
 #include <charconv>
 #include <cstdint>
 
 #include "common/command_line.h"
-#include "hitmap/failure.h"
 
 namespace hitmap {
 namespace {
+
+using common::UsageFailure;
 
 enum LongOnly {
   kStep = 256,
@@ -27,7 +26,6 @@ enum LongOnly {
   kReport,
 };
 
-constexpr char kShortOptions[] = ":hV";
 const option kLongOptions[] = {
     {"step", required_argument, nullptr, kStep},
     {"day-start", required_argument, nullptr, kDayStart},
@@ -41,10 +39,7 @@ const option kLongOptions[] = {
     {"sort", required_argument, nullptr, kSort},
     {"csv", no_argument, nullptr, kCsv},
     {"html", required_argument, nullptr, kHtml},
-    {"report", required_argument, nullptr, kReport},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0}};
+    {"report", required_argument, nullptr, kReport}};
 
 std::optional<uint64_t> WholeNumber(const std::string& text) {
   uint64_t value = 0;
@@ -75,14 +70,6 @@ Day NightDate(const char* option, const std::string& text) {
   return *day;
 }
 
-std::string OptionName(const std::vector<char*>& argv, int short_option) {
-  const std::string word = optind > 0 ? argv[optind - 1] : "";
-  if (short_option > 0 && short_option < kStep && word.rfind("--", 0) != 0) {
-    return std::string("-") + static_cast<char>(short_option);
-  }
-  return word.substr(0, word.find('='));
-}
-
 }  // namespace
 
 std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text) {
@@ -102,109 +89,73 @@ std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text) {
 }
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {kProgramName};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
-
   Options options;
-  bool help = false;
-  bool version = false;
-  optind = 0;
-  opterr = 0;
-  for (;;) {
-    const int option =
-        getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
-    if (option == -1) break;
-    const std::string value = optarg != nullptr ? optarg : "";
-    switch (option) {
-      case kStep: {
-        const auto step = ParseDecimal(value, kKilohertz);
-        if (!step || *step <= 0) BadValue("step", value, "kHz above 0");
-        options.filter.step = *step;
-        break;
-      }
-      case kDayStart: {
-        const auto hour = WholeNumber(value);
-        if (!hour || *hour >= kHoursPerDay || value.size() > 2) {
-          BadValue("day start", value, "an hour from 0 to 23");
+  const common::ToolCommandLine line = common::ReadToolOptions(
+      arguments, "", kLongOptions, [&](int option, const std::string& value) {
+        switch (option) {
+          case kStep: {
+            const auto step = ParseDecimal(value, kKilohertz);
+            if (!step || *step <= 0) BadValue("step", value, "kHz above 0");
+            options.filter.step = *step;
+            break;
+          }
+          case kDayStart: {
+            const auto hour = WholeNumber(value);
+            if (!hour || *hour >= kHoursPerDay || value.size() > 2) {
+              BadValue("day start", value, "an hour from 0 to 23");
+            }
+            options.filter.day_start = static_cast<int>(*hour);
+            break;
+          }
+          case kFrom:
+            options.filter.from = NightDate("date", value);
+            break;
+          case kTo:
+            options.filter.to = NightDate("date", value);
+            break;
+          case kHours:
+            options.filter.hours = ParseHours(value);
+            if (!options.filter.hours) {
+              BadValue("hours", value, "HH-HH, e.g. 22-02");
+            }
+            break;
+          case kMinHits:
+            options.selection.min_hits = Number("number of hits", value, 0);
+            break;
+          case kMinNights:
+            options.selection.min_nights = Number("number of nights", value, 0);
+            break;
+          case kExclude:
+            options.exclude_file = value;
+            break;
+          case kTop:
+            options.selection.top = Number("number of channels", value, 1);
+            break;
+          case kSort: {
+            const auto key = SortKeyNamed(value);
+            if (!key) BadValue("sort", value, "hits, nights, freq or last");
+            options.selection.sort = *key;
+            break;
+          }
+          case kCsv:
+            options.csv = true;
+            break;
+          case kHtml:
+            options.html_file = value;
+            break;
+          case kReport:
+            options.report_file = value;
+            break;
         }
-        options.filter.day_start = static_cast<int>(*hour);
-        break;
-      }
-      case kFrom:
-        options.filter.from = NightDate("date", value);
-        break;
-      case kTo:
-        options.filter.to = NightDate("date", value);
-        break;
-      case kHours:
-        options.filter.hours = ParseHours(value);
-        if (!options.filter.hours) {
-          BadValue("hours", value, "HH-HH, e.g. 22-02");
-        }
-        break;
-      case kMinHits:
-        options.selection.min_hits = Number("number of hits", value, 0);
-        break;
-      case kMinNights:
-        options.selection.min_nights = Number("number of nights", value, 0);
-        break;
-      case kExclude:
-        options.exclude_file = value;
-        break;
-      case kTop:
-        options.selection.top = Number("number of channels", value, 1);
-        break;
-      case kSort: {
-        const auto key = SortKeyNamed(value);
-        if (!key) BadValue("sort", value, "hits, nights, freq or last");
-        options.selection.sort = *key;
-        break;
-      }
-      case kCsv:
-        options.csv = true;
-        break;
-      case kHtml:
-        options.html_file = value;
-        break;
-      case kReport:
-        options.report_file = value;
-        break;
-      case 'h':
-        help = true;
-        break;
-      case 'V':
-        version = true;
-        break;
-      case ':':
-        throw UsageFailure("option " + OptionName(argv, optopt) +
-                           " needs a value");
-      default: {
-        const std::string name = OptionName(argv, optopt);
-        if (optopt != 0 && name.rfind("--", 0) == 0) {
-          throw UsageFailure("option " + name + " takes no value");
-        }
-        throw UsageFailure("unknown option " + name);
-      }
-    }
-  }
-  if (help) {
-    options.action = Options::Action::kHelp;
-    return options;
-  }
-  if (version) {
-    options.action = Options::Action::kVersion;
-    return options;
-  }
+      });
+  options.asked = line.asked;
+  if (options.asked != common::Asked::kWork) return options;
   if (options.filter.from && options.filter.to &&
       *options.filter.from > *options.filter.to) {
     throw UsageFailure("--from is after --to");
   }
-  if (optind >= argc) throw UsageFailure("no listing given");
-  options.listings.assign(argv.begin() + optind, argv.begin() + argc);
+  if (line.operands.empty()) throw UsageFailure("no listing given");
+  options.listings = line.operands;
   return options;
 }
 
@@ -233,7 +184,5 @@ std::string HelpText() {
          "Exit status: 0 when it ran, 2 on a bad command line or a file that\n"
          "cannot be read or written.\n";
 }
-
-std::string VersionText() { return common::VersionText(kProgramName); }
 
 }  // namespace hitmap

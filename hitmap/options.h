@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "hitmap/selection.h"
 #include "hitmap/tally.h"
 
 namespace hitmap {
 
 struct Options {
-  enum class Action { kRun, kHelp, kVersion };
-  Action action = Action::kRun;
+  common::Asked asked = common::Asked::kWork;
   std::vector<std::string> listings;
   HitFilter filter;
   Selection selection;
@@ -45,7 +45,6 @@ Options ParseOptions(const std::vector<std::string>& arguments);
 std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text);
 
 std::string HelpText();
-std::string VersionText();
 
 }  // namespace hitmap
 

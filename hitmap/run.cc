@@ -3,11 +3,9 @@
 #include <cstring>
 
 #include "common/exclusion_rule.h"
-#include "common/run_error.h"
 #include "common/system_calls.h"
 #include "common/text_file.h"
 #include "hitmap/csv.h"
-#include "hitmap/failure.h"
 #include "hitmap/figures.h"
 #include "hitmap/html_page.h"
 #include "hitmap/options.h"
@@ -16,10 +14,6 @@
 
 namespace hitmap {
 namespace {
-
-std::string ErrorLine(const std::string& message) {
-  return std::string(kProgramName) + ": " + message + "\n";
-}
 
 std::vector<std::string> ReadExclusions(const std::string& path) {
   auto file = common::TextFile::OpenPath(path);
@@ -32,22 +26,18 @@ void ReplaceFile(const std::string& path, const std::string& contents) {
   const auto file = common::ReplacementFile::Create(path);
   const int error =
       common::WriteAll(file->fd(), contents.data(), contents.size());
-  if (error != 0) throw Failure(path + ": " + std::strerror(error));
+  if (error != 0) throw common::Failure(path + ": " + std::strerror(error));
   file->Commit();
 }
 
 // `file_in_hand`: the file being read or written, for an error report.
 void Run(const Options& options, bool utf8, std::string& file_in_hand,
          RunOutput& output) {
-  switch (options.action) {
-    case Options::Action::kHelp:
-      output.out = HelpText();
-      return;
-    case Options::Action::kVersion:
-      output.out = VersionText();
-      return;
-    case Options::Action::kRun:
-      break;
+  if (options.asked != common::Asked::kWork) {
+    output.out = options.asked == common::Asked::kHelp
+                     ? HelpText()
+                     : common::VersionText(kProgramName);
+    return;
   }
   Selection selection = options.selection;
   if (options.exclude_file) {
@@ -75,31 +65,16 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   }
   output.out = options.csv ? FormatCsv(figures) : FormatTable(figures, utf8);
   const std::string note = PassedOverNote(figures.counts);
-  if (!note.empty()) output.err += ErrorLine(note);
+  if (!note.empty()) output.err += common::ToolLine(kProgramName, note);
 }
 
 }  // namespace
 
 RunOutput RunHitmap(const std::vector<std::string>& arguments, bool utf8) {
-  RunOutput output;
-  std::string file_in_hand;
-  try {
-    Run(ParseOptions(arguments), utf8, file_in_hand, output);
-  } catch (const UsageFailure& failure) {
-    output.out.clear();
-    output.err += ErrorLine(failure.what()) + "Try '" + kProgramName +
-                  " --help' for more information.\n";
-    output.status = kExitTrouble;
-  } catch (const Failure& failure) {
-    output.out.clear();
-    output.err += ErrorLine(failure.what());
-    output.status = kExitTrouble;
-  } catch (const common::RunError& error) {
-    output.out.clear();
-    output.err += ErrorLine(file_in_hand + ": " + error.what());
-    output.status = kExitTrouble;
-  }
-  return output;
+  return common::RunTool(
+      kProgramName, [&](RunOutput& output, std::string& file_in_hand) {
+        Run(ParseOptions(arguments), utf8, file_in_hand, output);
+      });
 }
 
 }  // namespace hitmap

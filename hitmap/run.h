@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 namespace hitmap {
 
-struct RunOutput {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
+inline constexpr char kProgramName[] = "hitmap";
 
-// `utf8`: the locale's character set is UTF-8 (the table's hour strip).
-// Every error of the run ends here: one line "hitmap: message" on standard
-// error and exit status 2.
+using RunOutput = common::CommandLineOutcome;
+
+// `utf8`: the locale's character set is UTF-8 (the table's hour strip).  A
+// file that cannot be read or written and a bad command line end the run
+// (common::RunTool): one line "hitmap: message" on standard error and exit
+// status 2.
 RunOutput RunHitmap(const std::vector<std::string>& arguments, bool utf8);
 
 }  // namespace hitmap
