@@ -24,25 +24,24 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   bool csv = false;
   bool channels = false;
   bool diff = false;
-  const common::ToolCommandLine line = common::ReadToolOptions(
-      arguments, "b:", kLongOptions, [&](int option, const std::string& value) {
-        if (option == 'b') options.bank = common::BankOption(value);
-        if (option == kDiffOption) options.other_file = value;
-        csv |= option == kCsvOption;
-        channels |= option == kChannelsOption;
-        diff |= option == kDiffOption;
-      });
-  options.asked = line.asked;
+  const auto take = [&](int option, const std::string& value) {
+    if (option == 'b') options.bank = common::BankOption(value);
+    if (option == kDiffOption) options.other_file = value;
+    csv |= option == kCsvOption;
+    channels |= option == kChannelsOption;
+    diff |= option == kDiffOption;
+  };
+  const auto operands = common::ReadToolOptions(arguments, "b:", kLongOptions,
+                                                options.asked, take);
   if (options.asked != common::Asked::kWork) return options;
   if (csv && diff) {
     throw UsageFailure("--csv and --diff cannot be used together");
   }
   if (channels && !csv) throw UsageFailure("--channels needs --csv");
-  if (line.operands.size() > 1) {
+  if (operands.size() > 1) {
     throw UsageFailure("more than one bank file given");
   }
-  options.bank_file =
-      line.operands.empty() ? common::kBankFileName : line.operands[0];
+  options.bank_file = operands.empty() ? common::kBankFileName : operands[0];
   if (csv) {
     options.action =
         channels ? Options::Action::kChannelListCsv : Options::Action::kCsv;

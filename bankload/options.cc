@@ -26,34 +26,32 @@ CsvLayout ParseFormat(const std::string& text) {
 Options ParseOptions(const std::vector<std::string>& arguments) {
   using common::UsageFailure;
   Options options;
-  const common::ToolCommandLine line =
-      common::ReadToolOptions(arguments, "b:nm", kLongOptions,
-                              [&](int option, const std::string& value) {
-                                switch (option) {
-                                  case 'b':
-                                    options.bank = common::BankOption(value);
-                                    break;
-                                  case 'n':
-                                    options.dry_run = true;
-                                    break;
-                                  case 'm':
-                                    options.merge = true;
-                                    break;
-                                  case kFormatOption:
-                                    options.layout = ParseFormat(value);
-                                    break;
-                                }
-                              });
-  options.asked = line.asked;
+  const auto take = [&](int option, const std::string& value) {
+    switch (option) {
+      case 'b':
+        options.bank = common::BankOption(value);
+        break;
+      case 'n':
+        options.dry_run = true;
+        break;
+      case 'm':
+        options.merge = true;
+        break;
+      case kFormatOption:
+        options.layout = ParseFormat(value);
+        break;
+    }
+  };
+  const auto operands = common::ReadToolOptions(arguments, "b:nm", kLongOptions,
+                                                options.asked, take);
   if (options.asked != common::Asked::kWork) return options;
   if (options.bank == 0) throw UsageFailure("no bank given (--bank N)");
-  if (line.operands.empty()) throw UsageFailure("no CSV file given");
-  if (line.operands.size() > 2) {
+  if (operands.empty()) throw UsageFailure("no CSV file given");
+  if (operands.size() > 2) {
     throw UsageFailure("more than one bank file given");
   }
-  options.csv_file = line.operands[0];
-  options.bank_file =
-      line.operands.size() > 1 ? line.operands[1] : common::kBankFileName;
+  options.csv_file = operands[0];
+  options.bank_file = operands.size() > 1 ? operands[1] : common::kBankFileName;
   return options;
 }
 

@@ -26,15 +26,17 @@ bool IsVersion(std::string_view argument) {
   return argument == "--version" || argument == "-V";
 }
 
-// Writes `out` to standard output; false, after a line "name: write error:
-// reason" on standard error, when it cannot.
-bool WriteStandardOutput(std::string_view name, const std::string& out) {
-  const int error = WriteAll(STDOUT_FILENO, out.data(), out.size());
-  if (error == 0) return true;
+// WriteCommandLineOutcome, with `failed` for a failed write.
+int WriteOutcome(std::string_view name, const CommandLineOutcome& outcome,
+                 int failed) {
+  WriteAll(STDERR_FILENO, outcome.err.data(), outcome.err.size());
+  const int error =
+      WriteAll(STDOUT_FILENO, outcome.out.data(), outcome.out.size());
+  if (error == 0) return outcome.status;
   const std::string message =
       ToolLine(name, std::string("write error: ") + std::strerror(error));
   WriteAll(STDERR_FILENO, message.data(), message.size());
-  return false;
+  return failed;
 }
 
 }  // namespace
@@ -80,14 +82,12 @@ std::optional<CommandLineOutcome> ReadCommandLine(
 
 int WriteCommandLineOutcome(const ProgramInfo& program,
                             const CommandLineOutcome& outcome) {
-  if (!WriteStandardOutput(program.name, outcome.out)) return 1;
-  WriteAll(STDERR_FILENO, outcome.err.data(), outcome.err.size());
-  return outcome.status;
+  return WriteOutcome(program.name, outcome, 1);
 }
 
-ToolCommandLine ReadToolOptions(
+std::vector<std::string> ReadToolOptions(
     const std::vector<std::string>& arguments, std::string_view short_options,
-    std::span<const option> long_options,
+    std::span<const option> long_options, Asked& asked,
     const std::function<void(int option, const std::string& value)>& take) {
   // getopt_long works on a writable argv of C strings.
   std::vector<std::string> words = {""};
@@ -101,22 +101,21 @@ ToolCommandLine ReadToolOptions(
   longs.push_back({"help", no_argument, nullptr, 'h'});
   longs.push_back({"version", no_argument, nullptr, 'V'});
   longs.push_back({nullptr, 0, nullptr, 0});
-  bool help = false;
-  bool version = false;
+  asked = Asked::kWork;
   optind = 0;  // a fresh scan, also when called before
   opterr = 0;  // the messages are ours
   for (int got; (got = getopt_long(argc, argv.data(), letters.c_str(),
                                    longs.data(), nullptr)) != -1;) {
-    // The option as the operator wrote it: getopt_long has moved past the
-    // word of a long one, and optopt is its letter (256 and above: a long
-    // one without a letter; 0: one it does not know).
+    // The option as written: getopt_long has moved past a long one's word;
+    // optopt is its letter (0: unknown; 256 and above: a long one's code).
     const std::string word = argv[optind - 1];
     const bool letter = optopt > 0 && optopt < 256 && !word.starts_with("--");
     const std::string name = letter
                                  ? std::string("-") + static_cast<char>(optopt)
                                  : word.substr(0, word.find('='));
     if (got == 'h' || got == 'V') {
-      (got == 'h' ? help : version) = true;
+      if (asked != Asked::kHelp)
+        asked = got == 'h' ? Asked::kHelp : Asked::kVersion;
     } else if (got == ':') {
       throw UsageFailure("option " + name + " needs a value");
     } else if (got != '?') {
@@ -128,10 +127,7 @@ ToolCommandLine ReadToolOptions(
       throw UsageFailure("unknown option " + name);
     }
   }
-  return {.asked = help      ? Asked::kHelp
-                   : version ? Asked::kVersion
-                             : Asked::kWork,
-          .operands = {argv.begin() + optind, argv.begin() + argc}};
+  return {argv.begin() + optind, argv.begin() + argc};
 }
 
 int BankOption(const std::string& text) {
@@ -175,8 +171,7 @@ CommandLineOutcome RunTool(
 }
 
 int WriteToolOutcome(std::string_view name, const CommandLineOutcome& outcome) {
-  WriteAll(STDERR_FILENO, outcome.err.data(), outcome.err.size());
-  return WriteStandardOutput(name, outcome.out) ? outcome.status : kExitTrouble;
+  return WriteOutcome(name, outcome, kExitTrouble);
 }
 
 InputFile::InputFile(int fd, const std::string& name) : fd_(fd) {

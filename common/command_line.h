@@ -55,40 +55,33 @@ std::string UsageText(const ProgramInfo& program);
 std::optional<CommandLineOutcome> ReadCommandLine(
     const ProgramInfo& program, std::span<const char* const> arguments);
 
-// Writes the outcome's texts and returns its status; 1 when standard
-// output or standard error cannot take them (a full disk, a closed pipe).
+// Writes the outcome's standard error, then its standard output, and
+// returns its status; 1, after a line "name: write error: reason", when
+// standard output cannot take its text (a full disk, a closed pipe).
 int WriteCommandLineOutcome(const ProgramInfo& program,
                             const CommandLineOutcome& outcome);
 
 // An error that ends a tool's run: "name: " and the message.
-class Failure : public std::runtime_error {
- public:
+struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-// A command line that the tool cannot follow; the report adds a pointer to
+// A command line that the tool cannot follow: the report adds a pointer to
 // --help.
-class UsageFailure : public Failure {
- public:
+struct UsageFailure : Failure {
   using Failure::Failure;
 };
 
 // What a tool's command line asks for (help when both are asked for).
 enum class Asked { kWork, kHelp, kVersion };
 
-struct ToolCommandLine {
-  Asked asked = Asked::kWork;
-  std::vector<std::string> operands;  // the words that are no options
-};
-
-// Reads the options of `arguments` (without the program name): those of
-// `short_options` (getopt's letters, "b:" for one with a value) and
-// `long_options`, each handed to `take` with its value ("" for none), and
-// -h/--help and -V/--version.  A UsageFailure for an unknown option, one
-// without its value and a long one given a value it does not take.
-ToolCommandLine ReadToolOptions(
+// The operands of `arguments` (the words behind the program name that are
+// no options).  Each option of `short_options` (getopt's letters) and
+// `long_options` goes to `take` with its value ("" for none), -h/--help and
+// -V/--version to `asked`; an unknown option, one without its value and a
+// long one given a value it does not take are a UsageFailure.
+std::vector<std::string> ReadToolOptions(
     const std::vector<std::string>& arguments, std::string_view short_options,
-    std::span<const option> long_options,
+    std::span<const option> long_options, Asked& asked,
     const std::function<void(int option, const std::string& value)>& take);
 
 // The bank of a --bank value, a whole number from 1 to 16; a UsageFailure
@@ -99,29 +92,25 @@ int BankOption(const std::string& text);
 std::string ToolLine(std::string_view name, std::string_view message);
 
 // Runs `run` for the tool `name`, the one place that catches what a tool
-// throws: the outcome then loses its standard output and gains the error's
-// line on standard error.  The run sets `subject` to what a RunError would
-// be about ("subject: File not found").  A Failure and a RunError end with
-// kExitTrouble, an Interrupted with "interrupted" and 128 + the signal.
+// throws; the outcome then loses its standard output and gains the error's
+// line on standard error: a Failure's message, or "subject: " and a
+// RunError's (kExitTrouble), or "interrupted" (128 + the signal's number).
 CommandLineOutcome RunTool(
     std::string_view name,
     const std::function<void(CommandLineOutcome&, std::string& subject)>& run);
 
-// Writes a tool's standard error, then its standard output, and returns its
-// status; kExitTrouble, after a line "name: write error: reason", when
-// standard output cannot take it.
+// WriteCommandLineOutcome for a tool: kExitTrouble when standard output
+// cannot take its text.
 int WriteToolOutcome(std::string_view name, const CommandLineOutcome& outcome);
 
-// A file a tool reads, open until the InputFile goes (standard input stays
-// open); its errors are a Failure "name: reason".
+// A file a tool reads, open until the InputFile goes (but standard input);
+// `fd` is what its open gave (OpenRetrying), and every error, also a failed
+// open, a Failure "name: reason".
 class InputFile {
  public:
-  // Takes what an open of the file gave (OpenRetrying): a Failure when it
-  // failed (negative, errno set).
   InputFile(int fd, const std::string& name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
   int fd() const { return fd_; }
   // The rest of the file.  A signal noted (signal_flags.h) raises
   // Interrupted after any read, also one that came as the writer closed its
@@ -130,7 +119,7 @@ class InputFile {
   [[noreturn]] void Fail(int error_number) const;
 
  private:
-  int fd_;
+  const int fd_;
   std::string name_;
 };
 

@@ -1,8 +1,10 @@
 #include "common/run_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 
 namespace common {
@@ -56,34 +58,20 @@ const char* RunError::what() const noexcept {
 }
 
 ErrorKind ErrorKindFromErrno(int error_number) {
-  switch (error_number) {
-    case ENOENT:
-      return ErrorKind::kFileNotFound;
-    case ENOTDIR:
-      return ErrorKind::kPathNotFound;
-    case EACCES:
-    case EPERM:
-      return ErrorKind::kPermissionDenied;
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-    // The reader of a pipe has gone: the output is there no more.
-    case EPIPE:
-      return ErrorKind::kPathFileAccessError;
-    case ENAMETOOLONG:
-      return ErrorKind::kBadFileName;
-    case EMFILE:
-    case ENFILE:
-      return ErrorKind::kTooManyFiles;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return ErrorKind::kDiskFull;
-    case ENOMEM:
-      return ErrorKind::kOutOfMemory;
-    default:
-      return ErrorKind::kDeviceIoError;
-  }
+  using enum ErrorKind;
+  const auto in = [error_number](std::initializer_list<int> numbers) {
+    return std::ranges::find(numbers, error_number) != numbers.end();
+  };
+  if (in({ENOENT})) return kFileNotFound;
+  if (in({ENOTDIR})) return kPathNotFound;
+  if (in({EACCES, EPERM})) return kPermissionDenied;
+  // EPIPE: the reader of a pipe has gone, the output is there no more.
+  if (in({EISDIR, EROFS, ETXTBSY, EPIPE})) return kPathFileAccessError;
+  if (in({ENAMETOOLONG})) return kBadFileName;
+  if (in({EMFILE, ENFILE})) return kTooManyFiles;
+  if (in({ENOSPC, EDQUOT, EFBIG})) return kDiskFull;
+  if (in({ENOMEM})) return kOutOfMemory;
+  return kDeviceIoError;
 }
 
 }  // namespace common

@@ -90,72 +90,72 @@ std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text) {
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
-  const common::ToolCommandLine line = common::ReadToolOptions(
-      arguments, "", kLongOptions, [&](int option, const std::string& value) {
-        switch (option) {
-          case kStep: {
-            const auto step = ParseDecimal(value, kKilohertz);
-            if (!step || *step <= 0) BadValue("step", value, "kHz above 0");
-            options.filter.step = *step;
-            break;
-          }
-          case kDayStart: {
-            const auto hour = WholeNumber(value);
-            if (!hour || *hour >= kHoursPerDay || value.size() > 2) {
-              BadValue("day start", value, "an hour from 0 to 23");
-            }
-            options.filter.day_start = static_cast<int>(*hour);
-            break;
-          }
-          case kFrom:
-            options.filter.from = NightDate("date", value);
-            break;
-          case kTo:
-            options.filter.to = NightDate("date", value);
-            break;
-          case kHours:
-            options.filter.hours = ParseHours(value);
-            if (!options.filter.hours) {
-              BadValue("hours", value, "HH-HH, e.g. 22-02");
-            }
-            break;
-          case kMinHits:
-            options.selection.min_hits = Number("number of hits", value, 0);
-            break;
-          case kMinNights:
-            options.selection.min_nights = Number("number of nights", value, 0);
-            break;
-          case kExclude:
-            options.exclude_file = value;
-            break;
-          case kTop:
-            options.selection.top = Number("number of channels", value, 1);
-            break;
-          case kSort: {
-            const auto key = SortKeyNamed(value);
-            if (!key) BadValue("sort", value, "hits, nights, freq or last");
-            options.selection.sort = *key;
-            break;
-          }
-          case kCsv:
-            options.csv = true;
-            break;
-          case kHtml:
-            options.html_file = value;
-            break;
-          case kReport:
-            options.report_file = value;
-            break;
+  const auto take = [&](int option, const std::string& value) {
+    switch (option) {
+      case kStep: {
+        const auto step = ParseDecimal(value, kKilohertz);
+        if (!step || *step <= 0) BadValue("step", value, "kHz above 0");
+        options.filter.step = *step;
+        break;
+      }
+      case kDayStart: {
+        const auto hour = WholeNumber(value);
+        if (!hour || *hour >= kHoursPerDay || value.size() > 2) {
+          BadValue("day start", value, "an hour from 0 to 23");
         }
-      });
-  options.asked = line.asked;
+        options.filter.day_start = static_cast<int>(*hour);
+        break;
+      }
+      case kFrom:
+        options.filter.from = NightDate("date", value);
+        break;
+      case kTo:
+        options.filter.to = NightDate("date", value);
+        break;
+      case kHours:
+        options.filter.hours = ParseHours(value);
+        if (!options.filter.hours) {
+          BadValue("hours", value, "HH-HH, e.g. 22-02");
+        }
+        break;
+      case kMinHits:
+        options.selection.min_hits = Number("number of hits", value, 0);
+        break;
+      case kMinNights:
+        options.selection.min_nights = Number("number of nights", value, 0);
+        break;
+      case kExclude:
+        options.exclude_file = value;
+        break;
+      case kTop:
+        options.selection.top = Number("number of channels", value, 1);
+        break;
+      case kSort: {
+        const auto key = SortKeyNamed(value);
+        if (!key) BadValue("sort", value, "hits, nights, freq or last");
+        options.selection.sort = *key;
+        break;
+      }
+      case kCsv:
+        options.csv = true;
+        break;
+      case kHtml:
+        options.html_file = value;
+        break;
+      case kReport:
+        options.report_file = value;
+        break;
+    }
+  };
+  const auto operands =
+      common::ReadToolOptions(arguments, "", kLongOptions, options.asked, take);
   if (options.asked != common::Asked::kWork) return options;
   if (options.filter.from && options.filter.to &&
       *options.filter.from > *options.filter.to) {
     throw UsageFailure("--from is after --to");
   }
-  if (line.operands.empty()) throw UsageFailure("no listing given");
-  options.listings = line.operands;
+  if (operands.empty()) throw UsageFailure("no listing given");
+  options.listings = operands;
   return options;
 }
 
