@@ -6,12 +6,9 @@
 #include "common/system_calls.h"
 
 namespace banklist {
-namespace {
 
 constexpr uint64_t kRecordsInBanks =
     static_cast<uint64_t>(common::kBanks) * common::kChannelsPerBank;
-
-}  // namespace
 
 BankImage ReadBankImage(const std::string& name) {
   const common::InputFile file(

@@ -38,9 +38,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     throw UsageFailure("--csv and --diff cannot be used together");
   }
   if (channels && !csv) throw UsageFailure("--channels needs --csv");
-  if (operands.size() > 1) {
-    throw UsageFailure("more than one bank file given");
-  }
+  if (operands.size() > 1) throw UsageFailure("more than one bank file given");
   options.bank_file = operands.empty() ? common::kBankFileName : operands[0];
   if (csv) {
     options.action =

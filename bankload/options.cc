@@ -47,9 +47,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   if (options.asked != common::Asked::kWork) return options;
   if (options.bank == 0) throw UsageFailure("no bank given (--bank N)");
   if (operands.empty()) throw UsageFailure("no CSV file given");
-  if (operands.size() > 2) {
-    throw UsageFailure("more than one bank file given");
-  }
+  if (operands.size() > 2) throw UsageFailure("more than one bank file given");
   options.csv_file = operands[0];
   options.bank_file = operands.size() > 1 ? operands[1] : common::kBankFileName;
   return options;

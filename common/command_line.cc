@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -24,19 +25,6 @@ bool IsHelp(std::string_view argument) {
 
 bool IsVersion(std::string_view argument) {
   return argument == "--version" || argument == "-V";
-}
-
-// WriteCommandLineOutcome, with `failed` for a failed write.
-int WriteOutcome(std::string_view name, const CommandLineOutcome& outcome,
-                 int failed) {
-  WriteAll(STDERR_FILENO, outcome.err.data(), outcome.err.size());
-  const int error =
-      WriteAll(STDOUT_FILENO, outcome.out.data(), outcome.out.size());
-  if (error == 0) return outcome.status;
-  const std::string message =
-      ToolLine(name, std::string("write error: ") + std::strerror(error));
-  WriteAll(STDERR_FILENO, message.data(), message.size());
-  return failed;
 }
 
 }  // namespace
@@ -63,15 +51,13 @@ std::optional<CommandLineOutcome> ReadCommandLine(
     const ProgramInfo& program, std::span<const char* const> arguments) {
   if (arguments.empty()) return std::nullopt;
   const std::string_view first = arguments.front();
-  if (arguments.size() == 1 && IsHelp(first)) {
-    return CommandLineOutcome{
-        .status = 0, .out = UsageText(program), .err = {}};
-  }
-  if (arguments.size() == 1 && IsVersion(first)) {
-    return CommandLineOutcome{
-        .status = 0, .out = VersionText(program.name), .err = {}};
-  }
   const bool known = IsHelp(first) || IsVersion(first);
+  if (arguments.size() == 1 && known) {
+    return CommandLineOutcome{
+        .status = 0,
+        .out = IsHelp(first) ? UsageText(program) : VersionText(program.name),
+        .err = {}};
+  }
   const std::string_view offending = known ? arguments[1] : first;
   return CommandLineOutcome{
       .status = kExitUsage,
@@ -82,7 +68,7 @@ std::optional<CommandLineOutcome> ReadCommandLine(
 
 int WriteCommandLineOutcome(const ProgramInfo& program,
                             const CommandLineOutcome& outcome) {
-  return WriteOutcome(program.name, outcome, 1);
+  return WriteToolOutcome(program.name, outcome, 1);
 }
 
 std::vector<std::string> ReadToolOptions(
@@ -111,11 +97,10 @@ std::vector<std::string> ReadToolOptions(
     const std::string word = argv[optind - 1];
     const bool letter = optopt > 0 && optopt < 256 && !word.starts_with("--");
     const std::string name = letter
-                                 ? std::string("-") + static_cast<char>(optopt)
+                                 ? std::string{'-', static_cast<char>(optopt)}
                                  : word.substr(0, word.find('='));
     if (got == 'h' || got == 'V') {
-      if (asked != Asked::kHelp)
-        asked = got == 'h' ? Asked::kHelp : Asked::kVersion;
+      asked = std::max(asked, got == 'h' ? Asked::kHelp : Asked::kVersion);
     } else if (got == ':') {
       throw UsageFailure("option " + name + " needs a value");
     } else if (got != '?') {
@@ -149,29 +134,37 @@ CommandLineOutcome RunTool(
     const std::function<void(CommandLineOutcome&, std::string& subject)>& run) {
   CommandLineOutcome outcome;
   std::string subject;
-  std::string message;
-  int status = kExitTrouble;
+  const auto report = [&](const std::string& message,
+                          int status = kExitTrouble) {
+    return CommandLineOutcome{.status = status,
+                              .out = {},
+                              .err = outcome.err + ToolLine(name, message)};
+  };
   try {
     run(outcome, subject);
-    return outcome;
   } catch (const UsageFailure& failure) {
-    message = failure.what() + ("\nTry '" + std::string(name) +
-                                " --help' for more information.");
+    return report(failure.what() + ("\nTry '" + std::string(name) +
+                                    " --help' for more information."));
   } catch (const Failure& failure) {
-    message = failure.what();
+    return report(failure.what());
   } catch (const RunError& error) {
-    message = subject + ": " + error.what();
+    return report(subject + ": " + error.what());
   } catch (const Interrupted& interrupted) {
-    message = "interrupted";
-    status = 128 + interrupted.signal_number();
+    return report("interrupted", 128 + interrupted.signal_number());
   }
-  return {.status = status,
-          .out = {},
-          .err = outcome.err + ToolLine(name, message)};
+  return outcome;
 }
 
-int WriteToolOutcome(std::string_view name, const CommandLineOutcome& outcome) {
-  return WriteOutcome(name, outcome, kExitTrouble);
+int WriteToolOutcome(std::string_view name, const CommandLineOutcome& outcome,
+                     int failed) {
+  WriteAll(STDERR_FILENO, outcome.err.data(), outcome.err.size());
+  const int error =
+      WriteAll(STDOUT_FILENO, outcome.out.data(), outcome.out.size());
+  if (error == 0) return outcome.status;
+  const std::string message =
+      ToolLine(name, std::string("write error: ") + std::strerror(error));
+  WriteAll(STDERR_FILENO, message.data(), message.size());
+  return failed;
 }
 
 InputFile::InputFile(int fd, const std::string& name) : fd_(fd) {
@@ -185,17 +178,15 @@ InputFile::~InputFile() {
 }
 
 std::string InputFile::ReadToEnd() const {
-  constexpr std::size_t kChunk = 64 * 1024;
   std::string bytes;
-  for (ssize_t got = -1; got != 0;) {
-    const std::size_t held = bytes.size();
-    bytes.resize(held + kChunk);
-    got = ReadSome(fd_, bytes.data() + held, kChunk);
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t got = ReadSome(fd_, chunk, sizeof chunk);
     if (got < 0) Fail(errno);
-    bytes.resize(held + static_cast<std::size_t>(got));
     ThrowIfInterrupted();
+    if (got == 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(got));
   }
-  return bytes;
 }
 
 void InputFile::Fail(int error_number) const {

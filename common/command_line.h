@@ -60,19 +60,21 @@ std::optional<CommandLineOutcome> ReadCommandLine(
 // standard output cannot take its text (a full disk, a closed pipe).
 int WriteCommandLineOutcome(const ProgramInfo& program,
                             const CommandLineOutcome& outcome);
+// The same for a tool, `failed` for a failed write.
+int WriteToolOutcome(std::string_view name, const CommandLineOutcome& outcome,
+                     int failed = kExitTrouble);
 
 // An error that ends a tool's run: "name: " and the message.
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-// A command line that the tool cannot follow: the report adds a pointer to
-// --help.
+// A command line the tool cannot follow: the report points to --help.
 struct UsageFailure : Failure {
   using Failure::Failure;
 };
 
-// What a tool's command line asks for (help when both are asked for).
-enum class Asked { kWork, kHelp, kVersion };
+// What a tool's command line asks for, in rising precedence.
+enum class Asked { kWork, kVersion, kHelp };
 
 // The operands of `arguments` (the words behind the program name that are
 // no options).  Each option of `short_options` (getopt's letters) and
@@ -84,8 +86,7 @@ std::vector<std::string> ReadToolOptions(
     std::span<const option> long_options, Asked& asked,
     const std::function<void(int option, const std::string& value)>& take);
 
-// The bank of a --bank value, a whole number from 1 to 16; a UsageFailure
-// for any other text.
+// The bank of a --bank value, 1 to 16; a UsageFailure for any other text.
 int BankOption(const std::string& text);
 
 // A line of a tool's standard error: "name: message" and a line end.
@@ -99,22 +100,17 @@ CommandLineOutcome RunTool(
     std::string_view name,
     const std::function<void(CommandLineOutcome&, std::string& subject)>& run);
 
-// WriteCommandLineOutcome for a tool: kExitTrouble when standard output
-// cannot take its text.
-int WriteToolOutcome(std::string_view name, const CommandLineOutcome& outcome);
-
-// A file a tool reads, open until the InputFile goes (but standard input);
-// `fd` is what its open gave (OpenRetrying), and every error, also a failed
-// open, a Failure "name: reason".
+// A file a tool reads, open until the InputFile goes (but standard input),
+// from what its open gave (OpenRetrying); an error, also of the open, is a
+// Failure "name: reason".
 class InputFile {
  public:
   InputFile(int fd, const std::string& name);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   int fd() const { return fd_; }
-  // The rest of the file.  A signal noted (signal_flags.h) raises
-  // Interrupted after any read, also one that came as the writer closed its
-  // end, which may leave the read ending in the end rather than in EINTR.
+  // The rest of the file.  A signal noted raises Interrupted after any read:
+  // one as the writer closes its end may end the read in the end, not EINTR.
   std::string ReadToEnd() const;
   [[noreturn]] void Fail(int error_number) const;
 

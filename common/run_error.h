@@ -77,13 +77,12 @@ class Interrupted : public std::exception {
   bool at_keyboard_;
 };
 
-// Maps an errno value of a failed system call onto an error kind:
-// ENOENT "File not found", ENOTDIR "Path not found", EACCES/EPERM
-// "Permission denied", EISDIR/EROFS/ETXTBSY/EPIPE (a pipe whose reader has
-// gone) "Path/File access error",
-// ENAMETOOLONG "Bad file name", EMFILE/ENFILE "Too many files",
-// ENOSPC/EDQUOT/EFBIG "Disk full", ENOMEM "Out of memory", anything else
-// "Device I/O error".
+// Maps an errno value of a failed system call onto an error kind: ENOENT
+// "File not found", ENOTDIR "Path not found", EACCES/EPERM "Permission
+// denied", EISDIR/EROFS/ETXTBSY/EPIPE (a pipe whose reader has gone)
+// "Path/File access error", ENAMETOOLONG "Bad file name", EMFILE/ENFILE
+// "Too many files", ENOSPC/EDQUOT/EFBIG "Disk full", ENOMEM "Out of
+// memory", anything else "Device I/O error".
 ErrorKind ErrorKindFromErrno(int error_number);
 
 }  // namespace common
