@@ -87,7 +87,6 @@ std::vector<std::string> ReadToolOptions(
   longs.push_back({"help", no_argument, nullptr, 'h'});
   longs.push_back({"version", no_argument, nullptr, 'V'});
   longs.push_back({nullptr, 0, nullptr, 0});
-  asked = Asked::kWork;
   optind = 0;  // a fresh scan, also when called before
   opterr = 0;  // the messages are ours
   for (int got; (got = getopt_long(argc, argv.data(), letters.c_str(),
@@ -116,17 +115,13 @@ std::vector<std::string> ReadToolOptions(
 }
 
 int BankOption(const std::string& text) {
-  int bank = 0;
+  int bank = 0;  // stays 0 for a text that is no number or too large
   const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, bank);
-  if (error != std::errc() || stop != end || bank < 1 || bank > kBanks) {
+  if (std::from_chars(text.data(), end, bank).ptr != end || bank < 1 ||
+      bank > kBanks) {
     throw UsageFailure("invalid bank '" + text + "' (banks are 1 to 16)");
   }
   return bank;
-}
-
-std::string ToolLine(std::string_view name, std::string_view message) {
-  return std::string(name) + ": " + std::string(message) + "\n";
 }
 
 CommandLineOutcome RunTool(

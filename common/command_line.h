@@ -1,12 +1,10 @@
-// The command lines of the programs.
-//
-// A program that asks for everything in its dialogue: without arguments the
-// program runs.  "--help" (or "-h") writes the usage text to standard output
-// and "--version" (or "-V") the name and version
-// ("logtally 1.0"), both ending with status 0.  Any other command line (an
-// unknown argument, or more than one) writes a line naming the first
-// offending argument and the usage text to standard error, status 2.  All
-// of it happens before the terminal is touched.
+// A program that asks for everything in its dialogue runs without
+// arguments.  "--help" (or "-h") writes the usage text to standard output
+// and "--version" (or "-V") the name and version ("logtally 1.0"), both
+// ending with status 0.  Any other command line (an unknown argument, or
+// more than one) writes a line naming the first offending argument and the
+// usage text to standard error, status 2.  All of it happens before the
+// terminal is touched.
 //
 // A command-line tool (banklist, bankload, hitmap) reads its options as
 // getopt_long does, in any order with its operands; an error ends its run
@@ -76,11 +74,10 @@ struct UsageFailure : Failure {
 // What a tool's command line asks for, in rising precedence.
 enum class Asked { kWork, kVersion, kHelp };
 
-// The operands of `arguments` (the words behind the program name that are
-// no options).  Each option of `short_options` (getopt's letters) and
-// `long_options` goes to `take` with its value ("" for none), -h/--help and
-// -V/--version to `asked`; an unknown option, one without its value and a
-// long one given a value it does not take are a UsageFailure.
+// The operands of `arguments` (behind the program name): each option of
+// `short_options` (getopt's letters) and `long_options` goes to `take` with
+// its value ("" for none), -h/--help and -V/--version raise `asked`.  A
+// UsageFailure for an unknown option, a missing value or an unwanted one.
 std::vector<std::string> ReadToolOptions(
     const std::vector<std::string>& arguments, std::string_view short_options,
     std::span<const option> long_options, Asked& asked,
@@ -90,7 +87,9 @@ std::vector<std::string> ReadToolOptions(
 int BankOption(const std::string& text);
 
 // A line of a tool's standard error: "name: message" and a line end.
-std::string ToolLine(std::string_view name, std::string_view message);
+inline std::string ToolLine(std::string_view name, std::string_view message) {
+  return std::string(name) + ": " + std::string(message) + "\n";
+}
 
 // Runs `run` for the tool `name`, the one place that catches what a tool
 // throws; the outcome then loses its standard output and gains the error's
@@ -101,8 +100,7 @@ CommandLineOutcome RunTool(
     const std::function<void(CommandLineOutcome&, std::string& subject)>& run);
 
 // A file a tool reads, open until the InputFile goes (but standard input),
-// from what its open gave (OpenRetrying); an error, also of the open, is a
-// Failure "name: reason".
+// from what its open gave (OpenRetrying); any error a Failure "name: why".
 class InputFile {
  public:
   InputFile(int fd, const std::string& name);
