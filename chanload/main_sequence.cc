@@ -4,7 +4,6 @@
 
 #include "common/bank_file.h"
 #include "common/bank_record.h"
-#include "common/byte_sink.h"
 #include "common/directory.h"
 #include "common/number_text.h"
 #include "common/output_target.h"
@@ -113,13 +112,7 @@ void RunChanload(common::Console& console) {
         FillBank(console, *report, bank_file, bank);
         report->Close();
       },
-      // The whole screen is out before the files take their names: a
-      // screen that cannot be written ends the run with every file as it
-      // was.
-      [&console] {
-        console.Finish();
-        common::ThrowIfOutputFailed();
-      });
+      [&console] { console.FinishChecked(); });
 }
 
 }  // namespace chanload

@@ -105,11 +105,7 @@ void BankFile::Commit(const std::function<void()>& before_renames) {
     if (error != 0) throw RunError(ErrorKindFromErrno(error));
   }
   const std::unique_ptr<ReplacementFile> bank = file_->CloseUncommitted();
-  if (backup != nullptr) {
-    CommitTogether({backup.get(), bank.get()}, before_renames);
-  } else {
-    CommitTogether({bank.get()}, before_renames);
-  }
+  CommitTogether({backup.get(), bank.get()}, before_renames);
   lock_.Release();
 }
 

@@ -77,6 +77,11 @@ void Console::BeforeRead() {
   ThrowIfOutputFailed();
 }
 
+void Console::FinishChecked() {
+  Finish();
+  ThrowIfOutputFailed();
+}
+
 void Console::ShowBreak() {
   screen_.Write("*Break*");
   Flush();

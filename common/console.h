@@ -72,6 +72,9 @@ class Console : public OutputTarget {
   // The program is about to end: shows the model and leaves the terminal so
   // that the shell's prompt starts on a line of its own.
   void Finish() { display_.Finish(screen_); }
+  // Finish, then ThrowIfOutputFailed (byte_sink.h): a run whose screen
+  // could not be written neither succeeds nor gives its files their names.
+  void FinishChecked();
 
   // The error report's wait: a short pause, keys already typed discarded,
   // then one key, not shown.

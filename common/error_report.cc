@@ -38,14 +38,21 @@ void Guarded(const Step& step) {
   }
 }
 
-// At a terminal the operator reads the report before the screen is left.
-void WaitForKey(Console& console) {
-  Guarded([&console] {
-    console.WriteLineEnd();
-    console.WriteBytes(kHitAnyKey);
-    console.WaitForAnyKey();
-    console.WriteLineEnd();
-  });
+// The way out after an error or a signal: every file closed (a file being
+// rewritten keeps its old contents), with `wait` a key waited for, so that
+// the operator at a terminal reads the report before the screen is left.
+int End(Console& console, bool wait, int status) {
+  CloseAllFilesQuietly();
+  if (wait) {
+    Guarded([&console] {
+      console.WriteLineEnd();
+      console.WriteBytes(kHitAnyKey);
+      console.WaitForAnyKey();
+      console.WriteLineEnd();
+    });
+  }
+  Guarded([&console] { console.Finish(); });
+  return status;
 }
 
 int ReportError(const RunError& error, std::string_view module_name,
@@ -56,15 +63,12 @@ int ReportError(const RunError& error, std::string_view module_name,
     console.WriteLineEnd();
     console.Flush();
   });
-  CloseAllFilesQuietly();
   // The screen output failed: the message goes where it can be read.
   if (OutputFailure() != 0) {
     const std::string line = ReportLine(error, module_name) + "\n";
     WriteAll(STDERR_FILENO, line.data(), line.size());
   }
-  if (interactive) WaitForKey(console);
-  Guarded([&console] { console.Finish(); });
-  return kExitError;
+  return End(console, interactive, kExitError);
 }
 
 }  // namespace
@@ -74,9 +78,7 @@ int RunProgram(std::string_view module_name, Console& console, bool interactive,
   try {
     main_sequence();
     CloseAllFiles();
-    console.Finish();
-    // What the operator was shown never arrived: not a success.
-    ThrowIfOutputFailed();
+    console.FinishChecked();
     return kExitOk;
   } catch (const RunError& error) {
     return ReportError(error, module_name, console, interactive);
@@ -85,10 +87,8 @@ int RunProgram(std::string_view module_name, Console& console, bool interactive,
                        interactive);
   } catch (const Interrupted& interrupted) {
     if (interrupted.at_keyboard()) Guarded([&console] { console.ShowBreak(); });
-    CloseAllFilesQuietly();
-    if (interactive && interrupted.at_keyboard()) WaitForKey(console);
-    Guarded([&console] { console.Finish(); });
-    return kSignalExitBase + interrupted.signal_number();
+    return End(console, interactive && interrupted.at_keyboard(),
+               kSignalExitBase + interrupted.signal_number());
   }
 }
 

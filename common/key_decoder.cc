@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "common/code_page.h"
 
@@ -71,21 +70,20 @@ Key KeyOfTildeNumber(int number) {
   return Key{};
 }
 
-// Numbers of a parameter string "1;5"; nothing when it holds other bytes
-// (private markers such as "?" or "<").  An empty field is 0.
-std::optional<std::vector<int>> Parameters(std::string_view text) {
-  std::vector<int> numbers(1, 0);
-  for (char c : text) {
-    if (c == ';') {
-      numbers.push_back(0);
-    } else if (c >= '0' && c <= '9') {
-      if (numbers.back() > 9999) return std::nullopt;
-      numbers.back() = numbers.back() * 10 + (c - '0');
-    } else {
+// The first number of a parameter string "1;5" (an xterm modifier may
+// follow as a second); nothing for a third, a number above 99999 or any other
+// byte (private markers such as "?" or "<").  An empty field is 0.
+std::optional<int> FirstParameter(std::string_view text) {
+  int numbers[2] = {0, 0};
+  std::size_t field = 0;
+  for (const char c : text) {
+    if (c == ';' && ++field < 2) continue;
+    if (c < '0' || c > '9' || field >= 2 || numbers[field] > 9999) {
       return std::nullopt;
     }
+    numbers[field] = numbers[field] * 10 + (c - '0');
   }
-  return numbers;
+  return numbers[0];
 }
 
 DecodedKey Unknown(std::size_t length) {
@@ -119,12 +117,13 @@ DecodedKey DecodeCsi(std::string_view bytes, bool more_may_follow) {
   if (!IsFinalByte(final_byte)) return Unknown(index);
   const std::size_t length = index + 1;
   if (parameters_end != index) return Unknown(length);  // intermediates
-  const auto numbers = Parameters(bytes.substr(2, parameters_end - 2));
-  if (!numbers || numbers->size() > 2) return Unknown(length);
+  const std::optional<int> first =
+      FirstParameter(bytes.substr(2, parameters_end - 2));
+  if (!first) return Unknown(length);
   Key key;
   if (final_byte == '~') {
-    key = KeyOfTildeNumber((*numbers)[0]);
-  } else if ((*numbers)[0] <= 1) {
+    key = KeyOfTildeNumber(*first);
+  } else if (*first <= 1) {
     key = KeyOfFinal(final_byte);
   }
   return Complete(key, length);

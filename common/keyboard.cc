@@ -58,21 +58,14 @@ int MsUntil(Clock::time_point deadline) {
 
 // One byte at a time: a read never takes bytes that the line or key does
 // not need.
-StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte,
-                                              bool signals_throw) {
+StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte) {
   for (;;) {
-    if (signals_throw) {
-      if (BreakSignalled()) return Next::kBreak;
-    } else {
-      StopIfSuspended();
-      if (PendingSignal() != 0) return Next::kEnd;
-    }
+    if (BreakSignalled()) return Next::kBreak;
     if (WaitForInput(fd_, -1, /*repaints=*/false) != Wait::kReady) continue;
     const ssize_t count = ::read(fd_, &byte, 1);
     if (count > 0) return Next::kByte;
     if (count == 0) return Next::kEnd;
     if (errno != EINTR && errno != EAGAIN) {
-      if (!signals_throw) return Next::kEnd;
       throw RunError(ErrorKind::kDeviceIoError);
     }
   }
@@ -123,7 +116,14 @@ std::string StreamKeyboard::ReadPcKey(const Screen& screen, Display& display) {
 void StreamKeyboard::WaitForAnyKey(const Screen& /*screen*/,
                                    Display& /*display*/) {
   uint8_t byte = 0;
-  NextByte(byte, /*signals_throw=*/false);
+  for (;;) {
+    StopIfSuspended();
+    if (PendingSignal() != 0) return;
+    if (WaitForInput(fd_, -1, /*repaints=*/false) == Wait::kReady &&
+        (::read(fd_, &byte, 1) >= 0 || (errno != EINTR && errno != EAGAIN))) {
+      return;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -64,9 +64,8 @@ class StreamKeyboard : public Keyboard {
 
  private:
   enum class Next { kByte, kEnd, kBreak };
-  // The next input byte.  With `signals_throw` false a signal ends the
-  // input instead of throwing.
-  Next NextByte(uint8_t& byte, bool signals_throw = true);
+  // The next input byte.
+  Next NextByte(uint8_t& byte);
 
   int fd_;
 };

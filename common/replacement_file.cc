@@ -212,10 +212,13 @@ void ReplacementFile::Discard() noexcept {
 void CommitTogether(std::initializer_list<ReplacementFile*> files,
                     const std::function<void()>& before_renames,
                     const common::SourceLocation& where) {
-  for (ReplacementFile* file : files) file->Prepare(where);
+  for (ReplacementFile* file : files) {
+    if (file != nullptr) file->Prepare(where);
+  }
   if (before_renames) before_renames();
   std::set<std::string> folders;
   for (ReplacementFile* file : files) {
+    if (file == nullptr) continue;
     file->Install(where);
     folders.insert(FolderOf(file->path()));
   }

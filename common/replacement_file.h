@@ -109,11 +109,11 @@ class ReplacementFile {
   std::optional<struct stat> owner_;
 };
 
-// Commits `files` (none of them null) as one: every one is prepared before
-// the first is renamed, then `before_renames` runs (the last work that may
-// fail), then they are installed in the order given and their folders
-// flushed.  A failure before the first rename leaves every name as it was;
-// a failure of a folder's flush raises with the new files in place.
+// Commits `files` as one, passing over a null one: every one is prepared
+// before the first is renamed, then `before_renames` runs (the last work
+// that may fail), then they are installed in the order given and their
+// folders flushed.  A failure before the first rename leaves every name as
+// it was; a failure of a folder's flush raises with the new files in place.
 void CommitTogether(
     std::initializer_list<ReplacementFile*> files,
     const std::function<void()>& before_renames = {},

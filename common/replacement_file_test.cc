@@ -97,6 +97,12 @@ TEST(ReplacementFileTest,
   EXPECT_EQ(ScopedTempDir::ReadFile("a.txt"), "old a");
   EXPECT_EQ(ScopedTempDir::ReadFile("b.txt"), "old b");
   EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
+  // A file a run has no new contents for is passed over as null.
+  a = ReplacementFile::Create("a.txt");
+  ASSERT_EQ(write(a->fd(), "new a", 5), 5);
+  CommitTogether({nullptr, a.get()});
+  EXPECT_EQ(ScopedTempDir::ReadFile("a.txt"), "new a");
+  EXPECT_EQ(ScopedTempDir::ReadFile("b.txt"), "old b");
 }
 
 TEST(ReplacementFileTest, PermissionBitsAreKeptOrThoseOfANewFile) {

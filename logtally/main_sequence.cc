@@ -1,6 +1,5 @@
 #include "logtally/main_sequence.h"
 
-#include "common/byte_sink.h"
 #include "common/directory.h"
 #include "common/file_lock.h"
 #include "common/number_text.h"
@@ -130,17 +129,8 @@ void RunLogtally(common::Console& console) {
   common::PrintText(
       console, CenterText(SummaryText(lines_read, report_lines, report_name)),
       AfterItem::kStay);
-  // The whole screen is out before the files take their names: a screen
-  // that cannot be written ends the run with every file as it was.
-  const auto show_screen = [&console] {
-    console.Finish();
-    common::ThrowIfOutputFailed();
-  };
-  if (new_list != nullptr) {
-    common::CommitTogether({new_report.get(), new_list.get()}, show_screen);
-  } else {
-    common::CommitTogether({new_report.get()}, show_screen);
-  }
+  common::CommitTogether({new_report.get(), new_list.get()},
+                         [&console] { console.FinishChecked(); });
   if (common::FileExists(kWorkFileName)) common::DeleteFile(kWorkFileName);
 }
 
