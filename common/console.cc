@@ -18,18 +18,6 @@
 
 namespace common {
 
-Console::Console(Display& display, Keyboard& keyboard)
-    : display_(display), keyboard_(keyboard) {
-  // The plain display writes what the screen is told; the terminal display
-  // looks at the screen when it redraws.
-  screen_.SetObserver(&display_);
-}
-
-Console::~Console() {
-  Finish();
-  screen_.SetObserver(nullptr);
-}
-
 void Console::TakeSignals(bool leave_ctrl_c) {
   ThrowIfInterrupted(leave_ctrl_c);
   if (TakeRepaintRequest()) display_.Repaint(screen_);

@@ -44,9 +44,12 @@ class Console : public OutputTarget {
  public:
   // Where the screen goes and where answers come from: plain text or a
   // terminal, a stream or a terminal.  Neither is owned; both outlive the
-  // console.
-  Console(Display& display, Keyboard& keyboard);
-  ~Console() override;
+  // console.  The display is told of every change of the screen (the plain
+  // display writes what it is told; the terminal display looks at the
+  // screen when it redraws).
+  Console(Display& display, Keyboard& keyboard)
+      : screen_(display), display_(display), keyboard_(keyboard) {}
+  ~Console() override { Finish(); }
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }

@@ -15,22 +15,16 @@ namespace {
 // A screen shown by a plain display into a string.
 class Shown {
  public:
-  Shown() {
-    auto sink = std::make_unique<StringSink>();
-    text_ = &sink->text();
-    display_ = std::make_unique<PlainDisplay>(std::move(sink));
-    screen_.SetObserver(display_.get());
-  }
-  ~Shown() { screen_.SetObserver(nullptr); }
+  Shown() : sink_(new StringSink), display_(std::unique_ptr<ByteSink>(sink_)) {}
 
   Screen& screen() { return screen_; }
-  PlainDisplay& display() { return *display_; }
-  const std::string& text() { return *text_; }
+  PlainDisplay& display() { return display_; }
+  const std::string& text() { return sink_->text(); }
 
  private:
-  Screen screen_;
-  std::unique_ptr<PlainDisplay> display_;
-  std::string* text_ = nullptr;
+  StringSink* sink_;  // owned by the display
+  PlainDisplay display_;
+  Screen screen_{display_};
 };
 
 // The progress count of the collect phase: the count at the top right.

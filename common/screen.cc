@@ -5,12 +5,17 @@
 
 namespace common {
 
+ScreenObserver& Screen::Unobserved() {
+  static ScreenObserver none;
+  return none;
+}
+
 void Screen::Clear() {
   for (int row = 0; row < kWindowRows; ++row) cells_[row].fill(' ');
   row_ = 1;
   column_ = 1;
   ++version_;
-  if (observer_ != nullptr) observer_->OnClear();
+  observer_.OnClear();
 }
 
 void Screen::Place(int row, int column) {
@@ -18,7 +23,7 @@ void Screen::Place(int row, int column) {
   row_ = row;
   column_ = column;
   ++version_;
-  if (observer_ != nullptr) observer_->OnPlace(from_row, row, column);
+  observer_.OnPlace(from_row, row, column);
 }
 
 // Writes row by row: the bytes that fit before the right edge go in at
@@ -27,14 +32,14 @@ void Screen::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     if (column_ > kColumns) {
       NextRow();
-      if (observer_ != nullptr) observer_->OnNewRow();
+      observer_.OnNewRow();
     }
     const std::string_view run =
         bytes.substr(0, static_cast<std::size_t>(kColumns - column_ + 1));
     std::memcpy(&cells_[row_ - 1][column_ - 1], run.data(), run.size());
     column_ += static_cast<int>(run.size());
     ++version_;
-    if (observer_ != nullptr) observer_->OnWrite(run);
+    observer_.OnWrite(run);
     bytes.remove_prefix(run.size());
   }
 }
@@ -42,7 +47,7 @@ void Screen::Write(std::string_view bytes) {
 void Screen::LineEnd() {
   NextRow();
   ++version_;
-  if (observer_ != nullptr) observer_->OnNewRow();
+  observer_.OnNewRow();
 }
 
 // Column 1 of the next row.  Row 24 scrolls the text window up one row;

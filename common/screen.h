@@ -41,11 +41,12 @@ class Screen {
   static constexpr int kRows = 25;
   static constexpr int kWindowRows = 24;
 
-  Screen() {
+  // Every change is told to `observer`, which outlives the screen; without
+  // one, to an observer that passes them over.
+  explicit Screen(ScreenObserver& observer = Unobserved())
+      : observer_(observer) {
     for (auto& row : cells_) row.fill(' ');
   }
-
-  void SetObserver(ScreenObserver* observer) { observer_ = observer; }
 
   // Blanks rows 1 to 24, cursor to row 1, column 1.
   void Clear();
@@ -73,6 +74,7 @@ class Screen {
   uint64_t version() const { return version_; }
 
  private:
+  static ScreenObserver& Unobserved();
   void NextRow();
 
   std::array<std::array<uint8_t, kColumns>, kRows> cells_;
@@ -80,7 +82,7 @@ class Screen {
   int column_ = 1;
   uint64_t scroll_count_ = 0;
   uint64_t version_ = 0;
-  ScreenObserver* observer_ = nullptr;
+  ScreenObserver& observer_;
 };
 
 // Where the screen goes: a display shows the model and writes its bytes to

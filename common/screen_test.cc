@@ -177,9 +177,8 @@ class EventLog : public ScreenObserver {
 };
 
 TEST(ScreenTest, ObserverSeesEveryChangeInOrder) {
-  Screen screen;
   EventLog events;
-  screen.SetObserver(&events);
+  Screen screen(events);
   const uint64_t version = screen.version();
   screen.Write(std::string(80, 'x'));
   screen.LineEnd();
