@@ -176,13 +176,11 @@ NumberScan ScanNumber(std::string_view text) {
 
 double ParseNumber(std::string_view text, const common::SourceLocation& where) {
   const NumberScan scan = ScanNumber(text);
-  switch (scan.status) {
-    case NumberScan::Status::kOk:
-      break;
-    case NumberScan::Status::kOverflow:
-      throw RunError(ErrorKind::kOverflow, where);
-    case NumberScan::Status::kTypeMismatch:
-      throw RunError(ErrorKind::kTypeMismatch, where);
+  if (scan.status == NumberScan::Status::kOverflow) {
+    throw RunError(ErrorKind::kOverflow, where);
+  }
+  if (scan.status == NumberScan::Status::kTypeMismatch) {
+    throw RunError(ErrorKind::kTypeMismatch, where);
   }
   return scan.value;
 }

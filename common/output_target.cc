@@ -1,6 +1,5 @@
 #include "common/output_target.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,13 +9,8 @@ namespace common {
 namespace {
 
 void WriteBlanks(OutputTarget& target, int count) {
-  static constexpr std::string_view kBlanks =
-      "                                                                ";
-  while (count > 0) {
-    const int run = std::min(count, static_cast<int>(kBlanks.size()));
-    target.WriteBytes(kBlanks.substr(0, static_cast<std::size_t>(run)));
-    count -= run;
-  }
+  if (count <= 0) return;
+  target.WriteBytes(std::string(static_cast<std::size_t>(count), ' '));
 }
 
 // The screen's fit test: an item longer than the rest of the line starts

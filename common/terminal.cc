@@ -22,9 +22,8 @@ constexpr int kFatalSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP,  SIGABRT, SIGBUS,
                                  SIGFPE,    SIGSEGV, SIGUSR1,  SIGUSR2, SIGALRM,
                                  SIGXCPU,   SIGXFSZ, SIGSYS,   SIGPROF, SIGIO,
                                  SIGVTALRM, SIGPWR,  SIGSTKFLT};
-constexpr std::size_t kFatalSignalCount = std::size(kFatalSignals);
-struct sigaction fatal_before[kFatalSignalCount];
-bool fatal_installed[kFatalSignalCount] = {};
+struct sigaction fatal_before[std::size(kFatalSignals)];
+bool fatal_installed[std::size(kFatalSignals)] = {};
 
 void SetRunMode() {
   const int fd = mode_fd;
@@ -97,7 +96,7 @@ TerminalMode::TerminalMode(int fd) : fd_(fd) {
   run_mode = RunMode(saved);
   mode_fd = fd_;
   active_ = true;
-  for (std::size_t i = 0; i < kFatalSignalCount; ++i) {
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
     // A signal the program was told to ignore or that a tool catches (a
     // sanitizer) stays as it is.
     if (sigaction(kFatalSignals[i], nullptr, &fatal_before[i]) != 0 ||
@@ -123,7 +122,7 @@ TerminalMode::~TerminalMode() {
   SetSuspendActions({});
   SetOwnMode();
   mode_fd = -1;
-  for (std::size_t i = 0; i < kFatalSignalCount; ++i) {
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
     if (fatal_installed[i])
       sigaction(kFatalSignals[i], &fatal_before[i], nullptr);
     fatal_installed[i] = false;

@@ -34,11 +34,9 @@ Verdict JudgeEntry(const HitRecord& entry, const ReportFilter& filter,
   if (filter.min_hits > 0 && entry.hits < filter.min_hits) {
     verdict = Verdict::kThrownAway;
   }
-  if (filter.min_squelch > 0) {
-    if (common::ParseNumber(common::TrimText(entry.squelch)) <
-        filter.min_squelch) {
-      verdict = Verdict::kThrownAway;
-    }
+  if (filter.min_squelch > 0 && common::ParseNumber(common::TrimText(
+                                    entry.squelch)) < filter.min_squelch) {
+    verdict = Verdict::kThrownAway;
   }
   return verdict;
 }
