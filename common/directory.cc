@@ -38,7 +38,6 @@ struct Entry {
 // A pattern split into the directory it searches and the name pattern.
 struct SplitPattern {
   std::string directory;  // "." for the current directory
-  std::string prefix;     // what goes before an entry's name: "" or "dir/"
   std::string name;
 };
 
@@ -48,9 +47,8 @@ SplitPattern Split(std::string_view pattern) {
       slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
   // A pattern that names only a directory lists all of it.
   if (name.empty()) name = "*";
-  if (slash == std::string_view::npos) return {".", "", std::string(name)};
-  std::string prefix = ResolveName(pattern.substr(0, slash + 1));
-  return {prefix, prefix, std::string(name)};
+  if (slash == std::string_view::npos) return {".", std::string(name)};
+  return {ResolveName(pattern.substr(0, slash + 1)), std::string(name)};
 }
 
 // The matching regular files and subdirectories of the pattern's directory
@@ -69,9 +67,7 @@ std::vector<Entry> MatchingEntries(const SplitPattern& split) {
     std::string shown = ShownName(name);
     if (!MatchesPattern(split.name, shown)) continue;
     struct stat status {};
-    if (stat((split.prefix + std::string(name)).c_str(), &status) != 0) {
-      continue;
-    }
+    if (fstatat(dirfd(stream.get()), entry->d_name, &status, 0) != 0) continue;
     if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
       entries.push_back(
           {std::string(name), std::move(shown), S_ISDIR(status.st_mode)});

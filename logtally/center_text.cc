@@ -1,13 +1,13 @@
 #include "logtally/center_text.h"
 
+#include "common/number_text.h"
+
 namespace logtally {
 
 int CenterMargin(std::size_t length) {
   if (length > 80) return 0;
-  const int l = static_cast<int>(length);
-  if (l % 2 == 1) return (79 - l) / 2;
-  if (l % 4 == 0) return (80 - l) / 2;
-  return (78 - l) / 2;
+  return static_cast<int>(
+      common::RoundHalfEven((79 - static_cast<double>(length)) / 2));
 }
 
 std::string CenterText(std::string_view text) {

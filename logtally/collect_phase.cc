@@ -1,6 +1,5 @@
 #include "logtally/collect_phase.h"
 
-#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -28,20 +27,17 @@ constexpr std::size_t kProgressRoom = 80 - kProgressColumn + 1;
 class ProgressLine {
  public:
   explicit ProgressLine(common::Console& console)
-      : console_(console),
-        every_count_(!console.ShowsOnlyLastRewrite()),
-        exceptions_at_start_(std::uncaught_exceptions()) {}
+      : console_(console), every_count_(!console.ShowsOnlyLastRewrite()) {}
 
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  // While the phase unwinds the last count is put on the screen model
-  // directly: the console's own checks for signals must not throw again
-  // here.  Where every count is drawn, one the console refused to draw was
-  // never shown, and stays so.
+  // A count still pending here was not shown because the phase unwinds: it
+  // is put on the screen model directly, as the console's own checks for
+  // signals must not throw again here.  Where every count is drawn, one the
+  // console refused to draw was never shown, and stays so.
   ~ProgressLine() {
-    if (!every_count_ && pending_ &&
-        std::uncaught_exceptions() > exceptions_at_start_) {
+    if (!every_count_ && pending_) {
       common::Screen& screen = console_.screen();
       screen.Place(kProgressRow, kProgressColumn);
       if (Fits()) {
@@ -96,7 +92,6 @@ class ProgressLine {
 
   common::Console& console_;
   const bool every_count_;
-  const int exceptions_at_start_;
   int32_t count_ = 0;
   // The count is not on the screen yet.
   bool pending_ = false;
