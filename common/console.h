@@ -52,7 +52,6 @@ class Console : public OutputTarget {
   ~Console() override { Finish(); }
 
   Screen& screen() { return screen_; }
-  const Screen& screen() const { return screen_; }
 
   std::string AskText(std::string_view prompt);
   int16_t AskWholeNumber(std::string_view prompt);

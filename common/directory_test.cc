@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Row(const Console& console, int row) {
+std::string Row(Console& console, int row) {
   std::string text = RowText(console.screen(), row);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }

@@ -17,8 +17,6 @@
 namespace common {
 namespace {
 
-constexpr uint8_t kLf = '\n';
-constexpr char kCr = '\r';
 constexpr int kEscapeWaitMs = 50;
 // The pause of WaitForAnyKey before keys typed ahead are discarded.
 constexpr int kAnyKeyPauseMs = 300;
@@ -88,9 +86,9 @@ std::string StreamKeyboard::ReadAnswer(Screen& screen, Display& display) {
       broken = next == Next::kBreak;
       break;
     }
-    if (byte == kLf) {
+    if (byte == '\n') {
       // Nothing was cut off: the last byte kept is the one before the LF.
-      if (length <= kept && line.ends_with(kCr)) line.pop_back();
+      if (length <= kept && line.ends_with('\r')) line.pop_back();
       break;
     }
     ++length;

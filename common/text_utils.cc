@@ -12,10 +12,13 @@ std::string_view TrimTrailing(std::string_view text) {
   return text;
 }
 
-std::string_view TrimText(std::string_view text) {
-  text = TrimTrailing(text);
+std::string_view TrimLeading(std::string_view text) {
   while (!text.empty() && IsTrimmed(text.front())) text.remove_prefix(1);
   return text;
+}
+
+std::string_view TrimText(std::string_view text) {
+  return TrimLeading(TrimTrailing(text));
 }
 
 std::string UpperCase(std::string_view text) {

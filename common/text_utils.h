@@ -11,8 +11,9 @@ namespace common {
 // The text without the bytes of value 32 or less (the blank and control
 // bytes) at either end; bytes 80h to FFh stay.
 std::string_view TrimText(std::string_view text);
-// The same at the end only.
+// The same at the end only, or at the start only.
 std::string_view TrimTrailing(std::string_view text);
+std::string_view TrimLeading(std::string_view text);
 
 // Upper-cases the letters a to z; every other byte stays as it is.
 std::string UpperCase(std::string_view text);

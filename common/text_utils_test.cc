@@ -8,20 +8,22 @@
 namespace common {
 namespace {
 
-TEST(TrimTextTest, BothEndsOrTheEndOnly) {
-  // The text, trimmed at both ends, trimmed at its end.
-  const std::tuple<std::string, std::string, std::string> cases[] = {
-      {"  ab  ", "ab", "  ab"},
-      {std::string(" \0 \0\t", 5), "", ""},
-      {"ab\xe9", "ab\xe9", "ab\xe9"},
-      {"\xe9 ab", "\xe9 ab", "\xe9 ab"},
-      {"\x1f\x01x\x7f\x20", "x\x7f", "\x1f\x01x\x7f"},
-      {"", "", ""},
-      {"a b", "a b", "a b"},
-  };
-  for (const auto& [text, trimmed, trailing] : cases) {
+TEST(TrimTextTest, BothEndsTheEndOnlyOrTheStartOnly) {
+  // The text, trimmed at both ends, at its end, at its start.
+  const std::tuple<std::string, std::string, std::string, std::string> cases[] =
+      {
+          {"  ab  ", "ab", "  ab", "ab  "},
+          {std::string(" \0 \0\t", 5), "", "", ""},
+          {"ab\xe9", "ab\xe9", "ab\xe9", "ab\xe9"},
+          {"\xe9 ab", "\xe9 ab", "\xe9 ab", "\xe9 ab"},
+          {"\x1f\x01x\x7f\x20", "x\x7f", "\x1f\x01x\x7f", "x\x7f\x20"},
+          {"", "", "", ""},
+          {"a b", "a b", "a b", "a b"},
+      };
+  for (const auto& [text, trimmed, trailing, leading] : cases) {
     EXPECT_EQ(TrimText(text), trimmed) << '"' << text << '"';
     EXPECT_EQ(TrimTrailing(text), trailing) << '"' << text << '"';
+    EXPECT_EQ(TrimLeading(text), leading) << '"' << text << '"';
   }
 }
 
