@@ -29,12 +29,6 @@ constexpr std::size_t kExtensionWidth = 4;
 constexpr std::string_view kDirectoryMark = "<DIR> ";
 constexpr std::string_view kFileMark = "      ";
 
-struct Entry {
-  std::string name;   // as the file system has it
-  std::string shown;  // as the screen shows it
-  bool is_directory;
-};
-
 // A pattern split into the directory it searches and the name pattern.
 struct SplitPattern {
   std::string directory;  // "." for the current directory
@@ -51,11 +45,29 @@ SplitPattern Split(std::string_view pattern) {
   return {ResolveName(pattern.substr(0, slash + 1)), std::string(name)};
 }
 
-// The matching regular files and subdirectories of the pattern's directory
-// in name order, dot entries left out unless the pattern asks for them;
-// none when the directory cannot be read.
-std::vector<Entry> MatchingEntries(const SplitPattern& split) {
-  std::vector<Entry> entries;
+std::string Padded(std::string_view text, std::size_t width) {
+  std::string padded(text);
+  padded.resize(std::max(padded.size(), width), ' ');
+  return padded;
+}
+
+// The 18 characters of a listing entry (more for a long name) for the
+// name `shown` as the screen shows it.
+std::string EntryText(std::string_view shown, bool is_directory) {
+  // No dot: all of it is the stem.
+  const std::size_t dot = std::min(shown.find_last_of('.'), shown.size());
+  return Padded(shown.substr(0, dot), kNameWidth) +
+         Padded(shown.substr(dot), kExtensionWidth) +
+         std::string(is_directory ? kDirectoryMark : kFileMark);
+}
+
+// The listing entries of the matching regular files and subdirectories of
+// the pattern's directory in name order, dot entries left out unless the
+// pattern asks for them; none when the directory cannot be read.
+// Each entry is its name as the file system has it, then its text.
+std::vector<std::pair<std::string, std::string>> MatchingEntries(
+    const SplitPattern& split) {
+  std::vector<std::pair<std::string, std::string>> entries;
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(
       opendir(split.directory.c_str()), closedir);
   if (!stream) return entries;
@@ -64,34 +76,16 @@ std::vector<Entry> MatchingEntries(const SplitPattern& split) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (name.front() == '.' && !dot_entries) continue;
-    std::string shown = ShownName(name);
+    const std::string shown = ShownName(name);
     if (!MatchesPattern(split.name, shown)) continue;
     struct stat status {};
     if (fstatat(dirfd(stream.get()), entry->d_name, &status, 0) != 0) continue;
     if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
-      entries.push_back(
-          {std::string(name), std::move(shown), S_ISDIR(status.st_mode)});
+      entries.emplace_back(name, EntryText(shown, S_ISDIR(status.st_mode)));
     }
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end());
   return entries;
-}
-
-std::string Padded(std::string_view text, std::size_t width) {
-  std::string padded(text);
-  padded.resize(std::max(padded.size(), width), ' ');
-  return padded;
-}
-
-// The 18 characters of a listing entry (more for a long name).
-std::string EntryText(const Entry& entry) {
-  const std::string_view name = entry.shown;
-  // No dot: all of it is the stem.
-  const std::size_t dot = std::min(name.find_last_of('.'), name.size());
-  return Padded(name.substr(0, dot), kNameWidth) +
-         Padded(name.substr(dot), kExtensionWidth) +
-         std::string(entry.is_directory ? kDirectoryMark : kFileMark);
 }
 
 int64_t FreeBytes(const std::string& directory,
@@ -117,10 +111,10 @@ void ShowDirectory(Console& console, std::string_view pattern,
   if (error) throw RunError(ErrorKindFromErrno(error.value()), where);
   PrintText(console, ShownName(folder.string()), AfterItem::kEndLine);
   const SplitPattern split = Split(pattern);
-  const std::vector<Entry> entries = MatchingEntries(split);
+  const auto entries = MatchingEntries(split);
   if (entries.empty()) throw RunError(ErrorKind::kFileNotFound, where);
-  for (const Entry& entry : entries) {
-    PrintText(console, EntryText(entry), AfterItem::kStay);
+  for (const auto& entry : entries) {
+    PrintText(console, entry.second, AfterItem::kStay);
     if (console.PrintColumn() + kDirectoryEntryWidth >= console.LineWidth()) {
       console.WriteLineEnd();
     }

@@ -76,7 +76,7 @@ void SetSuspendActions(SuspendActions actions) { suspend_actions = actions; }
 void StopIfSuspended() {
   if (stop_requested != 0) {
     stop_requested = 0;
-    if (suspend_actions.before_stop != nullptr) suspend_actions.before_stop();
+    suspend_actions.before_stop();
     // SIGTSTP's default action stops the program here until SIGCONT (in a
     // process group without a shell to continue it, it does nothing).
     Handle(SIGTSTP, SIG_DFL);
@@ -88,9 +88,7 @@ void StopIfSuspended() {
   if (continued != 0) {
     continued = 0;
     // The shell may have changed the terminal while the program stood still.
-    if (suspend_actions.after_continue != nullptr) {
-      suspend_actions.after_continue();
-    }
+    suspend_actions.after_continue();
   }
 }
 

@@ -32,11 +32,11 @@ void InstallSignalHandlers();
 int PendingSignal();
 void ClearPendingSignal();
 
-// What taking a stop does around the standstill; either may be empty.  The
+// What taking a stop does around the standstill; by default nothing.  The
 // run's terminal mode (terminal.h) sets them for its life.
 struct SuspendActions {
-  void (*before_stop)() = nullptr;
-  void (*after_continue)() = nullptr;
+  void (*before_stop)() = [] {};
+  void (*after_continue)() = [] {};
 };
 void SetSuspendActions(SuspendActions actions);
 
