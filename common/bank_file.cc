@@ -34,6 +34,13 @@ std::vector<uint8_t> ReadWhole(int fd) {
   }
 }
 
+// `bytes` into the new file `file`, from its start.
+void WriteWhole(ReplacementFile& file, std::span<const uint8_t> bytes) {
+  const int error = WriteAll(
+      file.fd(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (error != 0) throw RunError(ErrorKindFromErrno(error));
+}
+
 // A link at the name that leads to nothing.
 bool IsLinkToNothing(const std::string& path) {
   const char* const name = path.c_str();
@@ -90,22 +97,28 @@ BankFile::BankFile(const std::string& path)
     throw RunError(ErrorKindFromErrno(errno));
   }
   old_contents_ = ReadWhole(lock_.fd());
-  // A record file is named in the code page, as the operator types names.
-  file_ = RecordFile::OpenReplacing(ShownName(path), kBankRecordLength,
-                                    old_contents_, model_);
+  // The copy is named in the code page, as the operator types names.
+  const std::string name = ShownName(path);
+  CheckFileName(name, SourceLocation::current());
+  copy_ = ReplacementFile::Create(ResolveName(name), model_);
+  WriteWhole(*copy_, old_contents_);
+}
+
+void BankFile::WriteChannel(int32_t number, const BankRecord& record) {
+  ThrowIfInterrupted();
+  const int error = WriteAllAt(
+      copy_->fd(), reinterpret_cast<const char*>(record.bytes.data()),
+      record.bytes.size(), static_cast<off_t>(number - 1) * kBankRecordLength);
+  if (error != 0) throw RunError(ErrorKindFromErrno(error));
 }
 
 void BankFile::Commit(const std::function<void()>& before_renames) {
   std::unique_ptr<ReplacementFile> backup;
   if (!old_contents_.empty()) {
     backup = ReplacementFile::Create(BackupPathFor(path_), model_);
-    const int error = WriteAll(
-        backup->fd(), reinterpret_cast<const char*>(old_contents_.data()),
-        old_contents_.size());
-    if (error != 0) throw RunError(ErrorKindFromErrno(error));
+    WriteWhole(*backup, old_contents_);
   }
-  const std::unique_ptr<ReplacementFile> bank = file_->CloseUncommitted();
-  CommitTogether({backup.get(), bank.get()}, before_renames);
+  CommitTogether({backup.get(), copy_.get()}, before_renames);
   lock_.Release();
 }
 

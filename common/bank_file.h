@@ -15,7 +15,7 @@
 
 #include "common/bank_record.h"
 #include "common/file_lock.h"
-#include "common/record_file.h"
+#include "common/replacement_file.h"
 
 namespace common {
 
@@ -47,10 +47,8 @@ class BankFile {
  public:
   // The bank file as it was when the lock was taken.
   std::span<const uint8_t> old_contents() const { return old_contents_; }
-  // Writes `record` as record `number` of the copy.
-  void WriteChannel(int32_t number, const BankRecord& record) {
-    file_->Write(number, record.bytes);
-  }
+  // Writes `record` as record `number` (from 1) of the copy.
+  void WriteChannel(int32_t number, const BankRecord& record);
 
  private:
   friend void RewriteBankFile(const std::string&,
@@ -75,7 +73,7 @@ class BankFile {
   // The locked bank file as it was found.
   struct stat model_ {};
   std::vector<uint8_t> old_contents_;
-  std::unique_ptr<RecordFile> file_;
+  std::unique_ptr<ReplacementFile> copy_;
 };
 
 // One whole change: Open, `fill` (which writes the bank's records and may

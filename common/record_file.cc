@@ -34,23 +34,16 @@ ErrorKind TransferErrorKind(int error_number) {
 constexpr int kCreateAttempts = 3;
 constexpr mode_t kOwnFileMode = 0600;
 
-// The file that `name` stands for, after the checks every opening makes:
-// a record length the file kind allows and a name the system accepts.
-std::string CheckedPath(std::string_view name, int record_length,
-                        const common::SourceLocation& where) {
-  if (record_length < 1 || record_length > kMaxRecordLength) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
-  }
-  CheckFileName(name, where);
-  return ResolveName(name);
-}
-
 }  // namespace
 
 std::unique_ptr<RecordFile> RecordFile::CreateOwn(
     std::string_view name, int record_length,
     const common::SourceLocation& where) {
-  const std::string path = CheckedPath(name, record_length, where);
+  if (record_length < 1 || record_length > kMaxRecordLength) {
+    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  }
+  CheckFileName(name, where);
+  const std::string path = ResolveName(name);
   int fd = -1;
   for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
     // Whatever is at the name goes: a link itself, never what it points to.
@@ -66,34 +59,11 @@ std::unique_ptr<RecordFile> RecordFile::CreateOwn(
     }
   }
   if (fd < 0) throw RunError(ErrorKind::kPathFileAccessError, where);
-  std::unique_ptr<RecordFile> file(new RecordFile(fd, record_length));
-  file->allocated_ = true;
-  return file;
+  return std::unique_ptr<RecordFile>(new RecordFile(fd, record_length));
 }
 
-std::unique_ptr<RecordFile> RecordFile::OpenReplacing(
-    std::string_view name, int record_length,
-    std::span<const uint8_t> old_contents,
-    const std::optional<struct stat>& model,
-    const common::SourceLocation& where) {
-  const std::string path = CheckedPath(name, record_length, where);
-  std::unique_ptr<ReplacementFile> replacement =
-      ReplacementFile::Create(path, model, where);
-  const int error = WriteAll(replacement->fd(),
-                             reinterpret_cast<const char*>(old_contents.data()),
-                             old_contents.size());
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
-  const int fd = replacement->fd();
-  std::unique_ptr<RecordFile> file(
-      new RecordFile(fd, record_length, std::move(replacement)));
-  file->size_ = static_cast<int64_t>(old_contents.size());
-  file->allocated_ = old_contents.empty();
-  return file;
-}
-
-RecordFile::RecordFile(int fd, int record_length,
-                       std::unique_ptr<ReplacementFile> replacement)
-    : OpenFile(fd, std::move(replacement)), record_length_(record_length) {}
+RecordFile::RecordFile(int fd, int record_length)
+    : OpenFile(fd), record_length_(record_length) {}
 
 void RecordFile::Read(int32_t number, std::span<uint8_t> record,
                       const common::SourceLocation& where) {

@@ -18,8 +18,6 @@
 #ifndef COMMON_RECORD_FILE_H_
 #define COMMON_RECORD_FILE_H_
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,7 +27,6 @@
 #include <string_view>
 
 #include "common/open_files.h"
-#include "common/replacement_file.h"
 #include "common/source_location.h"
 
 namespace common {
@@ -46,15 +43,6 @@ class RecordFile : public OpenFile {
       std::string_view name, int record_length,
       const common::SourceLocation& where = common::SourceLocation::current());
 
-  // A file rewritten whole (replacement_file.h): the records are written
-  // into a temporary that starts as a copy of `old_contents` and takes the
-  // name when Close succeeds; a run that ends otherwise leaves the name as
-  // it was.  `model` as ReplacementFile::Create has it.
-  static std::unique_ptr<RecordFile> OpenReplacing(
-      std::string_view name, int record_length,
-      std::span<const uint8_t> old_contents,
-      const std::optional<struct stat>& model = std::nullopt,
-      const common::SourceLocation& where = common::SourceLocation::current());
   ~RecordFile() override { CloseQuietly(); }
 
   // Record `number` into `record` (record_length() bytes).
@@ -86,8 +74,7 @@ class RecordFile : public OpenFile {
   }
 
  private:
-  RecordFile(int fd, int record_length,
-             std::unique_ptr<ReplacementFile> replacement = nullptr);
+  RecordFile(int fd, int record_length);
   // MappedContents where the mapping has to be made or grown.
   std::optional<std::span<const uint8_t>> MapContents();
   // Unmaps the file.
@@ -96,7 +83,7 @@ class RecordFile : public OpenFile {
   int record_length_;
   // Every block of bytes 0 to size() - 1 is allocated on the disk, so a
   // store into a writable mapping of them cannot fail.
-  bool allocated_ = false;
+  bool allocated_ = true;
   int64_t size_ = 0;
   void* map_ = nullptr;
   std::size_t map_length_ = 0;

@@ -56,7 +56,7 @@ TEST_F(RecordFileTest, ANewFileIsCreatedEmptyAndReadsAsZeros) {
 }
 
 // A file of four 48-byte records cut at every length: every record reads as
-// the bytes that are there, then zeros, and the mapping shows them all.
+// the bytes that are there, then zeros.
 TEST_F(RecordFileTest, EveryCutOfAFileReadsAsItsBytesThenZeros) {
   constexpr int kLength = 48;
   constexpr int kRecords = 4;
@@ -64,10 +64,9 @@ TEST_F(RecordFileTest, EveryCutOfAFileReadsAsItsBytesThenZeros) {
   for (int i = 0; i < kLength * kRecords; ++i) {
     whole.push_back(static_cast<char>(i % 251 + 1));
   }
+  auto file = RecordFile::CreateOwn("cut.dat", kLength);
   for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
-    const std::vector<uint8_t> old = Bytes(whole.substr(0, cut));
-    auto file = RecordFile::OpenReplacing("cut.dat", kLength, old);
-    ASSERT_EQ(file->size(), static_cast<int64_t>(cut));
+    ScopedTempDir::WriteFile("cut.dat", whole.substr(0, cut));
     for (int n = 1; n <= kRecords + 1; ++n) {
       const std::size_t start = static_cast<std::size_t>(n - 1) * kLength;
       std::string expected =
@@ -77,11 +76,6 @@ TEST_F(RecordFileTest, EveryCutOfAFileReadsAsItsBytesThenZeros) {
       expected += Zeros(kLength - expected.size());
       ASSERT_EQ(Read(*file, n), expected) << "cut " << cut << " record " << n;
     }
-    const auto mapped = file->MappedContents();
-    ASSERT_TRUE(mapped.has_value());
-    ASSERT_EQ(std::string(mapped->begin(), mapped->end()),
-              whole.substr(0, cut));
-    file->CloseQuietly();
   }
   EXPECT_EQ(Read(*RecordFile::CreateOwn("far.dat", 8),
                  std::numeric_limits<int32_t>::max()),
@@ -131,20 +125,6 @@ TEST_F(RecordFileTest, AGapGetsItsBlocksAndReadsAsZeros) {
   EXPECT_EQ(ScopedTempDir::ReadFile("work.dat"), "one" + std::string(45, ' ') +
                                                      Zeros(1998 * 48) + "far" +
                                                      std::string(45, ' '));
-}
-
-// A file that may hold holes is written with positioned writes only.
-TEST_F(RecordFileTest, AnOldFileIsRewrittenByWrites) {
-  auto file =
-      RecordFile::OpenReplacing("old.dat", 48, Bytes(std::string(96, 'x')));
-  ASSERT_TRUE(file->MappedContents().has_value());
-  file->Write(1, Bytes(Zeros(48)));
-  EXPECT_EQ(std::string(file->MappedContents()->begin(),
-                        file->MappedContents()->end()),
-            Zeros(48) + std::string(48, 'x'));
-  file->Close();
-  EXPECT_EQ(ScopedTempDir::ReadFile("old.dat"),
-            Zeros(48) + std::string(48, 'x'));
 }
 
 TEST_F(RecordFileTest, BadRecordNumbers) {
