@@ -24,7 +24,7 @@ void Console::TakeSignals(bool leave_ctrl_c) {
 }
 
 void Console::Shown() {
-  MaybeFlush();
+  display_.MaybeFlush(screen_);
   ThrowIfOutputFailed();
 }
 
@@ -82,7 +82,7 @@ std::string Console::Ask(std::string_view prompt) {
   BeforeRead();
   std::string answer = keyboard_.ReadAnswer(screen_, display_);
   screen_.LineEnd();
-  MaybeFlush();
+  display_.MaybeFlush(screen_);
   return answer;
 }
 

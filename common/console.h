@@ -96,10 +96,8 @@ class Console : public OutputTarget {
   // A rejected answer: `complaint` (when not empty) and "Redo from start".
   void Redo(std::string_view complaint);
 
-  // Shows the model when it is due (a terminal is redrawn at most about 60
-  // times a second, a transcript written when much has gathered).
-  void MaybeFlush() { display_.MaybeFlush(screen_); }
-  // After a change of the model: MaybeFlush, then ThrowIfOutputFailed.
+  // After a change of the model: the model shown when it is due
+  // (Display::MaybeFlush), then ThrowIfOutputFailed.
   void Shown();
   // Takes a pending stop or signal (ThrowIfInterrupted, a Ctrl-C left
   // pending with `leave_ctrl_c`) and repaints when asked to.

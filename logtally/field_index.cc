@@ -14,14 +14,14 @@ constexpr uint64_t kTailMultiplier = 0xC2B2AE3D27D4EB4Fu;
 
 }  // namespace
 
-FieldIndex::Key FieldIndex::KeyOf(std::string_view field) {
-  Key key{};
+FieldIndex::Slot FieldIndex::KeyOf(std::string_view field) {
+  Slot key;
   std::memcpy(&key.head, field.data(), sizeof key.head);
   std::memcpy(&key.tail, field.data() + sizeof key.head, sizeof key.tail);
   return key;
 }
 
-std::size_t FieldIndex::SlotOf(const Key& key) const {
+std::size_t FieldIndex::SlotOf(const Slot& key) const {
   // The top bits of a product depend on every bit of the word multiplied,
   // so they pick the slot: texts that differ only in a few bytes (as the
   // digits of neighbouring frequencies do) land far apart.
@@ -43,10 +43,11 @@ int16_t FieldIndex::Find(std::string_view field) const {
 
 void FieldIndex::AddFirst(std::string_view field, int16_t record) {
   if (2 * (size_ + 1) > slots_.size()) Grow();
-  const Key key = KeyOf(field);
+  Slot key = KeyOf(field);
   Slot& slot = slots_[SlotOf(key)];
   if (slot.record != 0) return;
-  slot = {key.head, key.tail, record};
+  key.record = record;
+  slot = key;
   ++size_;
 }
 
@@ -56,7 +57,7 @@ void FieldIndex::Grow() {
   std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(count));
   shift_ = 64 - std::countr_zero(count);
   for (const Slot& slot : old) {
-    if (slot.record != 0) slots_[SlotOf({slot.head, slot.tail})] = slot;
+    if (slot.record != 0) slots_[SlotOf(slot)] = slot;
   }
 }
 

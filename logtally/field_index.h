@@ -34,13 +34,10 @@ class FieldIndex {
     uint16_t tail = 0;
     int16_t record = 0;
   };
-  struct Key {
-    uint64_t head;
-    uint16_t tail;
-  };
-  static Key KeyOf(std::string_view field);
-  // The slot that holds `key`, or the free slot where it belongs.
-  std::size_t SlotOf(const Key& key) const;
+  // The words of `field` and no record.
+  static Slot KeyOf(std::string_view field);
+  // The slot that holds the words of `key`, or the free slot for them.
+  std::size_t SlotOf(const Slot& key) const;
   void Grow();
 
   std::vector<Slot> slots_;
