@@ -52,13 +52,6 @@ std::string AskListingName(common::Console& console) {
   }
 }
 
-std::string SummaryText(int32_t lines_read, int16_t report_lines,
-                        std::string_view report_name) {
-  return common::NumberText(lines_read) + " input lines," +
-         common::NumberText(report_lines) + " output lines in file " +
-         std::string(report_name);
-}
-
 }  // namespace
 
 std::string ListingFileName(std::string_view answer) {
@@ -127,7 +120,10 @@ void RunLogtally(common::Console& console) {
 
   console.PlaceCursor(kSummaryRow, 1);
   common::PrintText(
-      console, CenterText(SummaryText(lines_read, report_lines, report_name)),
+      console,
+      CenterText(common::NumberText(lines_read) + " input lines," +
+                 common::NumberText(report_lines) + " output lines in file " +
+                 report_name),
       AfterItem::kStay);
   common::CommitTogether({new_report.get(), new_list.get()},
                          [&console] { console.FinishChecked(); });
