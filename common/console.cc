@@ -131,8 +131,6 @@ void Console::WaitForAnyKey() {
   keyboard_.WaitForAnyKey(screen_, display_);
 }
 
-// ---------------------------------------------------------------------------
-
 StandardConsole::StandardConsole() {
   const bool input_terminal = IsTerminal(STDIN_FILENO);
   const bool output_terminal = IsTerminal(STDOUT_FILENO);

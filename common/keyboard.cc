@@ -51,9 +51,6 @@ int MsUntil(Clock::time_point deadline) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// StreamKeyboard
-
 // One byte at a time: a read never takes bytes that the line or key does
 // not need.
 StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte) {
@@ -123,9 +120,6 @@ void StreamKeyboard::WaitForAnyKey(const Screen& /*screen*/,
     }
   }
 }
-
-// ---------------------------------------------------------------------------
-// TerminalKeyboard
 
 Wait TerminalKeyboard::WaitForByte(int timeout_ms, const Screen& screen,
                                    Display& display) {
