@@ -55,14 +55,13 @@ class RecordFile : public OpenFile {
       const common::SourceLocation& where = common::SourceLocation::current());
 
   int record_length() const { return record_length_; }
-  // The file's length as this program has made it.
-  int64_t size() const { return size_; }
 
-  // The file's bytes 0 to size() - 1 seen through a shared memory mapping,
-  // so that a search can scan the records without a read per record.  The
-  // mapping reserves room beyond the end and follows every write at once;
-  // nothing when the file cannot be mapped.  The span is valid until the
-  // next call or the close and does not grow with later writes.
+  // The file's bytes, as long as this program has made it, seen through a
+  // shared memory mapping, so that a search can scan the records without a
+  // read per record.  The mapping reserves room beyond the end and follows
+  // every write at once; nothing when the file cannot be mapped.  The span
+  // is valid until the next call or the close and does not grow with later
+  // writes.
   std::optional<std::span<const uint8_t>> MappedContents() {
     // Called at every search: the usual case, the mapping already large
     // enough, is answered here.
@@ -81,7 +80,7 @@ class RecordFile : public OpenFile {
   void Forget() noexcept override;
 
   int record_length_;
-  // Every block of bytes 0 to size() - 1 is allocated on the disk, so a
+  // Every block of bytes 0 to size_ - 1 is allocated on the disk, so a
   // store into a writable mapping of them cannot fail.
   bool allocated_ = true;
   int64_t size_ = 0;

@@ -50,7 +50,6 @@ class RecordFileTest : public ::testing::Test {
 TEST_F(RecordFileTest, ANewFileIsCreatedEmptyAndReadsAsZeros) {
   auto file = RecordFile::CreateOwn("work.dat", 48);
   EXPECT_EQ(fs::file_size("work.dat"), 0u);
-  EXPECT_EQ(file->size(), 0);
   EXPECT_EQ(Read(*file, 1), Zeros(48));
   EXPECT_EQ(fs::file_size("work.dat"), 0u) << "reading does not extend";
 }
@@ -88,7 +87,6 @@ TEST_F(RecordFileTest, WritesExtendToWholeRecordsWithZeroGaps) {
   auto file = RecordFile::CreateOwn("work.dat", 48);
   file->Write(5, Record("five", 48));
   EXPECT_EQ(fs::file_size("work.dat"), 240u);
-  EXPECT_EQ(file->size(), 240);
   file->Write(7, Record("seven", 48));
   EXPECT_EQ(fs::file_size("work.dat"), 336u);
   EXPECT_EQ(Read(*file, 6), Zeros(48)) << "a gap reads as zeros";
@@ -153,7 +151,7 @@ TEST_F(RecordFileTest, OpenFailures) {
   auto longest = RecordFile::CreateOwn("long.dat", kMaxRecordLength);
   auto shortest = RecordFile::CreateOwn("short.dat", 1);
   shortest->Write(3, Bytes("z"));
-  EXPECT_EQ(shortest->size(), 3);
+  EXPECT_EQ(fs::file_size("short.dat"), 3u);
 }
 
 // Writes record `number` of 48 bytes where files may not grow beyond
@@ -188,7 +186,7 @@ TEST_F(RecordFileTest, TheMappingFollowsEveryWrite) {
     file->Write(n, Record(text, kLength));
     const auto mapped = file->MappedContents();
     ASSERT_TRUE(mapped.has_value());
-    ASSERT_EQ(static_cast<int64_t>(mapped->size()), file->size());
+    ASSERT_EQ(mapped->size(), fs::file_size("work.dat"));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->data()) +
                               static_cast<std::size_t>(n - 1) * kLength,
                           4),
@@ -215,7 +213,7 @@ TEST_F(RecordFileTest, ReadingAndWritingNoticeASignal) {
   InstallSignalHandlers();
   raise(SIGTERM);
   EXPECT_THROW(file->Write(1, Bytes("12345678")), Interrupted);
-  EXPECT_EQ(file->size(), 0) << "nothing written";
+  EXPECT_EQ(fs::file_size("work.dat"), 0u) << "nothing written";
   raise(SIGHUP);
   EXPECT_THROW(Read(*file, 1), Interrupted);
   Read(*file, 1);
