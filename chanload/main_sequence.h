@@ -3,7 +3,6 @@
 #ifndef CHANLOAD_MAIN_SEQUENCE_H_
 #define CHANLOAD_MAIN_SEQUENCE_H_
 
-#include <optional>
 #include <string>
 #include <string_view>
 

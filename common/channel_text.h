@@ -3,7 +3,6 @@
 #define COMMON_CHANNEL_TEXT_H_
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/exclusion_rule.h"
 #include "common/replacement_file.h"
 
 namespace logtally {
