@@ -22,13 +22,6 @@ namespace {
 // be moved; it starts at this size and doubles.
 constexpr std::size_t kMinimumMapLength = std::size_t{1} << 20;
 
-// A read or write that the access mode of the file does not allow fails
-// with EBADF: the system refused it.
-ErrorKind TransferErrorKind(int error_number) {
-  return error_number == EBADF ? ErrorKind::kPermissionDenied
-                               : ErrorKindFromErrno(error_number);
-}
-
 // Tries to create the work file a few times: something that keeps putting
 // an entry at the name while it is removed wins, and the run ends.
 constexpr int kCreateAttempts = 3;
@@ -73,7 +66,7 @@ void RecordFile::Read(int32_t number, std::span<uint8_t> record,
   const off_t offset = static_cast<off_t>(number - 1) * record_length_;
   const ssize_t got = ReadAllAt(fd_, reinterpret_cast<char*>(record.data()),
                                 record.size(), offset);
-  if (got < 0) throw RunError(TransferErrorKind(errno), where);
+  if (got < 0) throw RunError(ErrorKindFromErrno(errno), where);
   // Past the end of the file a record reads as zeros.
   std::fill(record.begin() + got, record.end(), uint8_t{0});
 }
@@ -94,7 +87,7 @@ void RecordFile::Write(int32_t number, std::span<const uint8_t> record,
   }
   const int error = WriteAllAt(
       fd_, reinterpret_cast<const char*>(record.data()), record.size(), offset);
-  if (error != 0) throw RunError(TransferErrorKind(error), where);
+  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
   const int64_t old_size = size_;
   size_ = std::max<int64_t>(size_, static_cast<int64_t>(end));
   // A write past the end leaves a stretch that reads as zeros; giving it

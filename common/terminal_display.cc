@@ -16,12 +16,8 @@ constexpr int kRedrawsPerSecond = 60;
 // this long is cheaper skipped with a new cursor placement.
 constexpr int kLongestDrawnGap = 8;
 
-void AppendPlacement(int row, int column, std::string& out) {
-  out += "\x1b[";
-  out += std::to_string(row);
-  out += ';';
-  out += std::to_string(column);
-  out += 'H';
+std::string Placement(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
 }  // namespace
@@ -51,7 +47,7 @@ std::string TerminalDisplay::Redraw(const Screen& screen) {
            ++next) {
         if (screen.Cell(row, next) != drawn[next - 1]) last = next;
       }
-      AppendPlacement(row, column, out);
+      out += Placement(row, column);
       for (int c = column; c <= last; ++c) {
         const uint8_t byte = screen.Cell(row, c);
         out += Cp437ToUtf8(byte);
@@ -64,7 +60,7 @@ std::string TerminalDisplay::Redraw(const Screen& screen) {
   const int cursor_column = std::min(screen.column(), Screen::kColumns);
   if (drew_cells || screen.row() != drawn_row_ ||
       cursor_column != drawn_column_) {
-    AppendPlacement(screen.row(), cursor_column, out);
+    out += Placement(screen.row(), cursor_column);
     drawn_row_ = screen.row();
     drawn_column_ = cursor_column;
   }
