@@ -88,9 +88,6 @@ struct BankRecord {
   int32_t Frequency() const;
   char Mode() const;
   std::string_view Field(int offset, int width) const;
-  std::string_view Description() const {
-    return Field(kDescriptionOffset, kDescriptionWidth);
-  }
 
   bool operator==(const BankRecord&) const = default;
 };

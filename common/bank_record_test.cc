@@ -170,7 +170,8 @@ TEST(BankRecordTest, EncodesChannelsAsChanloadWritesThem) {
     EXPECT_TRUE(UnexpectedFields(record).empty());
   }
   // Cut at 25 bytes.
-  EXPECT_EQ(ChannelRecord(1, 'N', std::string(24, 'a') + "bc").Description(),
+  EXPECT_EQ(ChannelRecord(1, 'N', std::string(24, 'a') + "bc")
+                .Field(kDescriptionOffset, kDescriptionWidth),
             std::string(24, 'a') + "b");
   EXPECT_EQ(EmptyChannelRecord(),
             BankRecord::FromBytes(banklist::testing::EmptyChannel()));

@@ -39,7 +39,8 @@ int LastBank(std::optional<int> bank, std::size_t record_count) {
 }
 
 std::string DescriptionText(const BankRecord& record) {
-  const std::string_view stored = record.Description();
+  const std::string_view stored =
+      record.Field(kDescriptionOffset, kDescriptionWidth);
   const std::size_t last = stored.find_last_not_of(std::string_view(" \0", 2));
   return Utf8(stored.substr(0, last == std::string_view::npos ? 0 : last + 1));
 }

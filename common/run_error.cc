@@ -53,10 +53,6 @@ std::string LocationCode(const common::SourceLocation& where) {
   return text;
 }
 
-const char* RunError::what() const noexcept {
-  return kMessages[static_cast<std::size_t>(kind_)];
-}
-
 ErrorKind ErrorKindFromErrno(int error_number) {
   using enum ErrorKind;
   const auto in = [error_number](std::initializer_list<int> numbers) {

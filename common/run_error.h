@@ -51,7 +51,9 @@ class RunError : public std::exception {
 
   ErrorKind kind() const { return kind_; }
   const common::SourceLocation& where() const { return where_; }
-  const char* what() const noexcept override;
+  const char* what() const noexcept override {
+    return ErrorMessage(kind_).data();
+  }
 
  private:
   ErrorKind kind_;
