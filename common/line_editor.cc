@@ -27,7 +27,6 @@ LineEditor::Step LineEditor::Feed(const Key& key) {
       {Ctrl('A'), KeyCode::kHome},   {Ctrl('B'), KeyCode::kLeft},
       {Ctrl('D'), KeyCode::kDelete}, {Ctrl('E'), KeyCode::kEnd},
       {Ctrl('F'), KeyCode::kRight},  {Ctrl('U'), KeyCode::kEscape}};
-  Step step;
   KeyCode code = key.code;
   if (code == KeyCode::kControl) {
     if (key.byte == Ctrl('K')) text_.erase(cursor_);
@@ -37,14 +36,11 @@ LineEditor::Step LineEditor::Feed(const Key& key) {
   }
   switch (code) {
     case KeyCode::kCharacter:
-      step.bell = !Type(std::string(1, static_cast<char>(key.byte)));
-      break;
+      return {.bell = !Type(std::string(1, static_cast<char>(key.byte)))};
     case KeyCode::kTab:
-      step.bell = !Type(std::string(kTabStop - cursor_ % kTabStop, ' '));
-      break;
+      return {.bell = !Type(std::string(kTabStop - cursor_ % kTabStop, ' '))};
     case KeyCode::kUnrepresentable:
-      step.bell = true;
-      break;
+      return {.bell = true};
     case KeyCode::kInsert:
       insert_mode_ = !insert_mode_;
       break;
@@ -71,15 +67,13 @@ LineEditor::Step LineEditor::Feed(const Key& key) {
       cursor_ = 0;
       break;
     case KeyCode::kEnter:
-      step.outcome = Outcome::kDone;
-      break;
+      return {.outcome = Outcome::kDone};
     case KeyCode::kCtrlC:
-      step.outcome = Outcome::kBreak;
-      break;
+      return {.outcome = Outcome::kBreak};
     default:
       break;
   }
-  return step;
+  return {};
 }
 
 }  // namespace common

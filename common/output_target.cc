@@ -56,16 +56,8 @@ int FileColumnAfter(int column, std::string_view bytes) {
 void PrintText(OutputTarget& target, std::string_view text, AfterItem after) {
   FitItem(target, text.size());
   target.WriteBytes(text);
-  switch (after) {
-    case AfterItem::kStay:
-      break;
-    case AfterItem::kNextZone:
-      NextZone(target);
-      break;
-    case AfterItem::kEndLine:
-      target.WriteLineEnd();
-      break;
-  }
+  if (after == AfterItem::kNextZone) NextZone(target);
+  if (after == AfterItem::kEndLine) target.WriteLineEnd();
 }
 
 void PrintNumber(OutputTarget& target, int64_t value, AfterItem after) {

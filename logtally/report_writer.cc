@@ -48,18 +48,12 @@ int16_t WriteReport(common::TextFile& report, HitTable& table,
   for (int32_t r = 2; r <= table.record_count(); ++r) {
     const HitRecord entry = table.ReadHitRecord(static_cast<int16_t>(r));
     if (IsPassedOver(entry.frequency)) continue;
-    switch (JudgeEntry(entry, filter, exclusions)) {
-      case Verdict::kExcluded:
-        break;
-      case Verdict::kThrownAway:
-        if (filter.add_thrown_away) {
-          exclusions.AddThrownAwayFrequency(entry.frequency);
-        }
-        break;
-      case Verdict::kReport:
-        report.WriteBytes(ReportDataLine(entry));
-        report_line_count = common::Wrap16(report_line_count + 1);
-        break;
+    const Verdict verdict = JudgeEntry(entry, filter, exclusions);
+    if (verdict == Verdict::kThrownAway && filter.add_thrown_away) {
+      exclusions.AddThrownAwayFrequency(entry.frequency);
+    } else if (verdict == Verdict::kReport) {
+      report.WriteBytes(ReportDataLine(entry));
+      report_line_count = common::Wrap16(report_line_count + 1);
     }
   }
   return report_line_count;
