@@ -165,8 +165,6 @@ ReplacementFile::ReplacementFile(int fd, std::string path,
       final_mode_(final_mode),
       owner_(std::move(owner)) {}
 
-ReplacementFile::~ReplacementFile() { Discard(); }
-
 void ReplacementFile::Prepare(const common::SourceLocation& where) {
   if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
   const int error = SyncFile(fd_);

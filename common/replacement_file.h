@@ -74,7 +74,7 @@ class ReplacementFile {
       const std::string& path,
       const std::optional<struct stat>& model = std::nullopt,
       const common::SourceLocation& where = common::SourceLocation::current());
-  ~ReplacementFile();
+  ~ReplacementFile() { Discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 

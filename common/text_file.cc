@@ -208,8 +208,6 @@ void TextFile::WriteBytes(std::string_view bytes) {
   }
 }
 
-void TextFile::WriteLineEnd() { WriteBytes("\r\n"); }
-
 int TextFile::WriteOut() noexcept {
   return WriteAll(fd_, buffer_.get(), buffer_used_);
 }

@@ -82,7 +82,7 @@ class TextFile : public OutputTarget, public OpenFile {
   int PrintColumn() const override { return print_column_; }
   int LineWidth() const override { return 0; }
   void WriteBytes(std::string_view bytes) override;
-  void WriteLineEnd() override;
+  void WriteLineEnd() override { WriteBytes("\r\n"); }
 
  private:
   // Writing when `replacement` is set, reading otherwise.
