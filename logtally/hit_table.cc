@@ -73,9 +73,6 @@ class FieldMatcher {
 
 }  // namespace
 
-HitTable::HitTable(std::unique_ptr<common::RecordFile> file)
-    : file_(std::move(file)) {}
-
 HitTable HitTable::OpenWorkFile() {
   return HitTable(
       common::RecordFile::CreateOwn(kWorkFileName, kHitRecordLength));

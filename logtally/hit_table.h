@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "common/record_file.h"
 #include "logtally/field_index.h"
@@ -54,7 +55,8 @@ class HitTable {
   common::RecordFile& file() { return *file_; }
 
  private:
-  explicit HitTable(std::unique_ptr<common::RecordFile> file);
+  explicit HitTable(std::unique_ptr<common::RecordFile> file)
+      : file_(std::move(file)) {}
   // Takes records up to `count` of the mapping at `base` into the index.
   void IndexFields(const uint8_t* base, std::size_t count);
 
