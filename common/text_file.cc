@@ -124,12 +124,6 @@ void TextFile::SkipSpaces(const common::SourceLocation& where) {
   while (PeekByte(where) == ' ') ++buffer_pos_;
 }
 
-std::string TextFile::ReadLine(const common::SourceLocation& where) {
-  std::string line;
-  ReadLine(line, where);
-  return line;
-}
-
 void TextFile::ReadLine(std::string& line,
                         const common::SourceLocation& where) {
   ThrowIfInterrupted();

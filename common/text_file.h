@@ -64,11 +64,15 @@ class TextFile : public OutputTarget, public OpenFile {
       const std::string& path,
       const common::SourceLocation& where = common::SourceLocation::current());
 
-  std::string ReadLine(
-      const common::SourceLocation& where = common::SourceLocation::current());
-  // The same into `line`, whose room is reused from line to line.
+  // The next line into `line`, whose room is reused from line to line.
   void ReadLine(std::string& line, const common::SourceLocation& where =
                                        common::SourceLocation::current());
+  std::string ReadLine(
+      const common::SourceLocation& where = common::SourceLocation::current()) {
+    std::string line;
+    ReadLine(line, where);
+    return line;
+  }
   std::string ReadItem(
       const common::SourceLocation& where = common::SourceLocation::current());
   // Consumes the spaces (20h) at the read position, up to the end.
