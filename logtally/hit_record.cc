@@ -19,11 +19,10 @@ uint8_t* Put(std::string_view text, int width, uint8_t* out,
   return out + size;
 }
 
-std::string Take(const uint8_t*& bytes, int width) {
-  std::string text(reinterpret_cast<const char*>(bytes),
-                   static_cast<std::size_t>(width));
+void Take(const uint8_t*& bytes, int width, std::string& text) {
+  text.assign(reinterpret_cast<const char*>(bytes),
+              static_cast<std::size_t>(width));
   bytes += width;
-  return text;
 }
 
 }  // namespace
@@ -39,16 +38,14 @@ HitRecordBytes EncodeHitRecord(const HitRecord& record) {
   return bytes;
 }
 
-HitRecord DecodeHitRecord(const uint8_t* bytes) {
-  HitRecord record;
-  record.frequency = Take(bytes, kFrequencyWidth);
-  record.squelch = Take(bytes, kSquelchWidth);
+void DecodeHitRecord(const uint8_t* bytes, HitRecord& record) {
+  Take(bytes, kFrequencyWidth, record.frequency);
+  Take(bytes, kSquelchWidth, record.squelch);
   record.hits = common::LoadInt32(bytes);
   bytes += kHitsWidth;
-  record.description = Take(bytes, kDescriptionWidth);
-  record.mode = Take(bytes, kModeWidth);
-  record.date = Take(bytes, kDateWidth);
-  return record;
+  Take(bytes, kDescriptionWidth, record.description);
+  Take(bytes, kModeWidth, record.mode);
+  Take(bytes, kDateWidth, record.date);
 }
 
 }  // namespace logtally

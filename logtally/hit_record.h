@@ -44,8 +44,15 @@ struct HitRecord {
 using HitRecordBytes = std::array<uint8_t, kHitRecordLength>;
 
 HitRecordBytes EncodeHitRecord(const HitRecord& record);
-// The record from its 50 bytes at `bytes`.
-HitRecord DecodeHitRecord(const uint8_t* bytes);
+// The record from its 50 bytes at `bytes`, into `record`: its texts keep
+// the room they have, so that a record decoded again and again allocates
+// nothing after the first time.
+void DecodeHitRecord(const uint8_t* bytes, HitRecord& record);
+inline HitRecord DecodeHitRecord(const uint8_t* bytes) {
+  HitRecord record;
+  DecodeHitRecord(bytes, record);
+  return record;
+}
 
 }  // namespace logtally
 

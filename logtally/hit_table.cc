@@ -131,41 +131,40 @@ void HitTable::IndexFields(const uint8_t* base, std::size_t count) {
   }
 }
 
-HitRecord HitTable::ReadHitRecord(int16_t number) {
+void HitTable::ReadHitRecord(int16_t number, HitRecord& record) {
   // A record wholly inside the mapping is taken from it, as a read would
   // have given it.
   const auto contents = file_->MappedContents();
   const auto end = static_cast<std::size_t>(number) * kHitRecordLength;
   if (number > 0 && contents && end <= contents->size()) {
-    return DecodeHitRecord(contents->data() + (end - kHitRecordLength));
+    DecodeHitRecord(contents->data() + (end - kHitRecordLength), record);
+    return;
   }
-  HitRecordBytes record;
-  file_->Read(number, record);
-  return DecodeHitRecord(record.data());
+  HitRecordBytes bytes;
+  file_->Read(number, bytes);
+  DecodeHitRecord(bytes.data(), record);
 }
 
 void HitTable::MergeLine(std::string_view line) {
   const common::ExportLine cut = common::CutExportLine(line);
-  const int16_t found = FindRecord(cut.frequency);
-  if (found == 0) {
-    record_count_ = common::Wrap16(record_count_ + 1);
+  int16_t number = FindRecord(cut.frequency);
+  HitRecord& record = merged_;
+  if (number == 0) {
+    number = record_count_ = common::Wrap16(record_count_ + 1);
     if (HoldsCapitalN(cut.frequency)) return;
-    file_->Write(
-        record_count_,
-        EncodeHitRecord({std::string(cut.frequency), std::string(cut.squelch),
-                         1, std::string(cut.description), std::string(cut.mode),
-                         std::string(cut.date)}));
-    return;
+    record.frequency.assign(cut.frequency);
+    record.hits = 1;
+  } else {
+    // The stored record keeps its frequency; the line brings the rest.
+    ReadHitRecord(number, record);
+    if (HoldsCapitalN(record.frequency)) return;
+    record.hits = OneMoreHit(number, record.hits);
   }
-  // The stored record keeps its frequency; the line brings the rest.
-  HitRecord record = ReadHitRecord(found);
-  if (HoldsCapitalN(record.frequency)) return;
-  record.hits = OneMoreHit(found, record.hits);
-  record.squelch = cut.squelch;
-  record.description = cut.description;
-  record.mode = cut.mode;
-  record.date = cut.date;
-  file_->Write(found, EncodeHitRecord(record));
+  record.squelch.assign(cut.squelch);
+  record.description.assign(cut.description);
+  record.mode.assign(cut.mode);
+  record.date.assign(cut.date);
+  file_->Write(number, EncodeHitRecord(record));
 }
 
 }  // namespace logtally

@@ -46,7 +46,13 @@ class HitTable {
   // The record number of the first entry whose Frequency field contains
   // `text`, or 0 when none does.
   int16_t FindRecord(std::string_view text);
-  HitRecord ReadHitRecord(int16_t number);
+  HitRecord ReadHitRecord(int16_t number) {
+    HitRecord record;
+    ReadHitRecord(number, record);
+    return record;
+  }
+  // The same into `record`, whose texts keep their room.
+  void ReadHitRecord(int16_t number, HitRecord& record);
 
   // Merges one export line into the table (see above).
   void MergeLine(std::string_view line);
@@ -66,6 +72,9 @@ class HitTable {
   // first of those records that holds it.
   FieldIndex first_of_field_;
   std::size_t indexed_ = 0;
+  // The record a merge changes, kept so that its texts keep their room
+  // from line to line.
+  HitRecord merged_;
 };
 
 }  // namespace logtally

@@ -45,8 +45,9 @@ int16_t WriteReport(common::TextFile& report, HitTable& table,
                     const ReportFilter& filter, ExclusionList& exclusions) {
   int16_t report_line_count = 0;
   report.WriteBytes(common::kReportHeaderLine);
+  HitRecord entry;
   for (int32_t r = 2; r <= table.record_count(); ++r) {
-    const HitRecord entry = table.ReadHitRecord(static_cast<int16_t>(r));
+    table.ReadHitRecord(static_cast<int16_t>(r), entry);
     if (IsPassedOver(entry.frequency)) continue;
     const Verdict verdict = JudgeEntry(entry, filter, exclusions);
     if (verdict == Verdict::kThrownAway && filter.add_thrown_away) {
