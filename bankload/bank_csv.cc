@@ -42,14 +42,10 @@ std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
   return value;
 }
 
-// A column name as it is looked up: blanks around it cut, letters A to Z
-// in lower case.
+// A column name as it is looked up: blanks around it cut, letters a to z
+// in upper case.
 std::string ColumnKey(std::string_view name) {
-  std::string key = Trimmed(name);
-  std::transform(key.begin(), key.end(), key.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return key;
+  return common::UpperCase(common::TrimText(name));
 }
 
 // The columns of the header row by their names.
@@ -238,9 +234,10 @@ constexpr std::string_view kChannelListNeeds[] = {"Name", "Frequency", "Mode"};
 
 }  // namespace
 
-bool CsvReading::HasErrors() const {
-  return std::any_of(messages.begin(), messages.end(),
-                     [](const CsvMessage& message) { return message.error; });
+std::size_t CsvReading::ErrorCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(messages.begin(), messages.end(),
+                    [](const CsvMessage& message) { return message.error; }));
 }
 
 CsvReading ReadBankCsv(std::string_view text, const std::string& file_name,

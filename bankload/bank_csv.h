@@ -49,7 +49,7 @@ struct CsvReading {
   std::vector<CsvChannel> channels;
   // In line order.
   std::vector<CsvMessage> messages;
-  bool HasErrors() const;
+  std::size_t ErrorCount() const;
 };
 
 CsvReading ReadBankCsv(std::string_view text, const std::string& file_name,

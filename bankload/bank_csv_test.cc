@@ -43,7 +43,7 @@ void CheckRows(const std::string& header, const std::vector<RowCase>& cases,
     EXPECT_EQ(Texts(reading), c.messages) << c.row;
     if (c.channel == 0) {
       EXPECT_TRUE(reading.channels.empty()) << c.row;
-      EXPECT_TRUE(reading.HasErrors()) << c.row;
+      EXPECT_GT(reading.ErrorCount(), 0u) << c.row;
       continue;
     }
     ASSERT_EQ(reading.channels.size(), 1u) << c.row;
@@ -238,7 +238,7 @@ TEST(BankCsvTest, ProblemsOfTheWholeFile) {
   for (const Case& c : cases) {
     const CsvReading reading = ReadBankCsv(c.text, "f", 3, c.layout);
     EXPECT_EQ(Texts(reading), c.messages) << c.text;
-    EXPECT_TRUE(reading.HasErrors()) << c.text;
+    EXPECT_GT(reading.ErrorCount(), 0u) << c.text;
   }
 }
 

@@ -50,11 +50,10 @@ void Load(const Options& options, RunOutput& output) {
                                    : options.csv_file;
   const CsvReading reading = ReadBankCsv(
       ReadCsvFile(options.csv_file), csv_name, options.bank, options.layout);
-  std::size_t errors = 0;
   for (const CsvMessage& message : reading.messages) {
     output.err += message.text + "\n";
-    if (message.error) ++errors;
   }
+  const std::size_t errors = reading.ErrorCount();
   if (errors > 0) {
     output.err += common::ToolLine(
         kProgramName, Count(errors, "error", "errors") + " in " + csv_name +

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(message.line >= previous || message.line == 1);
     previous = message.line;
   }
-  if (!reading.HasErrors()) Check(!reading.channels.empty());
+  if (reading.ErrorCount() == 0) Check(!reading.channels.empty());
   Check(reading.channels.size() <= 100);
   std::set<int> channels;
   for (const bankload::CsvChannel& channel : reading.channels) {
