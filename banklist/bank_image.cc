@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 
-#include "common/command_line.h"
 #include "common/system_calls.h"
+#include "common/tool.h"
 
 namespace banklist {
 

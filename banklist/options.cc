@@ -1,7 +1,7 @@
 #include "banklist/options.h"
 
 #include "common/bank_record.h"
-#include "common/command_line.h"
+#include "common/tool.h"
 
 namespace banklist {
 namespace {

@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "bankload/options.h"
-#include "common/command_line.h"
 #include "common/system_calls.h"
+#include "common/tool.h"
 
 namespace bankload {
 

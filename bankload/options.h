@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bankload/bank_csv.h"
-#include "common/command_line.h"
+#include "common/tool.h"
 
 namespace bankload {
 

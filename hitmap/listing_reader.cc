@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 
-#include "common/command_line.h"
 #include "common/export_line.h"
 #include "common/system_calls.h"
 #include "common/text_utils.h"
+#include "common/tool.h"
 
 namespace hitmap {
 namespace {

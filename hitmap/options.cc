@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "common/command_line.h"
+#include "common/tool.h"
 
 namespace hitmap {
 namespace {

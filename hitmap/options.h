@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
+#include "common/tool.h"
 #include "hitmap/selection.h"
 #include "hitmap/tally.h"
 

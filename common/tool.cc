@@ -1,0 +1,122 @@
+#include "common/tool.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "common/bank_record.h"
+#include "common/run_error.h"
+#include "common/signal_flags.h"
+#include "common/system_calls.h"
+
+namespace common {
+
+std::vector<std::string> ReadToolOptions(
+    const std::vector<std::string>& arguments, std::string_view short_options,
+    std::span<const option> long_options, Asked& asked,
+    const std::function<void(int option, const std::string& value)>& take) {
+  // getopt_long works on a writable argv of C strings.
+  std::vector<std::string> words = {""};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+  const std::string letters = ":" + std::string(short_options) + "hV";
+  std::vector<option> longs(long_options.begin(), long_options.end());
+  longs.push_back({"help", no_argument, nullptr, 'h'});
+  longs.push_back({"version", no_argument, nullptr, 'V'});
+  longs.push_back({nullptr, 0, nullptr, 0});
+  optind = 0;  // a fresh scan, also when called before
+  opterr = 0;  // the messages are ours
+  for (int got; (got = getopt_long(argc, argv.data(), letters.c_str(),
+                                   longs.data(), nullptr)) != -1;) {
+    // The option as written: getopt_long has moved past a long one's word;
+    // optopt is its letter (0: unknown; 256 and above: a long one's code).
+    const std::string word = argv[optind - 1];
+    const bool letter = optopt > 0 && optopt < 256 && !word.starts_with("--");
+    const std::string name = letter
+                                 ? std::string{'-', static_cast<char>(optopt)}
+                                 : word.substr(0, word.find('='));
+    if (got == 'h' || got == 'V') {
+      asked = std::max(asked, got == 'h' ? Asked::kHelp : Asked::kVersion);
+    } else if (got == ':') {
+      throw UsageFailure("option " + name + " needs a value");
+    } else if (got != '?') {
+      take(got, optarg != nullptr ? optarg : "");
+    } else if (optopt != 0 && !letter) {
+      // A long option it knows, given a value: optopt names it.
+      throw UsageFailure("option " + name + " takes no value");
+    } else {
+      throw UsageFailure("unknown option " + name);
+    }
+  }
+  return {argv.begin() + optind, argv.begin() + argc};
+}
+
+int BankOption(const std::string& text) {
+  int bank = 0;  // stays 0 for a text that is no number or too large
+  const char* const end = text.data() + text.size();
+  if (std::from_chars(text.data(), end, bank).ptr != end || bank < 1 ||
+      bank > kBanks) {
+    throw UsageFailure("invalid bank '" + text + "' (banks are 1 to 16)");
+  }
+  return bank;
+}
+
+CommandLineOutcome RunTool(
+    std::string_view name,
+    const std::function<void(CommandLineOutcome&, std::string& subject)>& run) {
+  CommandLineOutcome outcome;
+  std::string subject;
+  const auto report = [&](const std::string& message,
+                          int status = kExitTrouble) {
+    return CommandLineOutcome{.status = status,
+                              .out = {},
+                              .err = outcome.err + ToolLine(name, message)};
+  };
+  try {
+    run(outcome, subject);
+  } catch (const UsageFailure& failure) {
+    return report(failure.what() + ("\nTry '" + std::string(name) +
+                                    " --help' for more information."));
+  } catch (const Failure& failure) {
+    return report(failure.what());
+  } catch (const RunError& error) {
+    return report(subject + ": " + error.what());
+  } catch (const Interrupted& interrupted) {
+    return report("interrupted", 128 + interrupted.signal_number());
+  }
+  return outcome;
+}
+
+InputFile::InputFile(int fd, const std::string& name) : fd_(fd) {
+  const int error = errno;  // the open's, before anything can change it
+  name_ = name;
+  if (fd < 0) Fail(error);
+}
+
+InputFile::~InputFile() {
+  if (fd_ != STDIN_FILENO) close(fd_);
+}
+
+std::string InputFile::ReadToEnd() const {
+  std::string bytes;
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t got = ReadSome(fd_, chunk, sizeof chunk);
+    if (got < 0) Fail(errno);
+    ThrowIfInterrupted();
+    if (got == 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+void InputFile::Fail(int error_number) const {
+  throw Failure(name_ + ": " + std::strerror(error_number));
+}
+
+}  // namespace common

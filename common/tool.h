@@ -1,0 +1,74 @@
+// What the command-line tools (banklist, bankload, hitmap) share: they read
+// their options as getopt_long does, in any order with their operands, and
+// an error ends a run with a line "name: message" on standard error
+// (RunTool), the tool's outcome then written by WriteToolOutcome
+// (common/command_line.h).
+#ifndef COMMON_TOOL_H_
+#define COMMON_TOOL_H_
+
+#include <getopt.h>
+
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/command_line.h"
+
+namespace common {
+
+// An error that ends a tool's run: "name: " and the message.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// A command line the tool cannot follow: the report points to --help.
+struct UsageFailure : Failure {
+  using Failure::Failure;
+};
+
+// What a tool's command line asks for, in rising precedence.
+enum class Asked { kWork, kVersion, kHelp };
+
+// The operands of `arguments` (behind the program name): each option of
+// `short_options` (getopt's letters) and `long_options` goes to `take` with
+// its value ("" for none), -h/--help and -V/--version raise `asked`.  A
+// UsageFailure for an unknown option, a missing value or an unwanted one.
+std::vector<std::string> ReadToolOptions(
+    const std::vector<std::string>& arguments, std::string_view short_options,
+    std::span<const option> long_options, Asked& asked,
+    const std::function<void(int option, const std::string& value)>& take);
+
+// The bank of a --bank value, 1 to 16; a UsageFailure for any other text.
+int BankOption(const std::string& text);
+
+// Runs `run` for the tool `name`, the one place that catches what a tool
+// throws; the outcome then loses its standard output and gains the error's
+// line on standard error: a Failure's message, or "subject: " and a
+// RunError's (kExitTrouble), or "interrupted" (128 + the signal's number).
+CommandLineOutcome RunTool(
+    std::string_view name,
+    const std::function<void(CommandLineOutcome&, std::string& subject)>& run);
+
+// A file a tool reads, open until the InputFile goes (but standard input),
+// from what its open gave (OpenRetrying); any error a Failure "name: why".
+class InputFile {
+ public:
+  InputFile(int fd, const std::string& name);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  int fd() const { return fd_; }
+  // The rest of the file.  A signal noted raises Interrupted after any read:
+  // one as the writer closes its end may end the read in the end, not EINTR.
+  std::string ReadToEnd() const;
+  [[noreturn]] void Fail(int error_number) const;
+
+ private:
+  const int fd_;
+  std::string name_;
+};
+
+}  // namespace common
+
+#endif  // COMMON_TOOL_H_
