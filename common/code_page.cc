@@ -51,9 +51,21 @@ bool IsPrintableAscii(uint8_t byte) {
   return byte >= kFirstPrintable && byte < kDelete;
 }
 
-// The length of the valid UTF-8 sequence at the start of `text` (1 to 4),
-// or 0 when it does not start with one (a stray continuation byte, a cut
-// sequence, an overlong form, a surrogate, a value above 10FFFFh).
+// Whether all 8 bytes of `word` are printable ASCII (20h to 7Eh): none has
+// its high bit set, none is below 20h (the borrow of subtracting 20h from
+// each reaches the high bit of such a byte) and none is 7Fh (zero after an
+// exclusive or with 7Fh).
+bool AllPrintableAscii(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const uint64_t below_blank = (word - kOnes * kFirstPrintable) & ~word;
+  const uint64_t deletes = word ^ (kOnes * kDelete);
+  const uint64_t is_delete = (deletes - kOnes) & ~deletes;
+  return ((word | below_blank | is_delete) & kHighBits) == 0;
+}
+
+}  // namespace
+
 int ValidUtf8SequenceLength(std::string_view text) {
   if (text.empty()) return 0;
   const auto lead = static_cast<uint8_t>(text[0]);
@@ -80,22 +92,13 @@ int ValidUtf8SequenceLength(std::string_view text) {
   return length;
 }
 
-// Whether all 8 bytes of `word` are printable ASCII (20h to 7Eh): none has
-// its high bit set, none is below 20h (the borrow of subtracting 20h from
-// each reaches the high bit of such a byte) and none is 7Fh (zero after an
-// exclusive or with 7Fh).
-bool AllPrintableAscii(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  const uint64_t below_blank = (word - kOnes * kFirstPrintable) & ~word;
-  const uint64_t deletes = word ^ (kOnes * kDelete);
-  const uint64_t is_delete = (deletes - kOnes) & ~deletes;
-  return ((word | below_blank | is_delete) & kHighBits) == 0;
-}
-
-}  // namespace
-
 std::string_view Cp437ToUtf8(uint8_t byte) { return kGlyphs[byte]; }
+
+std::string Cp437AsUtf8(std::string_view text) {
+  std::string out;
+  AppendCp437AsUtf8(text, out);
+  return out;
+}
 
 void AppendCp437AsUtf8(std::string_view text, std::string& out) {
   std::size_t ascii = 0;

@@ -24,6 +24,8 @@ std::string_view Cp437ToUtf8(uint8_t byte);
 
 // Appends the UTF-8 form of every byte of `text` to `out`.
 void AppendCp437AsUtf8(std::string_view text, std::string& out);
+// The UTF-8 form of every byte of `text`: control bytes as their glyphs.
+std::string Cp437AsUtf8(std::string_view text);
 
 // The byte of a typed character given as one UTF-8 sequence; nothing when
 // the character is not representable in the code page.
@@ -49,6 +51,11 @@ inline constexpr char kNameStandIn = '?';
 // The length of the UTF-8 sequence that `lead` starts (1 to 4), or 0 when
 // `lead` cannot start one (a continuation byte, C0h, C1h, F5h to FFh).
 int Utf8SequenceLength(uint8_t lead);
+
+// The length of the valid UTF-8 sequence at the start of `text` (1 to 4),
+// or 0 when it does not start with one (a stray continuation byte, a cut
+// sequence, an overlong form, a surrogate, a value above 10FFFFh).
+int ValidUtf8SequenceLength(std::string_view text);
 
 }  // namespace common
 
