@@ -1,6 +1,22 @@
 #include "common/csv_field.h"
 
 namespace common {
+namespace {
+
+constexpr char kTextMark = '\'';
+
+bool IsFormulaStart(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@';
+}
+
+// A ' that the reader takes away: one in front of a formula's start or of
+// another '.
+bool StartsWithMark(std::string_view text) {
+  return text.size() >= 2 && text[0] == kTextMark &&
+         (IsFormulaStart(text[1]) || text[1] == kTextMark);
+}
+
+}  // namespace
 
 std::string CsvField(std::string_view text) {
   constexpr char kQuote = '"';
@@ -13,6 +29,17 @@ std::string CsvField(std::string_view text) {
     field += c;
   }
   return field + kQuote;
+}
+
+std::string CsvTextField(std::string_view text, bool safe) {
+  const bool marked = StartsWithMark(text) ||
+                      (safe && !text.empty() && IsFormulaStart(text[0]));
+  return CsvField(marked ? kTextMark + std::string(text) : std::string(text));
+}
+
+std::string_view CsvCellText(std::string_view field) {
+  if (StartsWithMark(field)) field.remove_prefix(1);
+  return field;
 }
 
 }  // namespace common
