@@ -3,6 +3,6 @@
 #include "banklist/run.h"
 
 int main(int argc, char* argv[]) {
-  return common::WriteToolOutcome(
-      banklist::kProgramName, banklist::RunBanklist({argv + 1, argv + argc}));
+  return common::RunToolMain(banklist::kProgramName, argc, argv,
+                             banklist::RunBanklist);
 }

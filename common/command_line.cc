@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/signal_flags.h"
 #include "common/system_calls.h"
 
 #ifndef SCANLOG_VERSION
@@ -68,14 +69,19 @@ int WriteCommandLineOutcome(const ProgramInfo& program,
 
 int WriteToolOutcome(std::string_view name, const CommandLineOutcome& outcome,
                      int failed) {
-  WriteAll(STDERR_FILENO, outcome.err.data(), outcome.err.size());
-  const int error =
-      WriteAll(STDOUT_FILENO, outcome.out.data(), outcome.out.size());
+  int error = WriteAllUnlessInterrupted(STDERR_FILENO, outcome.err.data(),
+                                        outcome.err.size());
+  if (error != EINTR) {
+    error = WriteAllUnlessInterrupted(STDOUT_FILENO, outcome.out.data(),
+                                      outcome.out.size());
+  }
   if (error == 0) return outcome.status;
   const std::string message =
-      ToolLine(name, std::string("write error: ") + std::strerror(error));
+      ToolLine(name, error == EINTR
+                         ? std::string("interrupted")
+                         : std::string("write error: ") + std::strerror(error));
   WriteAll(STDERR_FILENO, message.data(), message.size());
-  return failed;
+  return error == EINTR ? kSignalExitBase + PendingSignal() : failed;
 }
 
 }  // namespace common

@@ -18,6 +18,8 @@ namespace common {
 inline constexpr int kExitUsage = 2;
 // A tool's status for trouble, as cmp and diff have it.
 inline constexpr int kExitTrouble = 2;
+// After a signal: 128 + its number, as a shell reports a program it ended.
+inline constexpr int kSignalExitBase = 128;
 
 struct ProgramInfo {
   std::string_view name;
@@ -51,7 +53,9 @@ inline std::string ToolLine(std::string_view name, std::string_view message) {
 
 // Writes the outcome's standard error, then its standard output, and
 // returns its status; 1, after a line "name: write error: reason", when
-// standard output cannot take its text (a full disk, a closed pipe).
+// standard output cannot take its text (a full disk, a closed pipe).  A
+// SIGINT, SIGTERM or SIGHUP noted while a write waits (signal_flags.h) ends
+// it with "name: interrupted", status 128 + the signal's number.
 int WriteCommandLineOutcome(const ProgramInfo& program,
                             const CommandLineOutcome& outcome);
 // The same for a command-line tool `name`, `failed` for a failed write.

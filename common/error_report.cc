@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/byte_sink.h"
+#include "common/command_line.h"
 #include "common/open_files.h"
 #include "common/run_error.h"
 #include "common/system_calls.h"
@@ -15,7 +16,6 @@ namespace common {
 namespace {
 
 constexpr std::size_t kModuleNameWidth = 8;
-constexpr int kSignalExitBase = 128;
 constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
 
 std::string ReportLine(const RunError& error, std::string_view module_name) {

@@ -43,14 +43,19 @@ ssize_t ReadAllAt(int fd, char* data, std::size_t size, off_t offset) {
   return static_cast<ssize_t>(got);
 }
 
-int WriteAll(int fd, const char* data, std::size_t size) noexcept {
+namespace {
+
+int WriteWhole(int fd, const char* data, std::size_t size,
+               bool stop_at_signal) noexcept {
   while (size > 0) {
     const ssize_t written = write(fd, data, size);
     if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd entry{.fd = fd, .events = POLLOUT, .revents = 0};
-        poll(&entry, 1, -1);
+      if (errno == EINTR || errno == EAGAIN) {
+        if (errno == EAGAIN) {
+          pollfd entry{.fd = fd, .events = POLLOUT, .revents = 0};
+          poll(&entry, 1, -1);
+        }
+        if (stop_at_signal && PendingSignal() != 0) return EINTR;
         continue;
       }
       return errno;
@@ -60,6 +65,17 @@ int WriteAll(int fd, const char* data, std::size_t size) noexcept {
     size -= static_cast<std::size_t>(written);
   }
   return 0;
+}
+
+}  // namespace
+
+int WriteAll(int fd, const char* data, std::size_t size) noexcept {
+  return WriteWhole(fd, data, size, false);
+}
+
+int WriteAllUnlessInterrupted(int fd, const char* data,
+                              std::size_t size) noexcept {
+  return WriteWhole(fd, data, size, true);
 }
 
 int WriteAllAt(int fd, const char* data, std::size_t size,

@@ -32,6 +32,10 @@ ssize_t ReadAllAt(int fd, char* data, std::size_t size, off_t offset);
 // the system takes no byte at all).  A terminal or pipe that another
 // program has made non-blocking is waited for until it takes more.
 int WriteAll(int fd, const char* data, std::size_t size) noexcept;
+// The same, but a pending SIGINT, SIGTERM or SIGHUP (signal_flags.h) that
+// interrupts a wait for the terminal or pipe to take more ends it: EINTR.
+int WriteAllUnlessInterrupted(int fd, const char* data,
+                              std::size_t size) noexcept;
 
 // Writes all of `size` bytes at `offset`; 0 or the errno of the failure.
 int WriteAllAt(int fd, const char* data, std::size_t size,

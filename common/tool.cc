@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <new>
 
 #include "common/bank_record.h"
+#include "common/message_text.h"
 #include "common/run_error.h"
 #include "common/signal_flags.h"
 #include "common/system_calls.h"
@@ -38,9 +40,9 @@ std::vector<std::string> ReadToolOptions(
     // optopt is its letter (0: unknown; 256 and above: a long one's code).
     const std::string word = argv[optind - 1];
     const bool letter = optopt > 0 && optopt < 256 && !word.starts_with("--");
-    const std::string name = letter
-                                 ? std::string{'-', static_cast<char>(optopt)}
-                                 : word.substr(0, word.find('='));
+    const std::string name =
+        MessageName(letter ? std::string{'-', static_cast<char>(optopt)}
+                           : word.substr(0, word.find('=')));
     if (got == 'h' || got == 'V') {
       asked = std::max(asked, got == 'h' ? Asked::kHelp : Asked::kVersion);
     } else if (got == ':') {
@@ -62,9 +64,27 @@ int BankOption(const std::string& text) {
   const char* const end = text.data() + text.size();
   if (std::from_chars(text.data(), end, bank).ptr != end || bank < 1 ||
       bank > kBanks) {
-    throw UsageFailure("invalid bank '" + text + "' (banks are 1 to 16)");
+    throw UsageFailure("invalid bank " + MessageField(text) +
+                       " (banks are 1 to 16)");
   }
   return bank;
+}
+
+int RunToolMain(
+    std::string_view name, int argc, const char* const* argv,
+    const std::function<CommandLineOutcome(const std::vector<std::string>&)>&
+        run) {
+  InstallSignalHandlers();
+  CommandLineOutcome outcome;
+  try {
+    outcome = run({argv + 1, argv + argc});
+  } catch (const std::bad_alloc&) {
+    // Before the run's own report could be made.
+    outcome = {.status = kExitTrouble,
+               .out = {},
+               .err = ToolLine(name, ErrorMessage(ErrorKind::kOutOfMemory))};
+  }
+  return WriteToolOutcome(name, outcome);
 }
 
 CommandLineOutcome RunTool(
@@ -80,6 +100,8 @@ CommandLineOutcome RunTool(
   };
   try {
     run(outcome, subject);
+    // A signal that came as the work ended still ends the run.
+    ThrowIfInterrupted();
   } catch (const UsageFailure& failure) {
     return report(failure.what() + ("\nTry '" + std::string(name) +
                                     " --help' for more information."));
@@ -87,8 +109,11 @@ CommandLineOutcome RunTool(
     return report(failure.what());
   } catch (const RunError& error) {
     return report(subject + ": " + error.what());
+  } catch (const std::bad_alloc&) {
+    std::string().swap(outcome.out);  // given back before the report
+    return report(std::string(ErrorMessage(ErrorKind::kOutOfMemory)));
   } catch (const Interrupted& interrupted) {
-    return report("interrupted", 128 + interrupted.signal_number());
+    return report("interrupted", kSignalExitBase + interrupted.signal_number());
   }
   return outcome;
 }
@@ -111,12 +136,16 @@ std::string InputFile::ReadToEnd() const {
     if (got < 0) Fail(errno);
     ThrowIfInterrupted();
     if (got == 0) return bytes;
+    if (bytes.size() + static_cast<std::size_t>(got) > kWholeFileLimit) {
+      throw Failure(MessageName(name_) + ": larger than " +
+                    kWholeFileLimitText);
+    }
     bytes.append(chunk, static_cast<std::size_t>(got));
   }
 }
 
 void InputFile::Fail(int error_number) const {
-  throw Failure(name_ + ": " + std::strerror(error_number));
+  throw Failure(MessageName(name_) + ": " + std::strerror(error_number));
 }
 
 }  // namespace common

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,13 @@ TEST(RunToolTest, EachFailureBecomesOneLineAndAStatus) {
        "note\ntool: bank not written: Disk full\n"},
       {[] { throw Interrupted(SIGTERM); }, 128 + SIGTERM,
        "note\ntool: interrupted\n"},
+      {[] { throw std::bad_alloc(); }, 2, "note\ntool: Out of memory\n"},
+      // A signal noted as the work ends, after its last file operation.
+      {[] {
+         InstallSignalHandlers();
+         std::raise(SIGHUP);
+       },
+       128 + SIGHUP, "note\ntool: interrupted\n"},
   };
   for (const Case& c : cases) {
     const CommandLineOutcome outcome =
@@ -83,6 +91,20 @@ TEST(InputFileTest, ReadsAWholeFileAndNamesWhatFails) {
   for (std::size_t i = 0; i < bytes.size(); i += 7) bytes[i] = '\0';
   ScopedTempDir::WriteFile("big", bytes);
   EXPECT_EQ(InputFile(OpenRetrying("big", O_RDONLY), "big").ReadToEnd(), bytes);
+  // The limit itself is read; a byte more is not.
+  ScopedTempDir::WriteFile("limit", std::string(kWholeFileLimit, 'y'));
+  EXPECT_EQ(
+      InputFile(OpenRetrying("limit", O_RDONLY), "limit").ReadToEnd().size(),
+      kWholeFileLimit);
+  ScopedTempDir::WriteFile("past\033[2J",
+                           std::string(kWholeFileLimit + 1, 'y'));
+  try {
+    InputFile(OpenRetrying("past\033[2J", O_RDONLY), "past\033[2J").ReadToEnd();
+    ADD_FAILURE() << "read past the limit";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()),
+              "'past'$'\\033''[2J': larger than 4 MiB");
+  }
   for (const char* name : {"missing", "."}) {
     try {
       InputFile(OpenRetrying(name, O_RDONLY), name).ReadToEnd();

@@ -21,7 +21,9 @@ bool LocaleIsUtf8() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return common::WriteToolOutcome(hitmap::kProgramName,
-                                  hitmap::RunHitmap(arguments, LocaleIsUtf8()));
+  const bool utf8 = LocaleIsUtf8();
+  return common::RunToolMain(hitmap::kProgramName, argc, argv,
+                             [utf8](const std::vector<std::string>& arguments) {
+                               return hitmap::RunHitmap(arguments, utf8);
+                             });
 }
