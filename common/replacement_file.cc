@@ -82,31 +82,42 @@ bool IsTemporaryName(std::string_view name,
       });
 }
 
-void RemoveLeftOverTemporaries(std::initializer_list<TemporaryKind> kinds) {
+void RemoveLeftOverTemporaries(std::initializer_list<TemporaryKind> kinds,
+                               const std::string& folder) {
   std::error_code error;
-  std::vector<std::string> names;
-  for (std::filesystem::directory_iterator entry(".", error), end;
+  std::vector<std::string> paths;
+  for (std::filesystem::directory_iterator entry(folder, error), end;
        !error && entry != end; entry.increment(error)) {
-    std::string name = entry->path().filename().string();
-    if (IsTemporaryName(name, kinds)) names.push_back(std::move(name));
+    const std::string name = entry->path().filename().string();
+    if (IsTemporaryName(name, kinds)) {
+      paths.push_back(folder == "." ? name : folder + "/" + name);
+    }
   }
-  for (const std::string& name : names) {
+  for (const std::string& path : paths) {
     struct stat at_name {};
-    if (lstat(name.c_str(), &at_name) != 0 || !S_ISREG(at_name.st_mode) ||
+    if (lstat(path.c_str(), &at_name) != 0 || !S_ISREG(at_name.st_mode) ||
         at_name.st_uid != geteuid()) {
       continue;
     }
     const int fd =
-        OpenRetrying(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) continue;
     struct stat opened {};
     // A live run holds its temporaries locked; a dead one's lock is gone.
     if (fstat(fd, &opened) == 0 && SameFile(opened, at_name) &&
         flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      unlink(name.c_str());
+      unlink(path.c_str());
     }
     close(fd);
   }
+}
+
+void RemoveLeftOverTemporariesOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name =
+      slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return;
+  RemoveLeftOverTemporaries({{name, true}}, FolderOf(path));
 }
 
 std::unique_ptr<ReplacementFile> ReplacementFile::Create(

@@ -55,11 +55,14 @@ struct TemporaryKind {
 bool IsTemporaryName(std::string_view name,
                      std::initializer_list<TemporaryKind> kinds);
 
-// Removes the temporaries of `kinds` in the current folder that killed runs
-// left: regular files of the running user that no run holds locked.
-// Anything else of that form (another user's, a live run's, a folder) is
-// left alone.
-void RemoveLeftOverTemporaries(std::initializer_list<TemporaryKind> kinds);
+// Removes the temporaries of `kinds` in `folder` (by default the current
+// one) that killed runs left: regular files of the running user that no run
+// holds locked.  Anything else of that form (another user's, a live run's, a
+// folder) is left alone.
+void RemoveLeftOverTemporaries(std::initializer_list<TemporaryKind> kinds,
+                               const std::string& folder = ".");
+// The same for the temporaries of the file at `path`, in its folder.
+void RemoveLeftOverTemporariesOf(const std::string& path);
 
 class ReplacementFile {
  public:

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/export_line.h"
+#include "common/signal_flags.h"
 #include "common/system_calls.h"
 #include "common/text_utils.h"
 #include "common/tool.h"
@@ -127,6 +128,8 @@ void ReadListingFile(const std::string& path, LineCounts& counts,
     const ssize_t got = common::ReadSome(file.fd(), buffer.get() + held,
                                          kListingBlockSize - held);
     if (got < 0) file.Fail(errno);
+    // A block takes milliseconds: a signal ends even an endless listing.
+    common::ThrowIfInterrupted();
     std::size_t size =
         held + DropZeros(buffer.get() + held, static_cast<std::size_t>(got));
     const auto* end_of_data =

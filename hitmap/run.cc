@@ -1,8 +1,8 @@
 #include "hitmap/run.h"
 
-#include <cstring>
-
 #include "common/exclusion_rule.h"
+#include "common/message_text.h"
+#include "common/run_error.h"
 #include "common/system_calls.h"
 #include "common/text_file.h"
 #include "hitmap/csv.h"
@@ -22,11 +22,13 @@ std::vector<std::string> ReadExclusions(const std::string& path) {
   return entries;
 }
 
+// A failed write says what the dialogue programs say ("Disk full").
 void ReplaceFile(const std::string& path, const std::string& contents) {
+  common::RemoveLeftOverTemporariesOf(path);
   const auto file = common::ReplacementFile::Create(path);
   const int error =
       common::WriteAll(file->fd(), contents.data(), contents.size());
-  if (error != 0) throw common::Failure(path + ": " + std::strerror(error));
+  if (error != 0) throw common::RunError(common::ErrorKindFromErrno(error));
   file->Commit();
 }
 
@@ -41,29 +43,31 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   }
   Selection selection = options.selection;
   if (options.exclude_file) {
-    file_in_hand = *options.exclude_file;
-    selection.exclusions = ReadExclusions(file_in_hand);
+    file_in_hand = common::MessageName(*options.exclude_file);
+    selection.exclusions = ReadExclusions(*options.exclude_file);
   }
   Tally tally(options.filter);
   Figures figures;
   for (const std::string& listing : options.listings) {
-    file_in_hand = listing;
+    file_in_hand = common::MessageName(listing);
     ReadListingFile(listing, figures.counts, tally);
     ++figures.listings;
   }
   figures.tally = &tally;
   figures.shown = SelectChannels(tally.channels(), selection);
   if (options.html_file) {
-    file_in_hand = *options.html_file;
-    ReplaceFile(file_in_hand, FormatPage(figures, options.selection.top
-                                                      ? *options.selection.top
-                                                      : kDefaultMapRows));
+    file_in_hand = common::MessageName(*options.html_file);
+    ReplaceFile(
+        *options.html_file,
+        FormatPage(figures, options.selection.top ? *options.selection.top
+                                                  : kDefaultMapRows));
   }
   if (options.report_file) {
-    file_in_hand = *options.report_file;
-    ReplaceFile(file_in_hand, FormatReport(figures.shown));
+    file_in_hand = common::MessageName(*options.report_file);
+    ReplaceFile(*options.report_file, FormatReport(figures.shown));
   }
-  output.out = options.csv ? FormatCsv(figures) : FormatTable(figures, utf8);
+  output.out = options.csv ? FormatCsv(figures, options.safe_csv)
+                           : FormatTable(figures, utf8);
   const std::string note = PassedOverNote(figures.counts);
   if (!note.empty()) output.err += common::ToolLine(kProgramName, note);
 }
