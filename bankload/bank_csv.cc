@@ -10,6 +10,8 @@
 #include "bankload/frequency.h"
 #include "common/channel_csv.h"
 #include "common/code_page.h"
+#include "common/csv_field.h"
+#include "common/message_text.h"
 #include "common/text_utils.h"
 
 namespace bankload {
@@ -21,6 +23,14 @@ constexpr char kChannelListModes[] =
 
 std::string Trimmed(std::string_view text) {
   return std::string(common::TrimText(text));
+}
+
+// A number's text for a message: as it is, or, too long to read, as a cut
+// field (common/message_text.h).
+std::string NumberText(std::string_view text) {
+  const std::string trimmed = Trimmed(text);
+  if (trimmed.size() <= common::kMessageFieldLength) return trimmed;
+  return common::MessageField(trimmed);
 }
 
 bool IsBlankRow(const CsvRow& row) {
@@ -73,12 +83,9 @@ class Reader {
   Reader(const std::string& file_name, int bank, CsvReading& reading)
       : file_name_(file_name), bank_(bank), reading_(reading) {}
 
-  void Error(int line, const std::string& text) {
-    reading_.messages.push_back({line, true, Where(line) + text});
-  }
+  void Error(int line, const std::string& text) { Note(line, true, text); }
   void Warning(int line, const std::string& text) {
-    reading_.messages.push_back(
-        {line, false, Where(line) + "warning: " + text});
+    Note(line, false, "warning: " + text);
   }
 
   // The field of `column` in `row`, or nothing (an error) when the row is
@@ -103,48 +110,52 @@ class Reader {
     const Frequency frequency = ParseMegahertz(frequency_text);
     bool good = true;
     if (frequency.problem == Frequency::Problem::kNotANumber) {
-      Error(line, "frequency '" + frequency_text + "' is not a number of MHz");
+      Error(line, "frequency " + common::MessageField(frequency_text) +
+                      " is not a number of MHz");
       good = false;
     } else if (frequency.problem == Frequency::Problem::kOutOfRange) {
-      Error(line, "frequency " + Trimmed(frequency_text) +
+      Error(line, "frequency " + NumberText(frequency_text) +
                       " MHz is outside the receiver's range of 0.1 to 2036 "
                       "MHz");
       good = false;
     }
     if (!mode) {
-      Error(line,
-            Trimmed(mode_text).empty()
-                ? std::string("no mode (") + modes + ")"
-                : "unknown mode '" + Trimmed(mode_text) + "' (" + modes + ")");
+      Error(line, Trimmed(mode_text).empty()
+                      ? std::string("no mode (") + modes + ")"
+                      : "unknown mode " +
+                            common::MessageField(Trimmed(mode_text)) + " (" +
+                            modes + ")");
       good = false;
     }
     const Description stored = BankDescription(description);
     if (stored.lacked) {
-      Warning(line, "description '" + description +
-                        "' has characters that code page 437 lacks; stored "
-                        "as '" +
-                        common::Cp437TextToUtf8(stored.cp437) + "'");
+      Warning(line,
+              "description " + common::MessageField(description) +
+                  " has characters that code page 437 lacks; stored "
+                  "as " +
+                  common::MessageField(common::Cp437TextToUtf8(stored.cp437)));
     }
     if (stored.cut) {
-      Warning(line, "description is longer than 25 characters; cut to '" +
-                        common::Cp437TextToUtf8(stored.cp437) + "'");
+      Warning(line,
+              "description is longer than 25 characters; cut to " +
+                  common::MessageField(common::Cp437TextToUtf8(stored.cp437)));
     }
     if (!good) return std::nullopt;
     return common::ChannelRecord(frequency.units, *mode, stored.cp437);
   }
 
-  void ReadBankLayout(const std::vector<CsvRow>& rows, const Columns& columns) {
+  void ReadBankLayout(CsvReader& rows, const Columns& columns) {
     std::array<int, common::kChannelsPerBank + 1> given_on{};
     bool any_of_bank = false;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-      const CsvRow& row = rows[r];
+    for (CsvRow row; rows.Next(row);) {
       if (IsBlankRow(row)) continue;
       const auto bank_text = Field(row, columns, "bank");
       if (!bank_text) continue;
       const std::optional<int> bank =
           WholeNumber(*bank_text, 1, common::kBanks);
       if (!bank) {
-        Error(row.line, "bank '" + *bank_text + "' is not 1 to 16");
+        Error(row.line,
+              "bank " + common::MessageField(*bank_text) + " is not 1 to 16");
         continue;
       }
       if (*bank != bank_) continue;
@@ -157,7 +168,8 @@ class Reader {
       const std::optional<int> channel =
           WholeNumber(*channel_text, 1, common::kChannelsPerBank);
       if (!channel) {
-        Error(row.line, "channel '" + *channel_text + "' is not 1 to 100");
+        Error(row.line, "channel " + common::MessageField(*channel_text) +
+                            " is not 1 to 100");
       } else if (given_on[*channel] != 0) {
         Error(row.line, "channel " + std::to_string(*channel) +
                             " given twice (also on line " +
@@ -174,9 +186,11 @@ class Reader {
         }
         record = common::EmptyChannelRecord();
       } else {
-        record = Channel(row.line, *frequency,
-                         common::BankCsvModeLetter(Trimmed(*mode)), *mode,
-                         kBankModes, *description);
+        const std::string mode_text(common::CsvCellText(*mode));
+        record =
+            Channel(row.line, *frequency,
+                    common::BankCsvModeLetter(Trimmed(mode_text)), mode_text,
+                    kBankModes, std::string(common::CsvCellText(*description)));
       }
       if (record && channel && given_on[*channel] == row.line) {
         reading_.channels.push_back({row.line, *channel, *record});
@@ -187,11 +201,9 @@ class Reader {
     }
   }
 
-  void ReadChannelList(const std::vector<CsvRow>& rows,
-                       const Columns& columns) {
+  void ReadChannelList(CsvReader& rows, const Columns& columns) {
     int channel = 0;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-      const CsvRow& row = rows[r];
+    for (CsvRow row; rows.Next(row);) {
       if (IsBlankRow(row)) continue;
       if (++channel == common::kChannelsPerBank + 1) {
         Error(row.line, "more than 100 channels for one bank");
@@ -204,9 +216,11 @@ class Reader {
         Error(row.line, "no frequency");
         continue;
       }
-      const std::optional<common::BankRecord> record = Channel(
-          row.line, *frequency, common::ChannelListModeLetter(Trimmed(*mode)),
-          *mode, kChannelListModes, *name);
+      const std::string mode_text(common::CsvCellText(*mode));
+      const std::optional<common::BankRecord> record =
+          Channel(row.line, *frequency,
+                  common::ChannelListModeLetter(Trimmed(mode_text)), mode_text,
+                  kChannelListModes, std::string(common::CsvCellText(*name)));
       if (record && channel <= common::kChannelsPerBank) {
         reading_.channels.push_back({row.line, channel, *record});
       }
@@ -220,8 +234,15 @@ class Reader {
   }
 
  private:
-  std::string Where(int line) const {
-    return file_name_ + ":" + std::to_string(line) + ": ";
+  // The first kShownMessages messages are kept, the rest only counted.
+  void Note(int line, bool error, const std::string& text) {
+    if (reading_.messages.size() < kShownMessages) {
+      reading_.messages.push_back(
+          {line, error, file_name_ + ":" + std::to_string(line) + ": " + text});
+    } else {
+      ++reading_.unshown;
+      if (error) ++reading_.unshown_errors;
+    }
   }
 
   const std::string& file_name_;
@@ -235,32 +256,34 @@ constexpr std::string_view kChannelListNeeds[] = {"Name", "Frequency", "Mode"};
 }  // namespace
 
 std::size_t CsvReading::ErrorCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(messages.begin(), messages.end(),
-                    [](const CsvMessage& message) { return message.error; }));
+  return unshown_errors +
+         static_cast<std::size_t>(std::count_if(
+             messages.begin(), messages.end(),
+             [](const CsvMessage& message) { return message.error; }));
 }
 
 CsvReading ReadBankCsv(std::string_view text, const std::string& file_name,
                        int bank, std::optional<CsvLayout> layout) {
   CsvReading reading;
   Reader reader(file_name, bank, reading);
-  const CsvText csv = ReadCsv(text);
-  if (csv.rows.empty()) {
-    if (csv.problem) {
-      reader.Error(csv.problem->line, csv.problem->message);
+  CsvReader csv(text);
+  CsvRow header;
+  if (!csv.Next(header)) {
+    if (csv.problem()) {
+      reader.Error(csv.problem()->line, csv.problem()->message);
     } else {
       reader.Error(1, "no header row");
     }
     return reading;
   }
-  const Columns columns(csv.rows[0]);
+  const Columns columns(header);
   if (!layout) {
     if (columns.Has("frequency_mhz")) {
       layout = CsvLayout::kBank;
     } else if (columns.Has("Frequency")) {
       layout = CsvLayout::kChannelList;
     } else {
-      reader.Error(csv.rows[0].line,
+      reader.Error(header.line,
                    "the header row names neither the columns "
                    "bank,channel,frequency_mhz,mode,description nor those of "
                    "a channel list (Location,Name,Frequency,...,Mode,...)");
@@ -270,26 +293,29 @@ CsvReading ReadBankCsv(std::string_view text, const std::string& file_name,
     bool complete = true;
     const auto check = [&](std::string_view column) {
       if (!columns.Has(column)) {
-        reader.Error(csv.rows[0].line, "no column '" + std::string(column) +
-                                           "' in the header row");
+        reader.Error(header.line, "no column '" + std::string(column) +
+                                      "' in the header row");
         complete = false;
       }
     };
     if (*layout == CsvLayout::kBank) {
       std::for_each(common::kBankCsvColumns.begin(),
                     common::kBankCsvColumns.end(), check);
-      if (complete) reader.ReadBankLayout(csv.rows, columns);
+      if (complete) reader.ReadBankLayout(csv, columns);
     } else {
       std::for_each(std::begin(kChannelListNeeds), std::end(kChannelListNeeds),
                     check);
-      if (complete) reader.ReadChannelList(csv.rows, columns);
+      if (complete) reader.ReadChannelList(csv, columns);
     }
   }
-  if (csv.problem) reader.Error(csv.problem->line, csv.problem->message);
+  // The rest of a file not read for its channels, for a problem in it.
+  for (CsvRow row; csv.Next(row);) {
+  }
+  if (csv.problem()) reader.Error(csv.problem()->line, csv.problem()->message);
   std::stable_sort(
       reading.messages.begin(), reading.messages.end(),
       [](const CsvMessage& a, const CsvMessage& b) { return a.line < b.line; });
-  if (!csv.problem) reader.ErrorIfNothingRead();
+  if (!csv.problem()) reader.ErrorIfNothingRead();
   return reading;
 }
 

@@ -15,7 +15,13 @@
 //
 // Every problem is a message "FILE:LINE: what is wrong"; a warning (a
 // description that could not be stored as it is) says "warning:" after
-// the line number.
+// the line number.  A field echoed in a message is shown as
+// common/message_text.h says.  The first kShownMessages messages are kept,
+// the others only counted, so that a file of faults takes little memory.
+//
+// The description (Name) and the mode are text cells: one that starts with
+// a ' followed by =, +, -, @ or another ' is read without that ' (the mark
+// of banklist --safe-csv, common/csv_field.h).
 #ifndef BANKLOAD_BANK_CSV_H_
 #define BANKLOAD_BANK_CSV_H_
 
@@ -45,10 +51,16 @@ struct CsvMessage {
   std::string text;
 };
 
+inline constexpr std::size_t kShownMessages = 100;
+
 struct CsvReading {
   std::vector<CsvChannel> channels;
   // In line order.
   std::vector<CsvMessage> messages;
+  // The messages past kShownMessages, and the errors among them.
+  std::size_t unshown = 0;
+  std::size_t unshown_errors = 0;
+  // Every error, shown or not.
   std::size_t ErrorCount() const;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,64 @@ TEST(BankCsvTest, HeaderNamesIgnoreCaseAndBlanksAndLineEndsReadTheSame) {
       EXPECT_EQ(reading.channels[1].record, ChannelRecord(14650000, 'A', " B"));
     }
   }
+}
+
+TEST(BankCsvTest, TextCellsLoseTheMarkOfASafeExport) {
+  // Written by banklist --safe-csv: the ' in front of a formula's start and
+  // of a text that starts with ' and one of them.
+  const CsvReading bank =
+      ReadBankCsv(std::string(kBankHeader) +
+                      "3,1,146.52,NFM,'-5 DB PAD\r\n3,2,146.53,NFM,'=1+2\r\n"
+                      "3,3,146.54,AM,''@X\r\n3,4,146.55,AM,'76 CHEVY\r\n"
+                      "3,5,146.56,AM,-5 DB\r\n",
+                  "in.csv", 3, std::nullopt);
+  EXPECT_EQ(Texts(bank), std::vector<std::string>{});
+  ASSERT_EQ(bank.channels.size(), 5u);
+  const char* const descriptions[] = {"-5 DB PAD", "=1+2", "'@X", "'76 CHEVY",
+                                      "-5 DB"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(
+        bank.channels[i].record.Field(common::kDescriptionOffset,
+                                      common::kDescriptionWidth),
+        std::string(descriptions[i])
+            .append(common::kDescriptionWidth - std::strlen(descriptions[i]),
+                    ' '))
+        << i;
+  }
+  // A ' before anything else stays: "'NFM" is no mode.
+  EXPECT_EQ(
+      Texts(ReadBankCsv(std::string(kBankHeader) + "3,1,146.52,'NFM,X\n",
+                        "in.csv", 3, std::nullopt)),
+      std::vector<std::string>{
+          "in.csv:2: unknown mode ''NFM' (NFM, AM, WFM, CW, LSB or USB)"});
+  const CsvReading list = ReadBankCsv(
+      std::string(kListHeader) + "1,'+CALL,146.520000,,,,,,,,,,FM\n", "in.csv",
+      3, std::nullopt);
+  ASSERT_EQ(list.channels.size(), 1u);
+  EXPECT_EQ(list.channels[0].record.Field(common::kDescriptionOffset, 5),
+            "+CALL");
+}
+
+TEST(BankCsvTest, MessagesAreSafeToPrintAndBounded) {
+  const CsvReading reading =
+      ReadBankCsv(std::string(kBankHeader) + "3,1,1\033[2J,NFM,X\r\n" +
+                      "3,2,146.5,N\tM," + std::string(10 << 20, 'D') + "\r\n",
+                  "in.csv", 3, std::nullopt);
+  EXPECT_EQ(
+      Texts(reading),
+      (std::vector<std::string>{
+          "in.csv:2: frequency '1'$'\\033''[2J' is not a number of MHz",
+          "in.csv:3: unknown mode 'N'$'\\t''M' (NFM, AM, WFM, CW, LSB or USB)",
+          "in.csv:3: warning: description is longer than 25 "
+          "characters; cut to 'DDDDDDDDDDDDDDDDDDDDDDDDD'"}));
+  std::string faults(kBankHeader);
+  for (int i = 0; i < 300; ++i) faults += "3,1,x,,\r\n";
+  const CsvReading many = ReadBankCsv(faults, "in.csv", 3, std::nullopt);
+  EXPECT_EQ(many.messages.size(), kShownMessages);
+  // Each row: no number, no mode; all but the first: channel 1 again.
+  EXPECT_EQ(many.messages.size() + many.unshown, 300u * 3 - 1);
+  EXPECT_EQ(many.ErrorCount(), 300u * 3 - 1);
+  EXPECT_EQ(many.messages.back().line, 35);
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 //
 // Each row carries the number of the line it starts on (from 1, counting
 // every line end, also those inside quoted fields).  An empty line is a
-// row of one empty field.
+// row of one empty field.  A row of more than kMaxCsvFields fields is a
+// problem that stops the reading, so that a row's memory stays bounded.
+//
+// CsvReader reads the text a row at a time (only the row in hand is held);
+// a signal noted (common/signal_flags.h) is taken row by row.
 #ifndef BANKLOAD_CSV_READER_H_
 #define BANKLOAD_CSV_READER_H_
 
@@ -33,6 +37,23 @@ struct CsvProblem {
   std::string message;
 };
 
+inline constexpr std::size_t kMaxCsvFields = 256;
+
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view text);
+  // The next row into `row`; false at the end or at a problem.
+  bool Next(CsvRow& row);
+  const std::optional<CsvProblem>& problem() const { return problem_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  std::optional<CsvProblem> problem_;
+};
+
+// Every row at once.
 struct CsvText {
   std::vector<CsvRow> rows;
   std::optional<CsvProblem> problem;

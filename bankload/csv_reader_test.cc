@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
+
+#include "common/run_error.h"
+#include "common/signal_flags.h"
 
 namespace bankload {
 namespace {
@@ -60,7 +64,7 @@ TEST(CsvReaderTest, QuotedFieldsHoldCommasQuotesAndLineEnds) {
 
 TEST(CsvReaderTest, BadQuotingStopsTheReadingAtItsLine) {
   struct Case {
-    const char* text;
+    std::string text;
     std::size_t rows;
     int line;
     const char* message;
@@ -71,6 +75,9 @@ TEST(CsvReaderTest, BadQuotingStopsTheReadingAtItsLine) {
       {"a,b\n1,\"ok\"x,2\n3,4\n", 1, 2,
        "text after the closing quote of a field"},
       {"a\n\"x\ny\"z\n", 1, 3, "text after the closing quote of a field"},
+      // A row's fields are bounded: 256 are read, one more stops it.
+      {"a\n\n1,2\n" + std::string(kMaxCsvFields, ',') + "\nb\n", 3, 4,
+       "more than 256 fields in a row"},
   };
   for (const Case& c : cases) {
     const CsvText csv = ReadCsv(c.text);
@@ -79,6 +86,22 @@ TEST(CsvReaderTest, BadQuotingStopsTheReadingAtItsLine) {
     EXPECT_EQ(csv.problem->line, c.line) << c.text;
     EXPECT_EQ(csv.problem->message, c.message) << c.text;
   }
+}
+
+TEST(CsvReaderTest, ASignalIsTakenBetweenRows) {
+  common::InstallSignalHandlers();
+  CsvReader reader("a\nb\n");
+  CsvRow row;
+  ASSERT_TRUE(reader.Next(row));
+  std::raise(SIGTERM);
+  EXPECT_THROW(reader.Next(row), common::Interrupted);
+}
+
+TEST(CsvReaderTest, ARowHoldsUpTo256Fields) {
+  const CsvText most = ReadCsv(std::string(kMaxCsvFields - 1, ','));
+  ASSERT_EQ(most.rows.size(), 1u);
+  EXPECT_EQ(most.rows[0].fields.size(), kMaxCsvFields);
+  EXPECT_FALSE(most.problem);
 }
 
 }  // namespace

@@ -7,16 +7,17 @@
 #include <cerrno>
 
 #include "bankload/options.h"
+#include "common/message_text.h"
 #include "common/system_calls.h"
 #include "common/tool.h"
 
 namespace bankload {
 
-std::string ReadCsvFile(const std::string& name) {
+std::string ReadCsvFile(const std::string& name, const std::string& shown) {
   const int fd = name == kStandardInputName
                      ? STDIN_FILENO
                      : common::OpenRetrying(name, O_RDONLY);
-  return common::InputFile(fd, name).ReadToEnd();
+  return common::InputFile(fd, shown).ReadToEnd();
 }
 
 common::BankImage ReadBankFileIfAny(const std::string& path,
@@ -28,7 +29,7 @@ common::BankImage ReadBankFileIfAny(const std::string& path,
   if (fstat(fd, &status) != 0) file.Fail(errno);
   // A FIFO or a device is no bank file, and is not waited for.
   if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-    throw common::Failure(shown + ": not a regular file");
+    throw common::Failure(common::MessageName(shown) + ": not a regular file");
   }
   return common::ImageOfBytes(shown, file.ReadToEnd());
 }

@@ -1,6 +1,7 @@
 #include "bankload/options.h"
 
 #include "common/bank_record.h"
+#include "common/message_text.h"
 
 namespace bankload {
 namespace {
@@ -17,8 +18,8 @@ const option kLongOptions[] = {
 CsvLayout ParseFormat(const std::string& text) {
   if (text == "banklist") return CsvLayout::kBank;
   if (text == "channels") return CsvLayout::kChannelList;
-  throw common::UsageFailure("invalid format '" + text +
-                             "' (formats are banklist and channels)");
+  throw common::UsageFailure("invalid format " + common::MessageField(text) +
+                             " (formats are banklist and channels)");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/bank_file.h"
 #include "common/channel_text.h"
 #include "common/file_name.h"
+#include "common/message_text.h"
 
 namespace bankload {
 namespace {
@@ -47,11 +48,17 @@ BankPlan Plan(const Options& options, const CsvReading& reading,
 void Load(const Options& options, RunOutput& output) {
   const std::string csv_name = options.csv_file == kStandardInputName
                                    ? kStandardInputShown
-                                   : options.csv_file;
-  const CsvReading reading = ReadBankCsv(
-      ReadCsvFile(options.csv_file), csv_name, options.bank, options.layout);
+                                   : common::MessageName(options.csv_file);
+  const CsvReading reading =
+      ReadBankCsv(ReadCsvFile(options.csv_file, csv_name), csv_name,
+                  options.bank, options.layout);
   for (const CsvMessage& message : reading.messages) {
     output.err += message.text + "\n";
+  }
+  if (reading.unshown > 0) {
+    output.err += common::ToolLine(
+        kProgramName, Count(reading.unshown, "more message", "more messages") +
+                          " about " + csv_name + " not shown");
   }
   const std::size_t errors = reading.ErrorCount();
   if (errors > 0) {
@@ -75,6 +82,10 @@ void Load(const Options& options, RunOutput& output) {
   common::PrepareBankFile(bank_path);
   common::RewriteBankFile(bank_path, [&](common::BankFile& file) {
     const std::span<const uint8_t> bytes = file.old_contents();
+    if (bytes.size() > common::kWholeFileLimit) {
+      throw common::Failure(common::MessageName(options.bank_file) +
+                            ": larger than " + common::kWholeFileLimitText);
+    }
     const common::BankImage old = common::ImageOfBytes(
         options.bank_file,
         std::string_view(reinterpret_cast<const char*>(bytes.data()),
@@ -95,7 +106,7 @@ RunOutput RunBankload(const std::vector<std::string>& arguments) {
       kProgramName, [&](RunOutput& output, std::string& subject) {
         const Options options = ParseOptions(arguments);
         // A failed write names the bank file.
-        subject = options.bank_file + " not written";
+        subject = common::MessageName(options.bank_file) + " not written";
         if (options.asked == common::Asked::kWork) {
           Load(options, output);
         } else {
