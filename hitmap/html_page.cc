@@ -17,7 +17,7 @@ constexpr const char* kShadeColours[kShades] = {"#edf8b1", "#c7e9b4", "#a1dab4",
                                                 "#225ea8", "#0c2c84"};
 // Nights shown with a label each; a longer span labels every seventh.
 constexpr std::size_t kLabelEveryNight = 31;
-constexpr Day kLabelStep = 7;
+constexpr std::size_t kLabelStep = 7;
 
 constexpr char kStyle[] =
     "body{font-family:sans-serif;margin:16px;color:#111;background:#fff}"
@@ -108,9 +108,8 @@ std::string NightMap(const std::vector<const Channel*>& rows,
   std::string map = "<h2>Channels by night</h2>\n";
   if (nights.empty())
     return map + "<p>No hit has a readable date and time.</p>\n";
-  const Day first = nights.front();
-  const Day last = nights.back();
-  const bool every = static_cast<std::size_t>(last - first) < kLabelEveryNight;
+  const std::size_t columns = nights.size();
+  const bool every = columns <= kLabelEveryNight;
   uint64_t busiest = 0;
   for (const Channel* channel : rows) {
     for (const NightCount& count : channel->nights) {
@@ -120,23 +119,22 @@ std::string NightMap(const std::vector<const Channel*>& rows,
   const std::vector<uint64_t> bounds = ShadeBounds(busiest);
   map += std::string("<table class=\"map") + (every ? "" : " narrow") +
          "\" id=\"nights\"><thead><tr><th>MHz</th>";
-  for (Day night = first; night <= last; ++night) {
-    const bool labelled = every || (night - first) % kLabelStep == 0;
-    const std::string date = ListingDateText(night);
-    map +=
-        labelled && every ? "<th>" + date.substr(3, 2) + "</th>"
-        : labelled
-            ? "<th colspan=\"" +
-                  std::to_string(std::min<Day>(kLabelStep, last - night + 1)) +
-                  "\">" + date.substr(0, 5) + "</th>"
-            : "";
+  for (std::size_t i = 0; i < columns; ++i) {
+    const std::string date = ListingDateText(nights[i]);
+    if (every) {
+      map += "<th>" + date.substr(3, 2) + "</th>";
+    } else if (i % kLabelStep == 0) {
+      map += "<th colspan=\"" +
+             std::to_string(std::min(kLabelStep, columns - i)) + "\">" +
+             date.substr(0, 5) + "</th>";
+    }
   }
   map += "</tr></thead><tbody>\n";
   for (const Channel* channel : rows) {
     const std::string mhz = MegahertzText(channel->frequency);
     map += "<tr><th>" + mhz + "</th>";
     auto next = channel->nights.begin();
-    for (Day night = first; night <= last; ++night) {
+    for (const Day night : nights) {
       uint64_t hits = 0;
       if (next != channel->nights.end() && next->night == night) {
         hits = next->hits;
@@ -171,9 +169,10 @@ std::string ChannelTable(const std::vector<const Channel*>& shown,
              "</td><td>" + moment(channel->first) + "</td><td>" +
              moment(channel->last) + "</td><td>" +
              (busiest ? TwoDigits(*busiest) : "") + "</td><td>" +
-             HtmlEscaped(common::TrimText(common::ModeName(channel->mode))) +
+             HtmlEscaped(common::Cp437AsUtf8(
+                 common::TrimText(common::ModeName(channel->mode)))) +
              "</td><td>" +
-             HtmlEscaped(common::Cp437TextToUtf8(
+             HtmlEscaped(common::Cp437AsUtf8(
                  common::TrimTrailing(channel->description))) +
              "</td></tr>\n";
   }

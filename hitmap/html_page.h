@@ -4,8 +4,10 @@
 //   the figures line (hitmap/figures.h);
 //   a heat map of channels (rows) against the 24 hours of the night, from
 //   the day-start hour (table id "hours");
-//   a heat map of the same channels against every night from the first to
-//   the last (table id "nights");
+//   a heat map of the same channels against the nights that hold a hit, in
+//   order, a night without any hit left out (table id "nights"): labelled
+//   each by its day of the month, or, for more than 31 nights, every
+//   seventh by its month and day;
 //   below each map its colour scale: eight shades from light to dark, so
 //   that a grey print keeps their order, each with the counts it stands
 //   for written beside it;
