@@ -9,7 +9,7 @@
 
 namespace hitmap {
 
-std::string FormatCsv(const Figures& figures) {
+std::string FormatCsv(const Figures& figures, bool safe) {
   constexpr char kRowEnd[] = "\r\n";
   std::string csv =
       "frequency_mhz,hits,nights,first_heard,last_heard,busiest_hour,mode,"
@@ -33,10 +33,13 @@ std::string FormatCsv(const Figures& figures) {
     } else {
       csv += ",,,";
     }
-    csv += common::CsvField(common::TrimText(common::ModeName(channel->mode))) +
+    csv += common::CsvTextField(common::Cp437AsUtf8(common::TrimText(
+                                    common::ModeName(channel->mode))),
+                                safe) +
            "," +
-           common::CsvField(common::Cp437TextToUtf8(
-               common::TrimTrailing(channel->description)));
+           common::CsvTextField(
+               common::Cp437AsUtf8(common::TrimTrailing(channel->description)),
+               safe);
     for (const uint64_t hits : channel->hours) {
       csv += "," + std::to_string(hits);
     }

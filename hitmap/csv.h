@@ -7,8 +7,11 @@
 // The frequency as MegahertzText (hitmap/frequency.h), the moments as
 // YYYY-MM-DDTHH:MM:SS and the busiest hour as two digits (all three empty
 // for a channel without timed hits), the mode as its name without blanks,
-// the description of the latest hit without trailing blanks, then the
-// hits of each clock hour from 00 to 23.
+// the description of the latest hit without trailing blanks (both text
+// cells, their control bytes written as the glyphs the table shows), then
+// the hits of each clock hour from 00 to 23.  With `safe`, a text cell that
+// a spreadsheet would take for a formula gets a ' in front
+// (common/csv_field.h).
 #ifndef HITMAP_CSV_H_
 #define HITMAP_CSV_H_
 
@@ -18,7 +21,7 @@
 
 namespace hitmap {
 
-std::string FormatCsv(const Figures& figures);
+std::string FormatCsv(const Figures& figures, bool safe = false);
 
 }  // namespace hitmap
 

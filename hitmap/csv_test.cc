@@ -45,5 +45,28 @@ TEST(CsvTest, QuotedFieldsIsoTimesAndHourCounts) {
       << FormatCsv(one);
 }
 
+TEST(CsvTest, TextCellsShowControlBytesAsGlyphsAndCanBeMadeSafe) {
+  const std::string listing =
+      HitLine("146.52", "06/14/91", "23:10:00", "-5 \x1B[2J\t\x7F", '\x01') +
+      "\r\n" + HitLine("146.53", "06/14/91", "23:10:00", "'=X", '=') + "\r\n";
+  Tally tally{HitFilter{}};
+  LineCounts counts;
+  ReadListingBytes(listing, counts, tally);
+  const Figures figures{.listings = 1,
+                        .counts = counts,
+                        .tally = &tally,
+                        .shown = SelectChannels(tally.channels(), {})};
+  // Frequencies and counts are never marked; ESC, TAB and DEL as glyphs.
+  const std::string plain = FormatCsv(figures, false);
+  const std::string safe = FormatCsv(figures, true);
+  EXPECT_NE(plain.find("\r\n146.52000,1,1,"), std::string::npos) << plain;
+  EXPECT_NE(plain.find(",-5 ←[2J○⌂,0,"), std::string::npos) << plain;
+  EXPECT_NE(safe.find(",'-5 ←[2J○⌂,0,"), std::string::npos) << safe;
+  EXPECT_NE(plain.find(",=,''=X,0,"), std::string::npos) << plain;
+  EXPECT_NE(safe.find(",'=,''=X,0,"), std::string::npos) << safe;
+  EXPECT_EQ(safe.find('\x1B'), std::string::npos);
+  EXPECT_EQ(safe.find('\t'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace hitmap

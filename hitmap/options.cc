@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "common/message_text.h"
 #include "common/tool.h"
 
 namespace hitmap {
@@ -22,6 +23,7 @@ enum LongOnly {
   kTop,
   kSort,
   kCsv,
+  kSafeCsv,
   kHtml,
   kReport,
 };
@@ -38,6 +40,7 @@ const option kLongOptions[] = {
     {"top", required_argument, nullptr, kTop},
     {"sort", required_argument, nullptr, kSort},
     {"csv", no_argument, nullptr, kCsv},
+    {"safe-csv", no_argument, nullptr, kSafeCsv},
     {"html", required_argument, nullptr, kHtml},
     {"report", required_argument, nullptr, kReport}};
 
@@ -51,8 +54,8 @@ std::optional<uint64_t> WholeNumber(const std::string& text) {
 
 [[noreturn]] void BadValue(const char* option, const std::string& text,
                            const char* wanted) {
-  throw UsageFailure(std::string("invalid ") + option + " '" + text + "' (" +
-                     wanted + ")");
+  throw UsageFailure(std::string("invalid ") + option + " " +
+                     common::MessageField(text) + " (" + wanted + ")");
 }
 
 uint64_t Number(const char* option, const std::string& text, uint64_t least) {
@@ -139,6 +142,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       case kCsv:
         options.csv = true;
         break;
+      case kSafeCsv:
+        options.csv = true;
+        options.safe_csv = true;
+        break;
       case kHtml:
         options.html_file = value;
         break;
@@ -176,6 +183,9 @@ std::string HelpText() {
          "      --sort KEY       hits (default), nights, freq or last\n"
          "      --top N          only the first N channels\n"
          "      --csv            CSV instead of the table\n"
+         "      --safe-csv       CSV, a mode or description that a "
+         "spreadsheet\n"
+         "                       would take for a formula with a ' in front\n"
          "      --html FILE      also write a page with heat maps\n"
          "      --report FILE    also write a report for chanload\n"
          "  -h, --help           show this help and exit\n"

@@ -13,6 +13,7 @@
 //   --exclude FILE   an exclusion list
 //   --sort hits|nights|freq|last
 //   --csv            CSV on standard output instead of the table
+//   --safe-csv       the same, formulas' starts made text (hitmap/csv.h)
 //   --html FILE, --report FILE   also write the page, the report
 #ifndef HITMAP_OPTIONS_H_
 #define HITMAP_OPTIONS_H_
@@ -34,6 +35,7 @@ struct Options {
   Selection selection;
   std::optional<std::string> exclude_file;
   bool csv = false;
+  bool safe_csv = false;
   std::optional<std::string> html_file;
   std::optional<std::string> report_file;
 };

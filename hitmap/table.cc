@@ -25,20 +25,23 @@ std::string RightAligned(const std::string& text, std::size_t width) {
                              : text;
 }
 
+// Each byte as one character: its glyph, or outside UTF-8 '?' for a byte
+// that is not printable ASCII.
+std::string ShownBytes(std::string_view bytes, bool utf8) {
+  if (utf8) return common::Cp437AsUtf8(bytes);
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += byte >= ' ' && byte < 0x7F ? c : '?';
+  }
+  return text;
+}
+
 std::string DescriptionText(std::string_view bytes, bool utf8) {
   const std::string_view cut =
       common::TrimTrailing(bytes.substr(0, kDescriptionWidth));
-  std::string text;
-  if (utf8) {
-    common::AppendCp437AsUtf8(cut, text);
-  } else {
-    for (const char c : cut) {
-      const auto byte = static_cast<unsigned char>(c);
-      text += byte >= ' ' && byte < 0x7F ? c : '?';
-    }
-  }
-  // Each byte is one character either way.
-  return text + std::string(kDescriptionWidth - cut.size(), ' ');
+  return ShownBytes(cut, utf8) +
+         std::string(kDescriptionWidth - cut.size(), ' ');
 }
 
 std::string HeadingRow(int day_start) {
@@ -91,7 +94,8 @@ std::string FormatTable(const Figures& figures, bool utf8) {
                    ? ListingDateText(channel->last / kSecondsPerDay)
                    : "-",
                8) +
-        " " + Padded(common::ModeName(channel->mode), 4) + " " +
+        // A mode name is three characters.
+        " " + ShownBytes(common::ModeName(channel->mode), utf8) + "  " +
         DescriptionText(channel->description, utf8) + " " +
         HourStrip(*channel, day_start, utf8);
     while (!row.empty() && row.back() == ' ') row.pop_back();
