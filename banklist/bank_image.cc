@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include "common/message_text.h"
 #include "common/system_calls.h"
 #include "common/tool.h"
 
@@ -13,7 +14,7 @@ constexpr uint64_t kRecordsInBanks =
 BankImage ReadBankImage(const std::string& name) {
   const common::InputFile file(
       common::OpenRetrying(common::FindBankFile(name), O_RDONLY), name);
-  return ImageOfBytes(name, file.ReadToEnd());
+  return ImageOfBytes(common::MessageName(name), file.ReadToEnd());
 }
 
 std::optional<std::string> SizeWarning(const BankImage& image) {

@@ -8,7 +8,7 @@
 namespace banklist {
 namespace {
 
-using common::CsvField;
+using common::CsvTextField;
 
 constexpr char kHeader[] = "bank,channel,frequency_mhz,mode,description";
 constexpr char kRowEnd[] = "\r\n";
@@ -30,7 +30,7 @@ std::string TrimmedModeText(const common::BankRecord& record) {
 }  // namespace
 
 std::string FormatCsv(const BankImage& image, std::optional<int> bank,
-                      std::vector<std::string>& notes) {
+                      std::vector<std::string>& notes, bool safe) {
   std::string csv = std::string(kHeader) + kRowEnd;
   for (int b = common::FirstBank(bank);
        b <= common::LastBank(bank, image.records.size()); ++b) {
@@ -42,8 +42,8 @@ std::string FormatCsv(const BankImage& image, std::optional<int> bank,
       std::string row = std::to_string(b) + "," + std::to_string(c) + ",";
       if (!empty) {
         row += common::FrequencyText(record.Frequency()) + "," +
-               CsvField(TrimmedModeText(record)) + "," +
-               CsvField(common::DescriptionText(record));
+               CsvTextField(TrimmedModeText(record), safe) + "," +
+               CsvTextField(common::DescriptionText(record), safe);
       } else {
         row += ",,";
       }
@@ -56,7 +56,7 @@ std::string FormatCsv(const BankImage& image, std::optional<int> bank,
 
 std::string FormatChannelListCsv(const BankImage& image,
                                  std::optional<int> bank,
-                                 std::vector<std::string>& notes) {
+                                 std::vector<std::string>& notes, bool safe) {
   std::string csv;
   for (const common::ChannelListColumn& column : common::kChannelListColumns) {
     if (!csv.empty()) csv += ',';
@@ -79,12 +79,13 @@ std::string FormatChannelListCsv(const BankImage& image,
         if (column.name == "Location") {
           field = std::to_string(++location);
         } else if (column.name == "Name") {
-          field = CsvField(common::DescriptionText(record));
+          field = CsvTextField(common::DescriptionText(record), safe);
         } else if (column.name == "Frequency") {
           // Six decimals: 16247501 is "162.475010".
           field = common::FrequencyText(record.Frequency()) + "0";
         } else if (column.name == "Mode") {
-          field = CsvField(mode ? std::string(*mode) : TrimmedModeText(record));
+          field = CsvTextField(
+              mode ? std::string(*mode) : TrimmedModeText(record), safe);
         }
         if (&column != &common::kChannelListColumns.front()) row += ',';
         row += field;

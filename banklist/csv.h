@@ -1,6 +1,9 @@
 // The channels as CSV (RFC 4180), in one of the layouts of
 // common/channel_csv.h: fields in UTF-8 (common/csv_field.h), rows ended by
-// CR LF.
+// CR LF.  The description (Name) and the mode are text cells, their control
+// bytes written as their glyphs; with `safe` one that a spreadsheet would
+// take for a formula gets a ' in front (common/csv_field.h), which bankload
+// takes away.
 //
 // The bank layout: the mode is its name without blanks ("AM"); with one
 // bank chosen, every channel of it has a row, an empty one only its bank
@@ -21,10 +24,11 @@ namespace banklist {
 // The CSV text; `notes` gets a line for each channel with unexpected bytes
 // (CSV has no place for them).
 std::string FormatCsv(const BankImage& image, std::optional<int> bank,
-                      std::vector<std::string>& notes);
+                      std::vector<std::string>& notes, bool safe = false);
 std::string FormatChannelListCsv(const BankImage& image,
                                  std::optional<int> bank,
-                                 std::vector<std::string>& notes);
+                                 std::vector<std::string>& notes,
+                                 bool safe = false);
 
 }  // namespace banklist
 

@@ -9,11 +9,17 @@ namespace {
 using common::UsageFailure;
 
 // Long options without a short form.
-enum LongOnly { kCsvOption = 256, kChannelsOption, kDiffOption };
+enum LongOnly {
+  kCsvOption = 256,
+  kSafeCsvOption,
+  kChannelsOption,
+  kDiffOption
+};
 
 const option kLongOptions[] = {
     {"bank", required_argument, nullptr, 'b'},
     {"csv", no_argument, nullptr, kCsvOption},
+    {"safe-csv", no_argument, nullptr, kSafeCsvOption},
     {"channels", no_argument, nullptr, kChannelsOption},
     {"diff", required_argument, nullptr, kDiffOption}};
 
@@ -27,7 +33,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   const auto take = [&](int option, const std::string& value) {
     if (option == 'b') options.bank = common::BankOption(value);
     if (option == kDiffOption) options.other_file = value;
-    csv |= option == kCsvOption;
+    options.safe_csv |= option == kSafeCsvOption;
+    csv |= option == kCsvOption || option == kSafeCsvOption;
     channels |= option == kChannelsOption;
     diff |= option == kDiffOption;
   };
@@ -35,7 +42,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
                                                 options.asked, take);
   if (options.asked != common::Asked::kWork) return options;
   if (csv && diff) {
-    throw UsageFailure("--csv and --diff cannot be used together");
+    throw UsageFailure(std::string(options.safe_csv ? "--safe-csv" : "--csv") +
+                       " and --diff cannot be used together");
   }
   if (channels && !csv) throw UsageFailure("--channels needs --csv");
   if (operands.size() > 1) throw UsageFailure("more than one bank file given");
@@ -54,6 +62,10 @@ std::string HelpText() {
          "\n"
          "  -b, --bank N    only bank N (1 to 16), all 100 channels\n"
          "      --csv       the channels as CSV, with a header row\n"
+         "      --safe-csv  as --csv, a description or mode that a\n"
+         "                  spreadsheet would take for a formula (=, +, -, @\n"
+         "                  first) with a ' in front, which bankload takes "
+         "away\n"
          "      --channels  with --csv: in the channel-list layout of radio\n"
          "                  programming tools\n"
          "      --diff OTHER  the channels that differ between OTHER (the\n"

@@ -1,6 +1,7 @@
 // The command line of banklist:
 //
-//   banklist [--bank N] [--csv [--channels] | --diff OTHER] [BANKFILE]
+//   banklist [--bank N] [--csv | --safe-csv [--channels] | --diff OTHER]
+//            [BANKFILE]
 //   banklist --help | -h | --version | -V
 //
 // BANKFILE defaults to ar3000.frr.  N is a whole number from 1 to 16.
@@ -25,6 +26,9 @@ struct Options {
   std::string bank_file;
   // The older file of --diff.
   std::string other_file;
+  // --safe-csv: --csv, a text that a spreadsheet would take for a formula
+  // marked as text (common/csv_field.h).
+  bool safe_csv = false;
 };
 
 // The options of `arguments` (without the program name); a UsageFailure

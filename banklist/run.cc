@@ -33,8 +33,9 @@ void Run(const Options& options, RunOutput& output) {
       std::vector<std::string> notes;
       const BankImage image = ReadWithWarning(options.bank_file, output);
       output.out = options.action == Options::Action::kCsv
-                       ? FormatCsv(image, options.bank, notes)
-                       : FormatChannelListCsv(image, options.bank, notes);
+                       ? FormatCsv(image, options.bank, notes, options.safe_csv)
+                       : FormatChannelListCsv(image, options.bank, notes,
+                                              options.safe_csv);
       for (const std::string& note : notes)
         output.err += common::ToolLine(kProgramName, note);
       return;
