@@ -97,10 +97,7 @@ BankRecord EmptyChannelRecord() {
 }
 
 bool IsEmptyChannel(const BankRecord& record) {
-  const std::string_view fixed =
-      record.Field(kModeOffset, kDescriptionOffset - kModeOffset);
-  return record.Frequency() == 0 &&
-         (AllBytesAre(fixed, kBlank) || AllBytesAre(fixed, '\0'));
+  return record.Frequency() == 0;
 }
 
 std::vector<UnexpectedField> UnexpectedFields(const BankRecord& record) {

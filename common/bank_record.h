@@ -21,12 +21,12 @@
 // the text's value is rounded to a 32-bit float, multiplied by 100000 and
 // rounded half to even (162.47500 is stored as 16247501).
 //
-// Reading a record back: a record whose first 15 bytes are those of an
-// empty channel, or all zero (a stretch of the file never written), is an
-// empty channel whatever its description holds (older bank files carry the
-// previous channel's description there).  Every other record is a channel;
-// in it a Byte5 or Byte6 other than "N", a Bytes7To14 other than zeros and
-// a control byte as the mode are unexpected bytes.
+// Reading a record back: a record of Frequency 0 is an empty channel
+// whatever its other bytes hold (a stretch of the file never written is
+// zeros, older bank files carry the previous channel's description there,
+// other tools write "NNN" or zeros behind the frequency).  Every other
+// record is a channel; in it a Byte5 or Byte6 other than "N", a Bytes7To14
+// other than zeros and a control byte as the mode are unexpected bytes.
 #ifndef COMMON_BANK_RECORD_H_
 #define COMMON_BANK_RECORD_H_
 

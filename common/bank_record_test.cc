@@ -90,6 +90,7 @@ std::string Record(std::string_view frequency, std::string_view fixed,
 
 TEST(BankRecordTest, JudgesEmptyChannelsAndUnexpectedBytes) {
   const std::string zero(4, '\0');
+  const std::string one("\x01\x00\x00\x00", 4);
   const std::string filled = std::string("NNN") + std::string(8, '\0');
   struct Case {
     const char* what;
@@ -108,23 +109,36 @@ TEST(BankRecordTest, JudgesEmptyChannelsAndUnexpectedBytes) {
        Record(std::string("\x74\x71\xDD\x00", 4), filled, " FIRE"),
        false,
        {}},
-      {"filled, frequency 0", Record(zero, filled), false, {}},
-      {"filled, unknown mode",
-       Record(zero, "XNN" + std::string(8, '\0')),
+      // Frequency 0 is an empty channel, whatever the rest holds.
+      {"frequency 0 behind the marks of a channel",
+       Record(zero, filled),
+       true,
+       {}},
+      {"frequency 0, a mode and a description",
+       Record(zero, "XNN" + std::string(8, '\0'), " OTHER TOOL"),
+       true,
+       {}},
+      {"frequency 0, odd bytes", Record(zero, "\x07YZ"), true, {}},
+      {"a frequency, unknown mode",
+       Record(one, "XNN" + std::string(8, '\0')),
        false,
        {}},
       {"blank fixed bytes behind a frequency",
-       Record(std::string("\x01\x00\x00\x00", 4), std::string(11, ' ')),
+       Record(one, std::string(11, ' ')),
        false,
        {{5, 1}, {6, 1}, {7, 8}}},
       {"control mode, odd marks",
-       Record(zero, std::string("\x07YN", 3) + std::string(7, '\0') + "Z"),
+       Record(one, std::string("\x07YN", 3) + std::string(7, '\0') + "Z"),
        false,
        {{4, 1}, {5, 1}, {7, 8}}},
       {"half blank, half zero",
-       Record(zero, std::string(5, ' ') + std::string(6, '\0')),
+       Record(one, std::string(5, ' ') + std::string(6, '\0')),
        false,
        {{5, 1}, {6, 1}, {7, 8}}},
+      {"a negative frequency",
+       Record(std::string(4, '\xFF'), filled),
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     const BankRecord record = BankRecord::FromBytes(c.bytes);
@@ -139,8 +153,11 @@ TEST(BankRecordTest, EmptyChannelsAreTheSameWhateverTheirDescription) {
   const BankRecord stale = BankRecord::FromBytes(
       Record(std::string(4, '\0'), std::string(11, ' '), " OLD TEXT"));
   const BankRecord hole = BankRecord::FromBytes("");
+  const BankRecord marked = BankRecord::FromBytes(
+      Record(std::string(4, '\0'), "NNN" + std::string(8, '\0'), " OLD"));
   EXPECT_TRUE(SameChannel(blank, stale));
   EXPECT_TRUE(SameChannel(hole, blank));
+  EXPECT_TRUE(SameChannel(marked, blank));
   const BankRecord one = BankRecord::FromBytes(Record(
       std::string("\x01\x00\x00\x00", 4), "NNN" + std::string(8, '\0'), " A"));
   BankRecord other = one;
