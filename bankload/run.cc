@@ -53,6 +53,12 @@ void Load(const Options& options, RunOutput& output) {
   for (const CsvMessage& message : reading.messages) {
     output.err += message.text + "\n";
   }
+  if (reading.other_bank_rows > 0) {
+    output.err += common::ToolLine(
+        kProgramName, csv_name + ": " +
+                          Count(reading.other_bank_rows, "row", "rows") +
+                          " of other banks passed over");
+  }
   const std::size_t errors = reading.ErrorCount();
   if (errors > 0) {
     output.err += common::ToolLine(
