@@ -5,6 +5,7 @@
 #include "common/exclusion_rule.h"
 #include "common/system_calls.h"
 #include "common/text_file.h"
+#include "hitmap/channel_groups.h"
 #include "hitmap/csv.h"
 #include "hitmap/figures.h"
 #include "hitmap/html_page.h"
@@ -52,7 +53,9 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
     ++figures.listings;
   }
   figures.tally = &tally;
-  figures.shown = SelectChannels(tally.channels(), selection);
+  const std::vector<Channel> channels =
+      GroupByStep(tally.channels(), options.step);
+  figures.shown = SelectChannels(channels, selection);
   if (options.html_file) {
     file_in_hand = *options.html_file;
     ReplaceFile(file_in_hand, FormatPage(figures, options.selection.top

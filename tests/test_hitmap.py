@@ -23,6 +23,7 @@ import unittest
 import zlib
 
 import process_case
+from export_listing import export_line, listing
 from process_case import ProgramCase
 
 LOGTALLY = ""
@@ -224,6 +225,36 @@ class WeekTest(HitmapCase):
             self.assertEqual(channel["mode"], row["mode"])
             self.assertEqual(channel["description"].strip(),
                              row["description"][:24].strip())
+
+
+class ChannelsTest(HitmapCase):
+
+    def test_step_shows_the_frequencies_heard(self):
+        hits = [(b"446.00625", 6), (b"446.00725", 2), (b"446.00525", 1),
+                (b"446.01875", 5), (b"446.01775", 2), (b"146.52", 2),
+                (b"146.5225", 4), (b"27.18500", 3)]
+        self.write("PMR.PRN", listing(
+            export_line(n, text, time=b"23:%02d:00" % n)
+            for n, (text, count) in enumerate(
+                (text, count) for text, count in hits
+                for _ in range(count))))
+        rows = {}
+        for step in ("12.5", "25"):
+            csv_rows = csv.DictReader(io.StringIO(self.hitmap(
+                ["--csv", "--step", step, "--sort", "freq", "PMR.PRN"]
+            ).stdout.decode()))
+            rows[step] = [(r["frequency_mhz"], r["hits"]) for r in csv_rows]
+        self.assertEqual(rows["12.5"], [
+            ("27.18500", "3"), ("146.52250", "6"), ("446.00625", "9"),
+            ("446.01875", "7")])
+        # A step of 25 kHz: each PMR446 channel lies within 12.5 kHz of the
+        # busier one, so both are one channel there.
+        self.assertEqual(rows["25"], [
+            ("27.18500", "3"), ("146.52250", "6"), ("446.00625", "16")])
+        self.hitmap(["--report", "PMR.OUT", "--step", "12.5", "PMR.PRN"])
+        self.assertEqual(
+            [line[:10] for line in self.read("PMR.OUT").split(b"\r\n")[1:-1]],
+            [b" 446.00625", b" 446.01875", b" 146.52250", b"  27.18500"])
 
 
 @unittest.skipIf(CHROMIUM is None, "no chromium")
