@@ -62,13 +62,19 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
                                                       ? *options.selection.top
                                                       : kDefaultMapRows));
   }
+  std::string report_notes;
   if (options.report_file) {
     file_in_hand = *options.report_file;
     ReplaceFile(file_in_hand, FormatReport(figures.shown));
+    for (const std::string& note : ReportNotes(figures.shown)) {
+      report_notes +=
+          common::ToolLine(kProgramName, file_in_hand + ": " + note);
+    }
   }
   output.out = options.csv ? FormatCsv(figures) : FormatTable(figures, utf8);
   const std::string note = PassedOverNote(figures.counts);
   if (!note.empty()) output.err += common::ToolLine(kProgramName, note);
+  output.err += report_notes;
 }
 
 }  // namespace

@@ -256,6 +256,29 @@ class ChannelsTest(HitmapCase):
             [line[:10] for line in self.read("PMR.OUT").split(b"\r\n")[1:-1]],
             [b" 446.00625", b" 446.01875", b" 146.52250", b"  27.18500"])
 
+    def test_a_report_past_99999_hits_keeps_its_columns(self):
+        self.write("BUSY.PRN", listing(
+            [export_line(n, b"460.25000", description=b"CITY POLICE CH 1")
+             for n in range(100002)] +
+            [export_line(n, b"27.18500", mode=b"A") for n in range(99999)]))
+        done = self.hitmap(["--report", "BUSY.OUT", "BUSY.PRN"])
+        self.assertEqual(done.stderr,
+                         b"hitmap: BUSY.OUT: 460.25000 has 100002 hits, "
+                         b"written as 99999, the most the report's Hits "
+                         b"column holds\n")
+        self.assertIn(b"\n460.25000   100002 ", done.stdout)
+        report = self.read("BUSY.OUT").split(b"\r\n")
+        self.assertEqual(report[1:], [
+            b" 460.25000      99999 12    NFM  CITY POLICE CH 1"
+            b"               06/14/91",
+            b"  27.18500      99999 12     AM  REPEATER"
+            b"                       06/14/91", b""])
+        process_case.run(CHANLOAD, self.folder, b"1\nbusy\n")
+        self.assertEqual(self.run_ok(BANKLIST).stdout,
+                         b"Bank 1: 2 channels\n"
+                         b"  1    460.25000  NFM   CITY POLICE CH 1\n"
+                         b"  2     27.18500   AM   REPEATER\n")
+
 
 @unittest.skipIf(CHROMIUM is None, "no chromium")
 class PageInChromiumTest(HitmapCase):
