@@ -279,6 +279,27 @@ class ChannelsTest(HitmapCase):
                          b"  1    460.25000  NFM   CITY POLICE CH 1\n"
                          b"  2     27.18500   AM   REPEATER\n")
 
+    def test_a_listing_given_twice_is_read_once(self):
+        for path in week_listings():
+            shutil.copy(path, self.folder)
+        names = sorted(n for n in os.listdir(self.folder) if n.endswith(".PRN"))
+        os.symlink("NIGHT0614.PRN", self.path("LINK.PRN"))
+        once = self.hitmap(["--csv"] + names)
+        twice = self.hitmap(["--csv"] + names + ["NIGHT0614.PRN", "LINK.PRN",
+                                                 "./NIGHT0615.PRN"])
+        self.assertEqual(twice.stdout, once.stdout)
+        self.assertEqual(
+            twice.stderr,
+            b"hitmap: NIGHT0614.PRN: the same file as NIGHT0614.PRN given "
+            b"before; read once\n"
+            b"hitmap: LINK.PRN: the same file as NIGHT0614.PRN given before; "
+            b"read once\n"
+            b"hitmap: ./NIGHT0615.PRN: the same file as NIGHT0615.PRN given "
+            b"before; read once\n" + once.stderr)
+        table = self.hitmap(names + ["LINK.PRN"]).stdout
+        self.assertTrue(table.startswith(b"7 listings, 1403 lines, 1367 hits;"),
+                        table[:80])
+
 
 @unittest.skipIf(CHROMIUM is None, "no chromium")
 class PageInChromiumTest(HitmapCase):
