@@ -95,7 +95,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       case kStep: {
         const auto step = ParseDecimal(value, kKilohertz);
         if (!step || *step <= 0) BadValue("step", value, "kHz above 0");
-        options.filter.step = *step;
+        options.step = *step;
         break;
       }
       case kDayStart: {
@@ -164,7 +164,8 @@ std::string HelpText() {
          "Show which frequencies of the export listings (*.PRN) are busy, on\n"
          "which nights and at what hours.  A night runs from 12:00 to 12:00.\n"
          "\n"
-         "      --step KHZ       one channel per multiple of KHZ kHz\n"
+         "      --step KHZ       one channel for frequencies within KHZ/2 kHz\n"
+         "                       of the one heard most\n"
          "      --day-start HH   nights start at HH:00 (default 12)\n"
          "      --from DATE      first night (MM/DD/YY or YYYY-MM-DD)\n"
          "      --to DATE        last night\n"

@@ -4,7 +4,7 @@
 //   hitmap --help | --version
 //
 // Options (hitmap.1 says more):
-//   --step KHZ       snap frequencies to multiples of KHZ (above 0)
+//   --step KHZ       one channel of frequencies within KHZ/2 (above 0)
 //   --day-start HH   nights start at HH:00 (0-23, default 12)
 //   --from DATE, --to DATE   first and last night, MM/DD/YY or YYYY-MM-DD
 //   --hours HH-HH    only hits from HH:00 to HH:00 (0-23, the end 1-24;
@@ -31,6 +31,7 @@ struct Options {
   common::Asked asked = common::Asked::kWork;
   std::vector<std::string> listings;
   HitFilter filter;
+  Millihertz step = 0;  // 0: a channel for each frequency
   Selection selection;
   std::optional<std::string> exclude_file;
   bool csv = false;

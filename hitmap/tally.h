@@ -1,12 +1,13 @@
 // The hits of all listings, grouped into channels.
 //
-// A hit joins the channel of its frequency value, snapped to the step when
-// there is one (hitmap/frequency.h).  A channel keeps its hits, its hits
-// per clock hour and per night, its first and last heard moments and the
-// mode, description, date text and squelch text of its latest hit: the
-// one of the latest moment, an untimed hit counting as older than every
-// timed one and, among equals, the one read last.  A timed hit counts by
-// hour and night; an untimed one only in the totals.
+// A hit joins the channel of its frequency value (hitmap/frequency.h); the
+// channels of a step are made from these (hitmap/channel_groups.h).  A
+// channel keeps its hits, its hits per clock hour and per night, its first
+// and last heard moments and the mode, description, date text and squelch
+// text of its latest hit: the one of the latest moment, an untimed hit
+// counting as older than every timed one and, among equals, the one read
+// last.  A timed hit counts by hour and night; an untimed one only in the
+// totals.
 //
 // The hit filters: with a first or last night, or hours of the day, only a
 // timed hit on those nights and in those hours is taken; the others are
@@ -28,7 +29,6 @@
 namespace hitmap {
 
 struct HitFilter {
-  Millihertz step = 0;  // 0: no snapping
   int day_start = kDefaultDayStart;
   std::optional<Day> from;  // nights
   std::optional<Day> to;
@@ -49,8 +49,10 @@ struct Channel {
   std::vector<NightCount> nights;  // by night
   Moment first = kNoMoment;        // timed hits only
   Moment last = kNoMoment;
-  // The latest hit's.
+  // The latest hit's: its moment, its place among the hits taken (from 1)
+  // and its texts.
   Moment latest = kNoMoment;
+  uint64_t latest_taken = 0;
   std::string mode;
   std::string description;
   std::string date;
@@ -58,6 +60,9 @@ struct Channel {
 
   bool timed() const { return last != kNoMoment; }
   uint64_t HitsOn(Day night) const;
+  // Counts the hits of `other` in this channel as well, which keeps its
+  // frequency and takes the texts of the later latest hit of the two.
+  void Absorb(const Channel& other);
 };
 
 // The clock hour with the most hits, the earliest in the night (from the

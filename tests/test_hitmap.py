@@ -23,6 +23,7 @@ import unittest
 import zlib
 
 import process_case
+from export_listing import export_line, listing
 from process_case import ProgramCase
 
 LOGTALLY = ""
@@ -224,6 +225,80 @@ class WeekTest(HitmapCase):
             self.assertEqual(channel["mode"], row["mode"])
             self.assertEqual(channel["description"].strip(),
                              row["description"][:24].strip())
+
+
+class ChannelsTest(HitmapCase):
+
+    def test_step_shows_the_frequencies_heard(self):
+        hits = [(b"446.00625", 6), (b"446.00725", 2), (b"446.00525", 1),
+                (b"446.01875", 5), (b"446.01775", 2), (b"146.52", 2),
+                (b"146.5225", 4), (b"27.18500", 3)]
+        self.write("PMR.PRN", listing(
+            export_line(n, text, time=b"23:%02d:00" % n)
+            for n, (text, count) in enumerate(
+                (text, count) for text, count in hits
+                for _ in range(count))))
+        rows = {}
+        for step in ("12.5", "25"):
+            csv_rows = csv.DictReader(io.StringIO(self.hitmap(
+                ["--csv", "--step", step, "--sort", "freq", "PMR.PRN"]
+            ).stdout.decode()))
+            rows[step] = [(r["frequency_mhz"], r["hits"]) for r in csv_rows]
+        self.assertEqual(rows["12.5"], [
+            ("27.18500", "3"), ("146.52250", "6"), ("446.00625", "9"),
+            ("446.01875", "7")])
+        # A step of 25 kHz: each PMR446 channel lies within 12.5 kHz of the
+        # busier one, so both are one channel there.
+        self.assertEqual(rows["25"], [
+            ("27.18500", "3"), ("146.52250", "6"), ("446.00625", "16")])
+        self.hitmap(["--report", "PMR.OUT", "--step", "12.5", "PMR.PRN"])
+        self.assertEqual(
+            [line[:10] for line in self.read("PMR.OUT").split(b"\r\n")[1:-1]],
+            [b" 446.00625", b" 446.01875", b" 146.52250", b"  27.18500"])
+
+    def test_a_report_past_99999_hits_keeps_its_columns(self):
+        self.write("BUSY.PRN", listing(
+            [export_line(n, b"460.25000", description=b"CITY POLICE CH 1")
+             for n in range(100002)] +
+            [export_line(n, b"27.18500", mode=b"A") for n in range(99999)]))
+        done = self.hitmap(["--report", "BUSY.OUT", "BUSY.PRN"])
+        self.assertEqual(done.stderr,
+                         b"hitmap: BUSY.OUT: 460.25000 has 100002 hits, "
+                         b"written as 99999, the most the report's Hits "
+                         b"column holds\n")
+        self.assertIn(b"\n460.25000   100002 ", done.stdout)
+        report = self.read("BUSY.OUT").split(b"\r\n")
+        self.assertEqual(report[1:], [
+            b" 460.25000      99999 12    NFM  CITY POLICE CH 1"
+            b"               06/14/91",
+            b"  27.18500      99999 12     AM  REPEATER"
+            b"                       06/14/91", b""])
+        process_case.run(CHANLOAD, self.folder, b"1\nbusy\n")
+        self.assertEqual(self.run_ok(BANKLIST).stdout,
+                         b"Bank 1: 2 channels\n"
+                         b"  1    460.25000  NFM   CITY POLICE CH 1\n"
+                         b"  2     27.18500   AM   REPEATER\n")
+
+    def test_a_listing_given_twice_is_read_once(self):
+        for path in week_listings():
+            shutil.copy(path, self.folder)
+        names = sorted(n for n in os.listdir(self.folder) if n.endswith(".PRN"))
+        os.symlink("NIGHT0614.PRN", self.path("LINK.PRN"))
+        once = self.hitmap(["--csv"] + names)
+        twice = self.hitmap(["--csv"] + names + ["NIGHT0614.PRN", "LINK.PRN",
+                                                 "./NIGHT0615.PRN"])
+        self.assertEqual(twice.stdout, once.stdout)
+        self.assertEqual(
+            twice.stderr,
+            b"hitmap: NIGHT0614.PRN: the same file as NIGHT0614.PRN given "
+            b"before; read once\n"
+            b"hitmap: LINK.PRN: the same file as NIGHT0614.PRN given before; "
+            b"read once\n"
+            b"hitmap: ./NIGHT0615.PRN: the same file as NIGHT0615.PRN given "
+            b"before; read once\n" + once.stderr)
+        table = self.hitmap(names + ["LINK.PRN"]).stdout
+        self.assertTrue(table.startswith(b"7 listings, 1403 lines, 1367 hits;"),
+                        table[:80])
 
 
 @unittest.skipIf(CHROMIUM is None, "no chromium")
