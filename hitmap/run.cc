@@ -48,6 +48,7 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   Figures figures;
   for (const std::string& listing : options.listings) {
     file_in_hand = listing;
+    tally.StartListing();
     ReadListingFile(listing, figures.counts, tally);
     ++figures.listings;
   }
@@ -55,15 +56,18 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   figures.shown = SelectChannels(tally.channels(), selection);
   if (options.html_file) {
     file_in_hand = *options.html_file;
-    ReplaceFile(file_in_hand, FormatPage(figures, options.selection.top
-                                                      ? *options.selection.top
-                                                      : kDefaultMapRows));
+    ReplaceFile(file_in_hand,
+                FormatPage(figures,
+                           options.selection.top ? *options.selection.top
+                                                 : kDefaultMapRows,
+                           options.scale));
   }
   if (options.report_file) {
     file_in_hand = *options.report_file;
     ReplaceFile(file_in_hand, FormatReport(figures.shown));
   }
-  output.out = options.csv ? FormatCsv(figures) : FormatTable(figures, utf8);
+  output.out = options.csv ? FormatCsv(figures, options.csv_nights)
+                           : FormatTable(figures, utf8);
   const std::string note = PassedOverNote(figures.counts);
   if (!note.empty()) output.err += common::ToolLine(kProgramName, note);
 }
