@@ -24,6 +24,8 @@ enum LongOnly {
   kCsv,
   kHtml,
   kReport,
+  kNights,
+  kScale,
 };
 
 const option kLongOptions[] = {
@@ -39,7 +41,9 @@ const option kLongOptions[] = {
     {"sort", required_argument, nullptr, kSort},
     {"csv", no_argument, nullptr, kCsv},
     {"html", required_argument, nullptr, kHtml},
-    {"report", required_argument, nullptr, kReport}};
+    {"report", required_argument, nullptr, kReport},
+    {"nights", no_argument, nullptr, kNights},
+    {"scale", required_argument, nullptr, kScale}};
 
 std::optional<uint64_t> WholeNumber(const std::string& text) {
   uint64_t value = 0;
@@ -90,6 +94,7 @@ std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text) {
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
+  bool scale_given = false;
   const auto take = [&](int option, const std::string& value) {
     switch (option) {
       case kStep: {
@@ -145,6 +150,19 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       case kReport:
         options.report_file = value;
         break;
+      case kNights:
+        options.csv_nights = true;
+        break;
+      case kScale:
+        if (value == "shared") {
+          options.scale = MapScale::kShared;
+        } else if (value == "row") {
+          options.scale = MapScale::kRow;
+        } else {
+          BadValue("scale", value, "shared or row");
+        }
+        scale_given = true;
+        break;
     }
   };
   const auto operands =
@@ -153,6 +171,12 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   if (options.filter.from && options.filter.to &&
       *options.filter.from > *options.filter.to) {
     throw UsageFailure("--from is after --to");
+  }
+  if (options.csv_nights && !options.csv) {
+    throw UsageFailure("--nights goes with --csv");
+  }
+  if (scale_given && !options.html_file) {
+    throw UsageFailure("--scale goes with --html");
   }
   if (operands.empty()) throw UsageFailure("no listing given");
   options.listings = operands;
@@ -177,7 +201,11 @@ std::string HelpText() {
          "      --sort KEY       hits (default), nights, freq or last\n"
          "      --top N          only the first N channels\n"
          "      --csv            CSV instead of the table\n"
+         "      --nights         with --csv: also the hits of each night\n"
          "      --html FILE      also write a page with heat maps\n"
+         "      --scale KIND     the page's shades: shared (default) by the\n"
+         "                       busiest cell of each map, row by the\n"
+         "                       busiest cell of each row\n"
          "      --report FILE    also write a report for chanload\n"
          "  -h, --help           show this help and exit\n"
          "  -V, --version        show the version and exit\n"

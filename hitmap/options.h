@@ -13,7 +13,9 @@
 //   --exclude FILE   an exclusion list
 //   --sort hits|nights|freq|last
 //   --csv            CSV on standard output instead of the table
+//   --nights         with --csv: a column of hits per night
 //   --html FILE, --report FILE   also write the page, the report
+//   --scale shared|row   with --html: the maps' colour scale
 #ifndef HITMAP_OPTIONS_H_
 #define HITMAP_OPTIONS_H_
 
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "common/tool.h"
+#include "hitmap/html_page.h"
 #include "hitmap/selection.h"
 #include "hitmap/tally.h"
 
@@ -35,7 +38,9 @@ struct Options {
   Selection selection;
   std::optional<std::string> exclude_file;
   bool csv = false;
+  bool csv_nights = false;
   std::optional<std::string> html_file;
+  MapScale scale = MapScale::kShared;
   std::optional<std::string> report_file;
 };
 

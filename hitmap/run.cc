@@ -78,6 +78,7 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   for (const std::string& listing : options.listings) {
     if (!names.Take(listing, output)) continue;
     file_in_hand = listing;
+    tally.StartListing();
     ReadListingFile(listing, figures.counts, tally);
     ++figures.listings;
   }
@@ -87,9 +88,11 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   figures.shown = SelectChannels(channels, selection);
   if (options.html_file) {
     file_in_hand = *options.html_file;
-    ReplaceFile(file_in_hand, FormatPage(figures, options.selection.top
-                                                      ? *options.selection.top
-                                                      : kDefaultMapRows));
+    ReplaceFile(file_in_hand,
+                FormatPage(figures,
+                           options.selection.top ? *options.selection.top
+                                                 : kDefaultMapRows,
+                           options.scale));
   }
   std::string report_notes;
   if (options.report_file) {
@@ -100,7 +103,8 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
           common::ToolLine(kProgramName, file_in_hand + ": " + note);
     }
   }
-  output.out = options.csv ? FormatCsv(figures) : FormatTable(figures, utf8);
+  output.out = options.csv ? FormatCsv(figures, options.csv_nights)
+                           : FormatTable(figures, utf8);
   const std::string note = PassedOverNote(figures.counts);
   if (!note.empty()) output.err += common::ToolLine(kProgramName, note);
   output.err += report_notes;

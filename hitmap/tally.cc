@@ -87,7 +87,32 @@ void Tally::CountNight(Day night) {
   if (at == nights_.end() || *at != night) nights_.insert(at, night);
 }
 
+void Tally::StartListing() { spans_.emplace_back(); }
+
+void Tally::Cover(Moment moment) {
+  if (spans_.empty()) spans_.emplace_back();
+  ListingSpan& span = spans_.back();
+  if (span.first == kNoMoment || moment < span.first) span.first = moment;
+  span.last = std::max(span.last, moment);
+}
+
+std::vector<Day> Tally::CoveredNights() const {
+  std::vector<Day> covered;
+  for (const ListingSpan& span : spans_) {
+    if (span.first == kNoMoment) continue;
+    Day first = NightOf(span.first, filter_.day_start);
+    Day last = NightOf(span.last, filter_.day_start);
+    if (filter_.from) first = std::max(first, *filter_.from);
+    if (filter_.to) last = std::min(last, *filter_.to);
+    for (Day night = first; night <= last; ++night) covered.push_back(night);
+  }
+  std::sort(covered.begin(), covered.end());
+  covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+  return covered;
+}
+
 void Tally::Take(const ListingHit& hit) {
+  if (hit.timed) Cover(hit.moment);
   Day night = 0;
   int hour = 0;
   if (hit.timed) {

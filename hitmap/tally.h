@@ -12,6 +12,15 @@
 // The hit filters: with a first or last night, or hours of the day, only a
 // timed hit on those nights and in those hours is taken; the others are
 // left out of everything.
+//
+// Coverage: the hits come listing by listing (StartListing before each
+// listing's hits; the hits before the first call make one listing).  A
+// listing's span runs from its earliest to its latest timed hit, taken from
+// every hit it holds, the hit filters aside, and covers every night from
+// the night of the one to the night of the other; a listing without a
+// timed hit covers none.  A night inside the nights shown that no listing
+// covers has no data: it is never a night without hits.  Whatever source
+// feeds the tally, the same listings' hits give the same coverage.
 #ifndef HITMAP_TALLY_H_
 #define HITMAP_TALLY_H_
 
@@ -41,6 +50,12 @@ struct NightCount {
 };
 
 inline constexpr Moment kNoMoment = std::numeric_limits<Moment>::min();
+
+// The earliest and latest timed hit of a listing (kNoMoment for none).
+struct ListingSpan {
+  Moment first = kNoMoment;
+  Moment last = kNoMoment;
+};
 
 struct Channel {
   Millihertz frequency = 0;
@@ -73,6 +88,8 @@ class Tally : public HitSink {
  public:
   explicit Tally(const HitFilter& filter) : filter_(filter) {}
 
+  // The hits taken from here on belong to the next listing.
+  void StartListing();
   void Take(const ListingHit& hit) override;
 
   const HitFilter& filter() const { return filter_; }
@@ -82,16 +99,23 @@ class Tally : public HitSink {
   const std::vector<Day>& nights() const { return nights_; }
   uint64_t hits() const { return hits_; }
   uint64_t left_out() const { return left_out_; }
+  // The span of each listing, in the order they came.
+  const std::vector<ListingSpan>& spans() const { return spans_; }
+  // The nights the listings cover, within the first and last night of the
+  // filter, in order.
+  std::vector<Day> CoveredNights() const;
 
  private:
   Channel& ChannelOf(Millihertz frequency);
   void CountNight(Day night);
+  void Cover(Moment moment);
 
   HitFilter filter_;
   std::vector<Channel> channels_;
   std::unordered_map<Millihertz, std::size_t> index_;
   std::size_t last_channel_ = 0;
   std::vector<Day> nights_;
+  std::vector<ListingSpan> spans_;
   uint64_t hits_ = 0;
   uint64_t left_out_ = 0;
 };
