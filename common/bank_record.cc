@@ -27,7 +27,7 @@ bool AllBytesAre(std::string_view bytes, char value) {
 
 }  // namespace
 
-std::string FindBankFile(std::string_view name) { return ResolveName(name); }
+std::string FindBankFile(std::string_view name) { return ResolvePath(name); }
 
 int32_t RecordNumber(int bank, int channel) {
   return (bank - 1) * kChannelsPerBank + channel;

@@ -57,9 +57,10 @@ inline constexpr int kDescriptionOffset = 15;
 inline constexpr int kDescriptionWidth = 25;
 inline constexpr double kUnitsPerMegahertz = 100000;
 
-// Where the bank file `name` (ar3000.frr unless another is named) is,
-// found as both programs find it, without regard to letter case
-// (common/file_name.h ResolveName): the name itself when it is there,
+// Where the bank file `name` (ar3000.frr unless another is named, in the
+// file system's bytes, as a command line gives it) is, found as every
+// program finds it, without regard to letter case (common/file_name.h
+// ResolvePath): the name itself when it is there,
 // else the first in byte order of the names that differ from it only in
 // the case of the letters a to z ("AR3000.FRR" before "Ar3000.frr"), else
 // the name as it is, for a new file.

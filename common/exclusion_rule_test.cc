@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> EntriesOf(const std::string& bytes) {
   ScopedTempDir folder;
   ScopedTempDir::WriteFile("exclude.aor", bytes);
-  auto file = TextFile::OpenPath("exclude.aor");
+  auto file = TextFile::Open("exclude.aor", TextFile::Mode::kRead);
   std::vector<std::string> entries = ReadExclusionEntries(*file);
   file->Close();
   return entries;

@@ -41,9 +41,8 @@ std::unique_ptr<TextFile> TextFile::OpenIfExists(
   return OpenReading(ResolveName(name), /*if_exists=*/true, where);
 }
 
-std::unique_ptr<TextFile> TextFile::OpenPath(
-    const std::string& path, const common::SourceLocation& where) {
-  return OpenReading(path, /*if_exists=*/false, where);
+std::unique_ptr<TextFile> TextFile::ReadDescriptor(int fd) {
+  return std::unique_ptr<TextFile>(new TextFile(fd));
 }
 
 std::unique_ptr<TextFile> TextFile::OpenReading(

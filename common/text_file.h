@@ -57,12 +57,9 @@ class TextFile : public OutputTarget, public OpenFile {
   static std::unique_ptr<TextFile> OpenIfExists(
       std::string_view name,
       const common::SourceLocation& where = common::SourceLocation::current());
-  // Reading a path as the file system names it (no name check, no
-  // conversion, no letter-case match), for a name given on a command line;
-  // errors as for Open.
-  static std::unique_ptr<TextFile> OpenPath(
-      const std::string& path,
-      const common::SourceLocation& where = common::SourceLocation::current());
+  // Reading a file already open for reading, such as a file a tool opened
+  // (tool_files.h); the TextFile then owns `fd`.
+  static std::unique_ptr<TextFile> ReadDescriptor(int fd);
 
   // The next line into `line`, whose room is reused from line to line.
   void ReadLine(std::string& line, const common::SourceLocation& where =

@@ -112,12 +112,11 @@ void ReadListingBytes(std::string_view bytes, LineCounts& counts,
   TakeLines(copy, counts, sink);
 }
 
-void ReadListingFile(const std::string& path, LineCounts& counts,
+void ReadListingFile(const common::ToolFile& listing, LineCounts& counts,
                      HitSink& sink) {
-  const common::InputFile file(common::OpenRetrying(path, O_RDONLY), path);
+  const common::InputFile file(common::OpenToolInput(listing), listing.name);
   struct stat status {};
   if (fstat(file.fd(), &status) != 0) file.Fail(errno);
-  if (S_ISDIR(status.st_mode)) file.Fail(EISDIR);
   if (S_ISREG(status.st_mode)) {
     posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
   }

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/tool_files.h"
 #include "hitmap/frequency.h"
 #include "hitmap/hit_time.h"
 
@@ -63,9 +64,10 @@ class HitSink {
 void ReadListingBytes(std::string_view bytes, LineCounts& counts,
                       HitSink& sink);
 
-// The lines of the listing file at `path` (a regular file, a pipe...); a
-// file that cannot be read is a Failure naming it.
-void ReadListingFile(const std::string& path, LineCounts& counts,
+// The lines of the listing `file` (a regular file, a pipe...), opened as
+// a tool opens what it reads (common/tool_files.h); a file that cannot be
+// read is a Failure naming it.
+void ReadListingFile(const common::ToolFile& file, LineCounts& counts,
                      HitSink& sink);
 
 }  // namespace hitmap

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "common/file_name.h"
 #include "common/tool.h"
 
 namespace hitmap {
@@ -57,6 +58,21 @@ std::optional<uint64_t> WholeNumber(const std::string& text) {
                            const char* wanted) {
   throw UsageFailure(std::string("invalid ") + option + " '" + text + "' (" +
                      wanted + ")");
+}
+
+// The file of --html or --report.  A name with a listing's ending is
+// refused: it is the page's name forgotten before a list of listings
+// (--html *.PRN), and a page is never written over a listing.
+std::string OutputFile(const char* option, const std::string& text) {
+  constexpr std::string_view kListingEnding = ".PRN";
+  if (text.size() >= kListingEnding.size() &&
+      common::SameIgnoringCase(
+          std::string_view(text).substr(text.size() - kListingEnding.size()),
+          kListingEnding)) {
+    throw UsageFailure(std::string("option ") + option + " names a listing ('" +
+                       text + "')");
+  }
+  return text;
 }
 
 uint64_t Number(const char* option, const std::string& text, uint64_t least) {
@@ -145,10 +161,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         options.csv = true;
         break;
       case kHtml:
-        options.html_file = value;
+        options.html_file = OutputFile("--html", value);
         break;
       case kReport:
-        options.report_file = value;
+        options.report_file = OutputFile("--report", value);
         break;
       case kNights:
         options.csv_nights = true;

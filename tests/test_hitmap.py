@@ -567,8 +567,11 @@ class ExitStatusTest(HitmapCase):
                               b"directory\n"),
             ([self.folder], b"hitmap: %s: Is a directory\n" %
              self.folder.encode()),
+            # A listing and the exclusion list read alike.
             (["--exclude", "none.aor", "A.PRN"],
-             b"hitmap: none.aor: File not found\n"),
+             b"hitmap: none.aor: No such file or directory\n"),
+            (["--exclude", self.folder, "A.PRN"],
+             b"hitmap: %s: Is a directory\n" % self.folder.encode()),
             (["--sort", "loud", "A.PRN"], b"hitmap: invalid sort 'loud' "),
             (["--hours", "5-5", "A.PRN"], b"hitmap: invalid hours '5-5' "),
             (["--from", "02/30/91", "A.PRN"], b"hitmap: invalid date "),
