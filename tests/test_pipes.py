@@ -87,7 +87,7 @@ def make_listing():
         b"",  # blank line: merges into the never-reported record 1
         b"   12",  # short line
         listing_line(n + 2, b"27.1850   ", b"A", b"CB CHANNEL", b"06/15/91",
-                     b" 12"),  # 7 characters: never reported
+                     b" 12"),  # 7 characters: reported as any other
         listing_line(n + 3, b"   146.520", b"N", b"SHORT TEXT", b"06/15/91",
                      b"  7"),  # inside another entry's field: merges
         listing_line(n + 4, b"  146.5200", b"U", b"RIGHT ALIGNED", b"06/15/91",
@@ -138,6 +138,14 @@ def parse_number(text):
     if not match:
         return 0.0
     return float(match.group(0).upper().replace(b"D", b"E"))
+
+
+def holds_frequency_text(field):
+    """The field's text, its padding blanks removed, is not empty and holds
+    no capital N, zero byte or three blanks in a row."""
+    text = field.rstrip(b" ")
+    return (text != b"" and b"N" not in text and b"\0" not in text and
+            b"   " not in text)
 
 
 ZERO_RECORD = {"freq": bytes(10), "squelch": bytes(2), "hits": 0,
@@ -203,7 +211,7 @@ def report(records, record_count, min_squelch=0, min_hits=0):
     for r in range(2, record_count + 1):
         record = records.get(r, ZERO_RECORD)
         freq = record["freq"]
-        if b"N" in freq or b"   " in freq or b"\0" in freq:
+        if not holds_frequency_text(freq):
             continue
         if min_hits > 0 and record["hits"] < min_hits:
             continue
@@ -230,6 +238,14 @@ def frequency_units(text):
     return round(single * 100000)  # halves to the even neighbour
 
 
+def is_entry_line(line):
+    """The entry mark in column 5, or a number with a decimal point in
+    columns 1-10."""
+    return (line[4:5] == b"." or
+            re.fullmatch(rb"\d*\.\d*", trim_both(line[0:10])) is not None and
+            re.search(rb"\d", line[0:10]) is not None)
+
+
 def mode_letter(text):
     for name, letter in MODE_LETTERS:
         if text == name:
@@ -246,7 +262,7 @@ def channel_record(report_line):
 def bank_bytes(report_bytes):
     """The 100 records of one bank loaded from a report."""
     channels = [channel_record(line) for line in report_bytes.split(CRLF)
-                if line[4:5] == b"."][:100]
+                if is_entry_line(line)][:100]
     return b"".join(channels) + EMPTY_CHANNEL * (100 - len(channels))
 
 
