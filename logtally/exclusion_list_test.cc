@@ -100,6 +100,19 @@ TEST(ExclusionListTest, AnEntrysOwnBlanksCount) {
   EXPECT_FALSE(list.IsExcluded("1234567890"));
 }
 
+// A list of LF lines, as Linux tools write it, has the same entries.
+TEST(ExclusionListTest, ListOfLfLinesReadsAsOneOfCrLfLines) {
+  ScopedTempDir dir;
+  ExclusionList crlf;
+  ScopedTempDir::WriteFile(kExclusionFileName, "145.5\r\n146.\r\n3.85\r\n");
+  crlf.Load();
+  ExclusionList lf;
+  ScopedTempDir::WriteFile(kExclusionFileName, "145.5\n146.\n3.85\n");
+  lf.Load();
+  EXPECT_EQ(lf.entries(), (Entries{"145.5", "146.", "3.85"}));
+  EXPECT_EQ(lf.entries(), crlf.entries());
+}
+
 TEST(ExclusionListTest, AddTrimsAndDropsTrailingZeros) {
   ExclusionList list;
   for (const char* field : {"145.50000 ", " 146.00000", "1240.00000",
