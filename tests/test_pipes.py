@@ -9,6 +9,7 @@ the formats: the hit table merge, the report's header and data columns,
 and the 40-byte channel records.
 """
 
+import decimal
 import os
 import random
 import re
@@ -130,14 +131,20 @@ def number_text(value):
     return (b" " if value >= 0 else b"-") + str(abs(value)).encode()
 
 
-def parse_number(text):
-    """The leading number of a text (blanks ignored); 0 when there is none."""
+def exact_number(text):
+    """The leading number of a text (blanks ignored), exactly; 0 when there
+    is none."""
     text = bytes(b for b in text if b not in b" \t\n\r")
     match = re.match(rb"[+-]?(\d+\.?\d*|\.\d+)([ED][+-]?\d+)?", text,
                      re.IGNORECASE)
     if not match:
-        return 0.0
-    return float(match.group(0).upper().replace(b"D", b"E"))
+        return decimal.Decimal(0)
+    return decimal.Decimal(
+        match.group(0).upper().replace(b"D", b"E").decode("ascii"))
+
+
+def parse_number(text):
+    return float(exact_number(text))
 
 
 def holds_frequency_text(field):
@@ -233,9 +240,10 @@ EMPTY_CHANNEL = bytes(4) + b" " * 11 + b" " * 25
 
 
 def frequency_units(text):
-    """MHz text -> units of 10 Hz, through single precision."""
-    single = struct.unpack("<f", struct.pack("<f", parse_number(text)))[0]
-    return round(single * 100000)  # halves to the even neighbour
+    """MHz text -> units of 10 Hz: the exact value, halves to the even
+    neighbour."""
+    value = exact_number(text) * 100000
+    return int(value.to_integral_value(rounding=decimal.ROUND_HALF_EVEN))
 
 
 def is_entry_line(line):
@@ -354,10 +362,11 @@ class ChanloadTest(ReportCase):
         self.assertEqual(after[:start], before[:start], "bank 1 changed")
         self.assertEqual(after[end:], before[end:], "banks 3-16 changed")
         expected = bank_bytes(report_bytes)
-        # Known single-precision results, a few units off the exact value.
+        # The exact values, which single precision would put a few units
+        # off, and the short text of 7 characters.
         frequencies = [after[at:at + 4]
                        for at in range(start, end, RECORD_SIZE)]
-        for units in (16247501, 46002499, 86903748):
+        for units in (16247500, 46002500, 86903750, 2718500):
             self.assertIn(struct.pack("<i", units), frequencies)
         for channel in range(100):
             at = channel * RECORD_SIZE
