@@ -11,24 +11,40 @@
 namespace common {
 namespace {
 
-TEST(BankRecordTest, FrequenciesGoThroughSinglePrecision) {
+// The decimal value exactly, rounded half to even to 10 Hz; the text read
+// as every number is.
+TEST(BankRecordTest, FrequenciesAreStoredExactly) {
   struct Case {
     const char* text;
     int32_t stored;
   };
   const Case cases[] = {
       {"145.12500", 14512500},
-      {"121.50000", 12150000},
-      {"162.47500", 16247501},
-      {"460.02500", 46002499},
-      {"869.03750", 86903748},
-      {"1234.56780", 123456775},
-      {"1000.01563", 100001562},
+      {"460.35", 46035000},     // in single precision 46035001
+      {"446.00625", 44600625},  // 44600626
+      {"162.47500", 16247500},  // 16247501
+      {"460.02500", 46002500},
+      {"869.03750", 86903750},
+      {"1234.56780", 123456780},
+      {"1000.01563", 100001563},
+      {"145.123455", 14512346},  // halves: to the even unit
+      {"145.123445", 14512344},
+      {"145.1234450001", 14512345},
+      // Past the 18 digits a number keeps, a digit other than 0 still
+      // lifts a half.
+      {"145.12344500000000000000", 14512344},
+      {"145.12344500000000000001", 14512345},
+      {"0.000005", 0},
+      {"0.000015", 2},
       {"-145.12500", -14512500},
+      {"-145.123455", -14512346},
       {" 27.18500", 2718500},
+      {"1.4555E2", 14555000},
+      {"&H10", 1600000},
       {"abc.", 0},
       {"", 0},
       {"1 4 5.5", 14550000},
+      {"146.52 MHz", 14652000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeFrequency(c.text), c.stored) << c.text;
@@ -36,12 +52,18 @@ TEST(BankRecordTest, FrequenciesGoThroughSinglePrecision) {
 }
 
 TEST(BankRecordTest, FrequencyOutsideThirtyTwoBitsIsAnOverflow) {
-  for (const char* text : {"21475", "-21475", "1E30", "1D300"}) {
+  for (const char* text : {"21475", "-21475", "21474.836475", "-21474.83649",
+                           "1E30", "1D300", "1E400"}) {
     EXPECT_EQ(common::KindOf([text] { EncodeFrequency(text); }),
               common::ErrorKind::kOverflow)
         << text;
   }
   EXPECT_EQ(EncodeFrequency("21474"), 2147400000);
+  EXPECT_EQ(EncodeFrequency("21474.83647"), INT32_MAX);
+  EXPECT_EQ(EncodeFrequency("-21474.83648"), INT32_MIN);
+  EXPECT_EQ(EncodeFrequency("0E100000"), 0);
+  EXPECT_EQ(common::KindOf([] { EncodeFrequency("146.52%"); }),
+            common::ErrorKind::kTypeMismatch);
 }
 
 TEST(BankRecordTest, BanksMapOntoRecords) {
@@ -59,11 +81,17 @@ TEST(BankRecordTest, StoredFrequenciesReadBackAsMegahertz) {
   };
   // What each frequency text of a report shows once stored and read back.
   const Case cases[] = {
-      {"145.12500", "145.12500"},   {"162.47500", "162.47501"},
-      {"460.02500", "460.02499"},   {"869.03750", "869.03748"},
-      {"1234.56780", "1234.56775"}, {"1000.01563", "1000.01562"},
-      {"-145.12500", "-145.12500"}, {"0.00100", "0.00100"},
-      {"-0.00100", "-0.00100"},     {"", "0.00000"},
+      {"145.12500", "145.12500"},
+      {"162.47500", "162.47500"},
+      {"460.35", "460.35000"},
+      {"446.00625", "446.00625"},
+      {"869.03750", "869.03750"},
+      {"1234.56780", "1234.56780"},
+      {"1000.015625", "1000.01562"},
+      {"-145.12500", "-145.12500"},
+      {"0.00100", "0.00100"},
+      {"-0.00100", "-0.00100"},
+      {"", "0.00000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FrequencyText(EncodeFrequency(c.text)), c.shown) << c.text;

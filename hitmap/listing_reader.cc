@@ -81,12 +81,11 @@ std::size_t CompleteLinesEnd(const char* data, std::size_t size) {
 
 LineKind CutListingLine(std::string_view line, ListingHit& hit) {
   const common::ExportLine cut = common::CutExportLine(line);
-  const std::string_view frequency = common::TrimText(cut.frequency);
-  if (frequency.empty()) {
+  if (!common::HoldsFrequencyText(cut.frequency)) {
     return common::TrimText(line).empty() ? LineKind::kBlank
                                           : LineKind::kNoFrequency;
   }
-  const auto value = ParseDecimal(frequency, kMegahertz);
+  const auto value = ParseDecimal(common::TrimText(cut.frequency), kMegahertz);
   if (!value) return LineKind::kNoFrequency;
   hit.frequency = *value;
   hit.mode = cut.mode;

@@ -7,9 +7,10 @@
 //
 // Lines end at LF, CR LF or a CR alone; zero bytes are dropped; the data
 // ends at a 1Ah byte or the end of the file.  A line of nothing but bytes
-// of value 32 or less is blank; a line whose frequency column holds no
-// frequency text (hitmap/frequency.h) is no hit; every other line is a hit,
-// timed when both its date and time can be read (hitmap/hit_time.h).
+// of value 32 or less is blank; a line whose frequency field holds no
+// frequency text (common/export_line.h HoldsFrequencyText), or one that
+// is no decimal frequency (hitmap/frequency.h), is no hit; every other line is
+// a hit, timed when both its date and time can be read (hitmap/hit_time.h).
 //
 // A file is read in blocks of kListingBlockSize bytes into one buffer, the
 // hits handed on as views into it: no allocation per line.  A line longer

@@ -66,7 +66,9 @@ TEST(SelectionTest, EachFilterAndOrder) {
   Selection min_nights;
   min_nights.min_nights = 2;
   Selection excluded;
-  excluded.exclusions = {"146.", "3000  "};
+  // Entries match the start of a frequency: "60.25" no longer hides
+  // 460.25.
+  excluded.exclusions = {"146.", "14.2", "60.25"};
   Selection top;
   top.top = 2;
   HitFilter from;

@@ -165,7 +165,7 @@ class RoundTripTest(BankloadCase):
         self.assertEqual(record(new, 8), record(old, 8))
         # Back out through banklist: the UTF-8 description of 0x82 and 0x81.
         listed = self.run_ok(BANKLIST, arguments=["-b", "12"]).stdout
-        self.assertIn("  3    460.02499  NFM   CAFé MüLLER\n",
+        self.assertIn("  3    460.02500  NFM   CAFé MüLLER\n",
                       listed.decode("utf-8"))
 
 

@@ -11,6 +11,7 @@ the exit statuses.
 
 import csv
 import datetime
+import decimal
 import glob
 import html.parser
 import io
@@ -66,9 +67,10 @@ def channel_name(row):
 
 
 def stored_frequency(text):
-    """The 10 Hz units chanload stores for a frequency text."""
-    single = struct.unpack("<f", struct.pack("<f", float(text)))[0]
-    return round(single * 100000)
+    """The 10 Hz units chanload stores for a frequency text: its decimal
+    value exactly, halves to even."""
+    value = decimal.Decimal(text) * 100000
+    return int(value.to_integral_value(rounding=decimal.ROUND_HALF_EVEN))
 
 
 def png_pixels(data):
