@@ -108,8 +108,8 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
     ++figures.listings;
   }
   figures.tally = &tally;
-  const std::vector<Channel> channels =
-      GroupByStep(tally.channels(), options.step);
+  const std::vector<Channel> channels = GroupByStep(
+      WithoutExcluded(tally.channels(), selection.exclusions), options.step);
   figures.shown = SelectChannels(channels, selection);
   // The page and the report take their names together, or neither does.
   std::unique_ptr<common::ReplacementFile> new_page;

@@ -291,6 +291,15 @@ class ChannelsTest(HitmapCase):
         # busier one, so both are one channel there.
         self.assertEqual(rows["25"], [
             ("27.18500", "3"), ("146.52250", "6"), ("446.00625", "16")])
+        # An exclusion entry hides the frequencies it names, not the
+        # channel they would have joined.
+        self.write("exclude.aor", b"146.5225\r\n446.00525\r\n")
+        csv_rows = csv.DictReader(io.StringIO(self.hitmap(
+            ["--csv", "--step", "12.5", "--sort", "freq", "--exclude",
+             "exclude.aor", "PMR.PRN"]).stdout.decode()))
+        self.assertEqual([(r["frequency_mhz"], r["hits"]) for r in csv_rows],
+                         [("27.18500", "3"), ("146.52000", "2"),
+                          ("446.00625", "8"), ("446.01875", "7")])
         self.hitmap(["--report", "PMR.OUT", "--step", "12.5", "PMR.PRN"])
         self.assertEqual(
             [line[:10] for line in self.read("PMR.OUT").split(b"\r\n")[1:-1]],
