@@ -27,6 +27,13 @@ std::string TrimmedModeText(const common::BankRecord& record) {
   return std::string(common::TrimText(common::ModeText(record)));
 }
 
+std::string DescriptionField(const common::BankRecord& record, bool safe) {
+  return CsvTextField(
+      common::CsvDescription(
+          record.Field(common::kDescriptionOffset, common::kDescriptionWidth)),
+      safe);
+}
+
 }  // namespace
 
 std::string FormatCsv(const BankImage& image, std::optional<int> bank,
@@ -43,7 +50,7 @@ std::string FormatCsv(const BankImage& image, std::optional<int> bank,
       if (!empty) {
         row += common::FrequencyText(record.Frequency()) + "," +
                CsvTextField(TrimmedModeText(record), safe) + "," +
-               CsvTextField(common::DescriptionText(record), safe);
+               DescriptionField(record, safe);
       } else {
         row += ",,";
       }
@@ -79,7 +86,7 @@ std::string FormatChannelListCsv(const BankImage& image,
         if (column.name == "Location") {
           field = std::to_string(++location);
         } else if (column.name == "Name") {
-          field = CsvTextField(common::DescriptionText(record), safe);
+          field = DescriptionField(record, safe);
         } else if (column.name == "Frequency") {
           // Six decimals: 16247501 is "162.475010".
           field = common::FrequencyText(record.Frequency()) + "0";

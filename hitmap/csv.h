@@ -8,10 +8,16 @@
 // YYYY-MM-DDTHH:MM:SS and the busiest hour as two digits (all three empty
 // for a channel without timed hits), the mode as its name without blanks,
 // the description of the latest hit without trailing blanks (both text
-// cells, their control bytes written as the glyphs the table shows), then
-// the hits of each clock hour from 00 to 23.  With `safe`, a text cell that
-// a spreadsheet would take for a formula gets a ' in front
-// (common/csv_field.h).
+// cells, written glyph for glyph as common/code_page.h says: their control
+// bytes as the glyphs the table shows), then the hits of each clock hour
+// from 00 to 23.
+//
+// With `per_night`, one column more for each night shown (hitmap/figures.h),
+// named by its date as YYYY-MM-DD: the channel's hits that night, or empty
+// for a night no listing covers (no data, as against 0: no hits).
+//
+// With `safe`, a text cell that a spreadsheet would take for a formula gets
+// a ' in front (common/csv_field.h).
 #ifndef HITMAP_CSV_H_
 #define HITMAP_CSV_H_
 
@@ -21,7 +27,8 @@
 
 namespace hitmap {
 
-std::string FormatCsv(const Figures& figures, bool safe = false);
+std::string FormatCsv(const Figures& figures, bool per_night = false,
+                      bool safe = false);
 
 }  // namespace hitmap
 

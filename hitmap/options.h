@@ -4,7 +4,7 @@
 //   hitmap --help | --version
 //
 // Options (hitmap.1 says more):
-//   --step KHZ       snap frequencies to multiples of KHZ (above 0)
+//   --step KHZ       one channel of frequencies within KHZ/2 (above 0)
 //   --day-start HH   nights start at HH:00 (0-23, default 12)
 //   --from DATE, --to DATE   first and last night, MM/DD/YY or YYYY-MM-DD
 //   --hours HH-HH    only hits from HH:00 to HH:00 (0-23, the end 1-24;
@@ -14,7 +14,9 @@
 //   --sort hits|nights|freq|last
 //   --csv            CSV on standard output instead of the table
 //   --safe-csv       the same, formulas' starts made text (hitmap/csv.h)
+//   --nights         with --csv: a column of hits per night
 //   --html FILE, --report FILE   also write the page, the report
+//   --scale shared|row   with --html: the maps' colour scale
 #ifndef HITMAP_OPTIONS_H_
 #define HITMAP_OPTIONS_H_
 
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "common/tool.h"
+#include "hitmap/html_page.h"
 #include "hitmap/selection.h"
 #include "hitmap/tally.h"
 
@@ -32,11 +35,14 @@ struct Options {
   common::Asked asked = common::Asked::kWork;
   std::vector<std::string> listings;
   HitFilter filter;
+  Millihertz step = 0;  // 0: a channel for each frequency
   Selection selection;
   std::optional<std::string> exclude_file;
   bool csv = false;
   bool safe_csv = false;
+  bool csv_nights = false;
   std::optional<std::string> html_file;
+  MapScale scale = MapScale::kShared;
   std::optional<std::string> report_file;
 };
 
