@@ -98,7 +98,9 @@ bool TakeRepaintRequest() {
   return true;
 }
 
-Wait WaitForInput(int fd, int timeout_ms, bool repaints) {
+namespace {
+
+Wait WaitFor(int fd, short events, int timeout_ms, bool repaints) {
   sigset_t noted;
   sigemptyset(&noted);
   for (const int signal_number : kNotedSignals) {
@@ -109,7 +111,7 @@ Wait WaitForInput(int fd, int timeout_ms, bool repaints) {
   Wait result = Wait::kSignal;
   if ((stop_requested | continued | pending_signal) == 0 &&
       (!repaints || repaint_requested == 0)) {
-    pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
+    pollfd entry{.fd = fd, .events = events, .revents = 0};
     const timespec timeout{.tv_sec = timeout_ms / 1000,
                            .tv_nsec = timeout_ms % 1000 * 1000000L};
     const int ready = ppoll(&entry, fd >= 0 ? 1 : 0,
@@ -121,6 +123,14 @@ Wait WaitForInput(int fd, int timeout_ms, bool repaints) {
   pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
   return result;
 }
+
+}  // namespace
+
+Wait WaitForInput(int fd, int timeout_ms, bool repaints) {
+  return WaitFor(fd, POLLIN, timeout_ms, repaints);
+}
+
+Wait WaitForOutput(int fd) { return WaitFor(fd, POLLOUT, -1, false); }
 
 void ThrowIfInterrupted(bool leave_ctrl_c) {
   // Called at every console and file operation: with nothing noted it

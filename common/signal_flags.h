@@ -53,6 +53,8 @@ enum class Wait { kReady, kTimeout, kSignal };
 // or becomes noted: a pending signal, stop or continuation, and with
 // `repaints` a repaint request; the caller takes it and may wait again.
 Wait WaitForInput(int fd, int timeout_ms, bool repaints);
+// The same for room to write on `fd`, without end and without repaints.
+Wait WaitForOutput(int fd);
 
 // Takes a pending stop, then throws Interrupted for a pending signal (and
 // forgets it); a SIGINT from the terminal is thrown as typed at the

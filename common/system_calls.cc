@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "common/signal_flags.h"
 
@@ -48,14 +50,24 @@ namespace {
 int WriteWhole(int fd, const char* data, std::size_t size,
                bool stop_at_signal) noexcept {
   while (size > 0) {
-    const ssize_t written = write(fd, data, size);
+    std::size_t chunk = size;
+    if (stop_at_signal) {
+      // A wait for room that a signal ends, whenever it comes, then no more
+      // than a pipe with room takes without blocking.
+      if (WaitForOutput(fd) == Wait::kSignal) {
+        StopIfSuspended();
+        if (PendingSignal() != 0) return EINTR;
+        continue;
+      }
+      chunk = std::min<std::size_t>(size, PIPE_BUF);
+    }
+    const ssize_t written = write(fd, data, chunk);
     if (written < 0) {
       if (errno == EINTR || errno == EAGAIN) {
-        if (errno == EAGAIN) {
+        if (errno == EAGAIN && !stop_at_signal) {
           pollfd entry{.fd = fd, .events = POLLOUT, .revents = 0};
           poll(&entry, 1, -1);
         }
-        if (stop_at_signal && PendingSignal() != 0) return EINTR;
         continue;
       }
       return errno;

@@ -32,8 +32,10 @@ ssize_t ReadAllAt(int fd, char* data, std::size_t size, off_t offset);
 // the system takes no byte at all).  A terminal or pipe that another
 // program has made non-blocking is waited for until it takes more.
 int WriteAll(int fd, const char* data, std::size_t size) noexcept;
-// The same, but a pending SIGINT, SIGTERM or SIGHUP (signal_flags.h) that
-// interrupts a wait for the terminal or pipe to take more ends it: EINTR.
+// The same, but a pending SIGINT, SIGTERM or SIGHUP (signal_flags.h) ends
+// a wait for the terminal or pipe to take more, whenever it comes: EINTR.
+// It writes at most PIPE_BUF bytes at a time, each once `fd` has room, so
+// that no write blocks past a signal.
 int WriteAllUnlessInterrupted(int fd, const char* data,
                               std::size_t size) noexcept;
 
