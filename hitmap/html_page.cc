@@ -204,7 +204,8 @@ std::string MapBody(const std::vector<const Channel*>& rows,
   }
   legend = scale == MapScale::kRow ? RowLegend(no_data)
                                    : SharedLegend(shared, busiest, no_data);
-  return body + "</tbody></table></div>\n";
+  body += "</tbody></table></div>\n";
+  return body;
 }
 
 // From the first to the last hour of the night that holds a hit.
@@ -244,7 +245,8 @@ std::string HourMap(const std::vector<const Channel*>& rows, int day_start,
         return channel.hours[NightHour(first + static_cast<int>(i), day_start)];
       },
       legend);
-  return map + legend;
+  map += legend;
+  return map;
 }
 
 // A column of the night map: one night, or a run of nights in which no
@@ -341,7 +343,8 @@ std::string NightMap(const std::vector<const Channel*>& rows,
                                                : uint64_t{0};
       },
       legend);
-  return map + legend;
+  map += legend;
+  return map;
 }
 
 std::string DataCell(const char* label, const std::string& text,
@@ -437,17 +440,20 @@ std::string FormatPage(const Figures& figures, std::size_t map_rows,
       figures.shown.begin(),
       figures.shown.begin() + static_cast<std::ptrdiff_t>(
                                   std::min(map_rows, figures.shown.size())));
-  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-         "<meta name=\"viewport\" content=\"width=device-width, "
-         "initial-scale=1\">"
-         "<title>hitmap</title>\n<style>" +
-         std::string(kStyle) +
-         "</style></head><body>\n<h1>Hits by channel</h1>\n<p id=\"figures\">" +
-         HtmlEscaped(FiguresLine(figures)) + "</p>\n" +
-         HourMap(rows, day_start, scale, covered.size()) +
-         NightMap(rows, covered, scale) +
-         ChannelTable(figures.shown, day_start, covered.size()) +
-         "</body></html>\n";
+  // Each part appended as it is made: a year's maps take megabytes.
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, "
+      "initial-scale=1\">"
+      "<title>hitmap</title>\n<style>" +
+      std::string(kStyle) +
+      "</style></head><body>\n<h1>Hits by channel</h1>\n<p id=\"figures\">" +
+      HtmlEscaped(FiguresLine(figures)) + "</p>\n";
+  page += HourMap(rows, day_start, scale, covered.size());
+  page += NightMap(rows, covered, scale);
+  page += ChannelTable(figures.shown, day_start, covered.size());
+  page += "</body></html>\n";
+  return page;
 }
 
 }  // namespace hitmap
