@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/listing_reader.h"
 #include "fuzz/fuzz_dir.h"
-#include "hitmap/listing_reader.h"
 #include "hitmap/tally.h"
 
 namespace {

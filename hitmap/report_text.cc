@@ -1,7 +1,7 @@
 #include "hitmap/report_text.h"
 
+#include "common/frequency.h"
 #include "common/report_line.h"
-#include "hitmap/frequency.h"
 
 namespace hitmap {
 namespace {

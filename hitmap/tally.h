@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "hitmap/listing_reader.h"
+#include "common/listing_reader.h"
 
 namespace hitmap {
 

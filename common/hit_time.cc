@@ -1,4 +1,4 @@
-#include "hitmap/hit_time.h"
+#include "common/hit_time.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "hitmap/listing_reader.h"
+#include "common/listing_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hitmap/frequency.h"
+#include "common/frequency.h"
 
 #include <gtest/gtest.h>
 

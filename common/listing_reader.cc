@@ -1,4 +1,4 @@
-#include "hitmap/listing_reader.h"
+#include "common/listing_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

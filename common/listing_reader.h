@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "hitmap/frequency.h"
-#include "hitmap/hit_time.h"
+#include "common/frequency.h"
+#include "common/hit_time.h"
 
 namespace hitmap {
 
