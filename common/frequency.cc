@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace hitmap {
+namespace common {
 namespace {
 
 constexpr int kMaxWholeDigits = 9;
@@ -82,4 +82,4 @@ std::string ReportField(Millihertz value) {
   return field;
 }
 
-}  // namespace hitmap
+}  // namespace common

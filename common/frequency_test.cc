@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hitmap {
+namespace common {
 namespace {
 
 TEST(FrequencyTest, TextsOfOneValueAreOneFrequency) {
@@ -73,4 +73,4 @@ TEST(FrequencyTest, WrittenAsTextAndFields) {
 }
 
 }  // namespace
-}  // namespace hitmap
+}  // namespace common

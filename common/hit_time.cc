@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace hitmap {
+namespace common {
 namespace {
 
 constexpr int kCenturyPivot = 70;  // two-digit years below it are 20xx
@@ -116,4 +116,4 @@ std::string IsoText(Moment moment) {
   return text;
 }
 
-}  // namespace hitmap
+}  // namespace common

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace hitmap {
+namespace common {
 namespace {
 
 TEST(HitTimeTest, ListingDatesWithTwoDigitYears) {
@@ -103,4 +103,4 @@ TEST(HitTimeTest, NightsBeginAtTheDayStartHour) {
 }
 
 }  // namespace
-}  // namespace hitmap
+}  // namespace common

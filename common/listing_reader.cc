@@ -14,7 +14,7 @@
 #include "common/text_utils.h"
 #include "common/tool.h"
 
-namespace hitmap {
+namespace common {
 namespace {
 
 constexpr char kEndOfData = 0x1A;
@@ -144,4 +144,4 @@ void ReadListingFile(const std::string& path, LineCounts& counts,
   }
 }
 
-}  // namespace hitmap
+}  // namespace common

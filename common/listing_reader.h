@@ -1,21 +1,21 @@
-// Reading export listings (*.PRN) for hitmap: every line, cut into the
-// fields of a hit.
+// Reading export listings (*.PRN) for hitmap and logbook: every line, cut
+// into the fields of a hit.
 //
-// The listing's fixed columns are those of common/export_line.h; hitmap
+// The listing's fixed columns are those of common/export_line.h; the reader
 // removes the bytes of value 32 or less at both ends of the frequency and
 // the squelch.
 //
 // Lines end at LF, CR LF or a CR alone; zero bytes are dropped; the data
 // ends at a 1Ah byte or the end of the file.  A line of nothing but bytes
 // of value 32 or less is blank; a line whose frequency column holds no
-// frequency text (hitmap/frequency.h) is no hit; every other line is a hit,
-// timed when both its date and time can be read (hitmap/hit_time.h).
+// frequency text (common/frequency.h) is no hit; every other line is a hit,
+// timed when both its date and time can be read (common/hit_time.h).
 //
 // A file is read in blocks of kListingBlockSize bytes into one buffer, the
 // hits handed on as views into it: no allocation per line.  A line longer
 // than a block is taken as several.
-#ifndef HITMAP_LISTING_READER_H_
-#define HITMAP_LISTING_READER_H_
+#ifndef COMMON_LISTING_READER_H_
+#define COMMON_LISTING_READER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,7 @@
 #include "common/frequency.h"
 #include "common/hit_time.h"
 
-namespace hitmap {
+namespace common {
 
 inline constexpr std::size_t kListingBlockSize = 1 << 20;
 
@@ -68,6 +68,6 @@ void ReadListingBytes(std::string_view bytes, LineCounts& counts,
 void ReadListingFile(const std::string& path, LineCounts& counts,
                      HitSink& sink);
 
-}  // namespace hitmap
+}  // namespace common
 
-#endif  // HITMAP_LISTING_READER_H_
+#endif  // COMMON_LISTING_READER_H_

@@ -27,6 +27,30 @@
 
 namespace hitmap {
 
+// The shared listing terms, as hitmap names them.
+using common::Day;
+using common::HitSink;
+using common::HourOf;
+using common::IsoText;
+using common::kDefaultDayStart;
+using common::kHoursPerDay;
+using common::kKilohertz;
+using common::kSecondsPerDay;
+using common::LineCounts;
+using common::ListingDateText;
+using common::ListingField;
+using common::ListingHit;
+using common::MegahertzText;
+using common::Millihertz;
+using common::Moment;
+using common::NightOf;
+using common::ParseDecimal;
+using common::ParseOptionDate;
+using common::ReadListingBytes;
+using common::ReadListingFile;
+using common::ReportField;
+using common::SnapToStep;
+
 struct HitFilter {
   Millihertz step = 0;  // 0: no snapping
   int day_start = kDefaultDayStart;
