@@ -25,9 +25,11 @@ void TakeLine(std::string_view line, LineCounts& counts, HitSink& sink) {
   switch (CutListingLine(line, hit)) {
     case LineKind::kBlank:
       ++counts.blank;
+      sink.PassOver(LineKind::kBlank, counts.lines);
       return;
     case LineKind::kNoFrequency:
       ++counts.no_frequency;
+      sink.PassOver(LineKind::kNoFrequency, counts.lines);
       return;
     case LineKind::kHit:
       ++counts.hits;

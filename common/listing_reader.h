@@ -57,6 +57,8 @@ class HitSink {
  public:
   virtual ~HitSink() = default;
   virtual void Take(const ListingHit& hit) = 0;
+  // A line that is no hit, `line` its number from 1; by default nothing.
+  virtual void PassOver(LineKind /*kind*/, uint64_t /*line*/) {}
 };
 
 // The lines of a whole listing held in memory.
