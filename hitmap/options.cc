@@ -24,6 +24,8 @@ enum LongOnly {
   kCsv,
   kHtml,
   kReport,
+  kDb,
+  kStation,
 };
 
 const option kLongOptions[] = {
@@ -39,7 +41,9 @@ const option kLongOptions[] = {
     {"sort", required_argument, nullptr, kSort},
     {"csv", no_argument, nullptr, kCsv},
     {"html", required_argument, nullptr, kHtml},
-    {"report", required_argument, nullptr, kReport}};
+    {"report", required_argument, nullptr, kReport},
+    {"db", required_argument, nullptr, kDb},
+    {"station", required_argument, nullptr, kStation}};
 
 std::optional<uint64_t> WholeNumber(const std::string& text) {
   uint64_t value = 0;
@@ -145,6 +149,12 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       case kReport:
         options.report_file = value;
         break;
+      case kDb:
+        options.logbook = value;
+        break;
+      case kStation:
+        options.station = value;
+        break;
     }
   };
   const auto operands =
@@ -154,13 +164,23 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       *options.filter.from > *options.filter.to) {
     throw UsageFailure("--from is after --to");
   }
-  if (operands.empty()) throw UsageFailure("no listing given");
+  if (options.station && !options.logbook) {
+    throw UsageFailure("--station needs --db");
+  }
+  if (options.logbook && !operands.empty()) {
+    throw UsageFailure("--db takes the listings from the logbook, not '" +
+                       operands.front() + "'");
+  }
+  if (operands.empty() && !options.logbook) {
+    throw UsageFailure("no listing given");
+  }
   options.listings = operands;
   return options;
 }
 
 std::string HelpText() {
   return "Usage: hitmap [OPTIONS] LISTING...\n"
+         "       hitmap [OPTIONS] --db FILE [--station NAME]\n"
          "Show which frequencies of the export listings (*.PRN) are busy, on\n"
          "which nights and at what hours.  A night runs from 12:00 to 12:00.\n"
          "\n"
@@ -175,6 +195,8 @@ std::string HelpText() {
          "                       (exclude.aor) matches\n"
          "      --sort KEY       hits (default), nights, freq or last\n"
          "      --top N          only the first N channels\n"
+         "      --db FILE        the listings a logbook holds, not files\n"
+         "      --station NAME   with --db: that station's listings only\n"
          "      --csv            CSV instead of the table\n"
          "      --html FILE      also write a page with heat maps\n"
          "      --report FILE    also write a report for chanload\n"

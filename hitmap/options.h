@@ -1,6 +1,7 @@
 // The command line of hitmap:
 //
 //   hitmap [OPTIONS] LISTING...
+//   hitmap [OPTIONS] --db FILE [--station NAME]
 //   hitmap --help | --version
 //
 // Options (hitmap.1 says more):
@@ -12,6 +13,8 @@
 //   --min-hits N, --min-nights N, --top N   whole numbers (--top above 0)
 //   --exclude FILE   an exclusion list
 //   --sort hits|nights|freq|last
+//   --db FILE        the listings of a logbook instead of files
+//   --station NAME   with --db: only that station's listings
 //   --csv            CSV on standard output instead of the table
 //   --html FILE, --report FILE   also write the page, the report
 #ifndef HITMAP_OPTIONS_H_
@@ -30,6 +33,8 @@ namespace hitmap {
 struct Options {
   common::Asked asked = common::Asked::kWork;
   std::vector<std::string> listings;
+  std::optional<std::string> logbook;
+  std::optional<std::string> station;
   HitFilter filter;
   Selection selection;
   std::optional<std::string> exclude_file;

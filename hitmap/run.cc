@@ -8,6 +8,7 @@
 #include "hitmap/csv.h"
 #include "hitmap/figures.h"
 #include "hitmap/html_page.h"
+#include "hitmap/logbook_input.h"
 #include "hitmap/options.h"
 #include "hitmap/report_text.h"
 #include "hitmap/table.h"
@@ -46,6 +47,10 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   }
   Tally tally(options.filter);
   Figures figures;
+  if (options.logbook) {
+    file_in_hand = *options.logbook;
+    ReadLogbook(*options.logbook, options.station, figures, tally);
+  }
   for (const std::string& listing : options.listings) {
     file_in_hand = listing;
     ReadListingFile(listing, figures.counts, tally);
