@@ -64,6 +64,10 @@ void SqliteDatabase::Fail(int code) const {
   std::string why;
   if (IsSystemsFailure(code) && system_error != 0) {
     why = std::strerror(system_error);
+  } else if ((code & 0xff) == SQLITE_FULL || code == SQLITE_IOERR_WRITE) {
+    // A write cut short by a full disk or the file size limit: SQLite
+    // keeps no error number of it.
+    why = "write failed: the disk is full or the file too large";
   } else if ((code & 0xff) == SQLITE_BUSY) {
     why = "in use by another run (waited " + std::to_string(busy_ms_ / 1000) +
           " s)";

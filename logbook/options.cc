@@ -131,7 +131,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       if (options.operands.empty()) throw UsageFailure("no listing given");
       break;
     case Command::kForget:
-      if (options.operands.empty() == !options.before) break;
+      if (!options.operands.empty() != options.before.has_value()) break;
       throw UsageFailure(options.before
                              ? "forget takes listings or --before, not both"
                              : "no listing or --before given");
