@@ -1,9 +1,7 @@
 #include "banklist/bank_image.h"
 
-#include <fcntl.h>
-
-#include "common/system_calls.h"
 #include "common/tool.h"
+#include "common/tool_files.h"
 
 namespace banklist {
 
@@ -11,8 +9,10 @@ constexpr uint64_t kRecordsInBanks =
     static_cast<uint64_t>(common::kBanks) * common::kChannelsPerBank;
 
 BankImage ReadBankImage(const std::string& name) {
+  // Found as chanload finds ar3000.frr, opened as a tool opens what it
+  // reads.
   const common::InputFile file(
-      common::OpenRetrying(common::FindBankFile(name), O_RDONLY), name);
+      common::OpenToolInput(common::FindToolFile(name)), name);
   return ImageOfBytes(name, file.ReadToEnd());
 }
 

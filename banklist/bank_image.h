@@ -13,8 +13,9 @@ namespace banklist {
 using common::BankImage;
 using common::ImageOfBytes;
 
-// Reads the file `name` (its letter case need not match); a Failure
-// naming the file and the system's reason when it cannot be read.
+// Reads the file `name`, a name of the command line (common/tool_files.h:
+// its letter case need not match, its bytes are the file system's); a
+// Failure naming the file and the system's reason when it cannot be read.
 BankImage ReadBankImage(const std::string& name);
 
 // The warning for a size that is not whole records or more than 16 banks.

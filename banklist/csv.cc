@@ -27,6 +27,11 @@ std::string TrimmedModeText(const common::BankRecord& record) {
   return std::string(common::TrimText(common::ModeText(record)));
 }
 
+std::string DescriptionField(const common::BankRecord& record) {
+  return CsvField(common::CsvDescription(
+      record.Field(common::kDescriptionOffset, common::kDescriptionWidth)));
+}
+
 }  // namespace
 
 std::string FormatCsv(const BankImage& image, std::optional<int> bank,
@@ -43,7 +48,7 @@ std::string FormatCsv(const BankImage& image, std::optional<int> bank,
       if (!empty) {
         row += common::FrequencyText(record.Frequency()) + "," +
                CsvField(TrimmedModeText(record)) + "," +
-               CsvField(common::DescriptionText(record));
+               DescriptionField(record);
       } else {
         row += ",,";
       }
@@ -79,7 +84,7 @@ std::string FormatChannelListCsv(const BankImage& image,
         if (column.name == "Location") {
           field = std::to_string(++location);
         } else if (column.name == "Name") {
-          field = CsvField(common::DescriptionText(record));
+          field = DescriptionField(record);
         } else if (column.name == "Frequency") {
           // Six decimals: 16247501 is "162.475010".
           field = common::FrequencyText(record.Frequency()) + "0";

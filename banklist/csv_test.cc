@@ -17,14 +17,14 @@ TEST(CsvTest, RowsOfTheChannelsInUtf8) {
   std::string bytes = EmptyRecords(300);
   bytes = WithRecord(bytes, 201, Channel(16247501, 'N', " FIRE, \"EAST\""));
   bytes = WithRecord(bytes, 202, Channel(-14512500, 'A', " \x82T\x82"));
-  bytes = WithRecord(bytes, 205, Channel(0, 'C', ""));
+  // Frequency 0: an empty channel, whatever else the record holds.
+  bytes = WithRecord(bytes, 205, Channel(0, 'C', " OTHER TOOL"));
   bytes = WithRecord(bytes, 300, Channel(100001562, 'Q', " Q, \x0D"));
   std::vector<std::string> notes;
   EXPECT_EQ(FormatCsv(ImageOfBytes("f", bytes), std::nullopt, notes),
             "bank,channel,frequency_mhz,mode,description\r\n"
             "3,1,162.47501,NFM,\" FIRE, \"\"EAST\"\"\"\r\n"
             "3,2,-145.12500,AM, \xC3\xA9T\xC3\xA9\r\n"
-            "3,5,0.00000,CW,\r\n"
             "3,100,1000.01562,Q,\" Q, \xE2\x99\xAA\"\r\n");
   EXPECT_TRUE(notes.empty());
 }
@@ -32,6 +32,7 @@ TEST(CsvTest, RowsOfTheChannelsInUtf8) {
 TEST(CsvTest, OneBankHasARowForEveryChannel) {
   std::string bytes = EmptyRecords(300);
   bytes = WithRecord(bytes, 202, Channel(2718500, 'U', " CB"));
+  bytes = WithRecord(bytes, 203, Channel(0, 'N', " STALE"));
   std::vector<std::string> notes;
   const std::string csv = FormatCsv(ImageOfBytes("f", bytes), 3, notes);
   EXPECT_EQ(csv.substr(0, csv.find("3,4,")),
@@ -41,6 +42,30 @@ TEST(CsvTest, OneBankHasARowForEveryChannel) {
             "3,3,,,\r\n");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 101);
   EXPECT_TRUE(csv.ends_with("\r\n3,100,,,\r\n"));
+}
+
+TEST(CsvTest, DescriptionsAreWrittenGlyphForGlyph) {
+  // Control bytes as their symbols, 00h as the symbol for null (also in
+  // the padding), FFh as a no-break space; only trailing blanks are cut.
+  const std::string stored("\x00\x01\x1F \x7F\xFF", 6);
+  const std::string glyphs =
+      "\xE2\x90\x80\xE2\x98\xBA\xE2\x96\xBC \xE2\x8C\x82\xC2\xA0";
+  std::string zero_filled = Channel(10000, 'A', "Z");
+  std::fill(zero_filled.begin() + 16, zero_filled.end(), '\0');
+  const std::string bytes =
+      Channel(10000, 'N', stored) + zero_filled + Channel(10000, 'W', "  ");
+  std::vector<std::string> notes;
+  const std::string csv =
+      FormatCsv(ImageOfBytes("f", bytes), std::nullopt, notes);
+  std::string null_glyphs;
+  for (int i = 0; i < 24; ++i) null_glyphs += "\xE2\x90\x80";
+  EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
+            "1,1,0.10000,NFM," + glyphs + "\r\n1,2,0.10000,AM,Z" + null_glyphs +
+                "\r\n1,3,0.10000,WFM,\r\n");
+  EXPECT_NE(FormatChannelListCsv(ImageOfBytes("f", bytes), 1, notes)
+                .find("\r\n1," + glyphs + ",0.100000,"),
+            std::string::npos);
+  EXPECT_TRUE(notes.empty());
 }
 
 TEST(CsvTest, UnexpectedBytesAreNotedBesideTheRows) {

@@ -42,6 +42,23 @@ std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
   return value;
 }
 
+// A frequency whose value is zero, such as "0.00000": the mark of an empty
+// channel in the bank file.
+bool IsZeroFrequency(std::string_view text) {
+  std::string_view number = common::TrimText(text);
+  if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
+    number.remove_prefix(1);
+  }
+  const std::size_t points = std::count(number.begin(), number.end(), '.');
+  return points <= 1 && number.size() > points &&
+         number.find_first_not_of("0.") == std::string_view::npos;
+}
+
+// The end of the warning for a row of an empty channel that names a mode
+// or a description all the same.
+constexpr char kEmptyRowNote[] =
+    ": an empty channel, its mode and description left out";
+
 // A column name as it is looked up: blanks around it cut, letters a to z
 // in upper case.
 std::string ColumnKey(std::string_view name) {
@@ -133,6 +150,22 @@ class Reader {
     return common::ChannelRecord(frequency.units, *mode, stored.cp437);
   }
 
+  // An empty channel for a row whose frequency is empty or zero (with a
+  // warning when the row names a mode or a description all the same);
+  // nothing for a row with another frequency.
+  std::optional<common::BankRecord> EmptyChannel(int line,
+                                                 const std::string& frequency,
+                                                 bool names_more) {
+    const bool none = Trimmed(frequency).empty();
+    if (!none && !IsZeroFrequency(frequency)) return std::nullopt;
+    if (names_more) {
+      Warning(line, (none ? std::string("no frequency")
+                          : "frequency " + Trimmed(frequency)) +
+                        kEmptyRowNote);
+    }
+    return common::EmptyChannelRecord();
+  }
+
   void ReadBankLayout(const std::vector<CsvRow>& rows, const Columns& columns) {
     std::array<int, common::kChannelsPerBank + 1> given_on{};
     bool any_of_bank = false;
@@ -147,7 +180,10 @@ class Reader {
         Error(row.line, "bank '" + *bank_text + "' is not 1 to 16");
         continue;
       }
-      if (*bank != bank_) continue;
+      if (*bank != bank_) {
+        ++reading_.other_bank_rows;
+        continue;
+      }
       any_of_bank = true;
       const auto channel_text = Field(row, columns, "channel");
       const auto frequency = Field(row, columns, "frequency_mhz");
@@ -165,15 +201,10 @@ class Reader {
       } else {
         given_on[*channel] = row.line;
       }
-      std::optional<common::BankRecord> record;
-      if (Trimmed(*frequency).empty()) {
-        if (!Trimmed(*mode).empty() || !Trimmed(*description).empty()) {
-          Warning(row.line,
-                  "no frequency: an empty channel, its mode and description "
-                  "left out");
-        }
-        record = common::EmptyChannelRecord();
-      } else {
+      std::optional<common::BankRecord> record = EmptyChannel(
+          row.line, *frequency,
+          !Trimmed(*mode).empty() || !Trimmed(*description).empty());
+      if (!record) {
         record = Channel(row.line, *frequency,
                          common::BankCsvModeLetter(Trimmed(*mode)), *mode,
                          kBankModes, *description);
@@ -204,9 +235,14 @@ class Reader {
         Error(row.line, "no frequency");
         continue;
       }
-      const std::optional<common::BankRecord> record = Channel(
-          row.line, *frequency, common::ChannelListModeLetter(Trimmed(*mode)),
-          *mode, kChannelListModes, *name);
+      std::optional<common::BankRecord> record =
+          EmptyChannel(row.line, *frequency,
+                       !Trimmed(*mode).empty() || !Trimmed(*name).empty());
+      if (!record) {
+        record = Channel(row.line, *frequency,
+                         common::ChannelListModeLetter(Trimmed(*mode)), *mode,
+                         kChannelListModes, *name);
+      }
       if (record && channel <= common::kChannelsPerBank) {
         reading_.channels.push_back({row.line, channel, *record});
       }

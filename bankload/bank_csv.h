@@ -8,10 +8,13 @@
 // left out.
 //
 // The bank layout: only the rows of the chosen bank count, each at its
-// channel number (1 to 100, once each); a row with an empty frequency is
-// an empty channel.  The channel-list layout: every row is a channel, in
-// file order from channel 1, at most 100 of them; the columns other than
-// Name, Frequency and Mode are ignored.
+// channel number (1 to 100, once each); the rows of other banks are
+// counted.  The channel-list layout: every row is a channel, in file order
+// from channel 1, at most 100 of them; the columns other than Name,
+// Frequency and Mode are ignored.  In either, a row with a frequency of 0
+// (the bank file's mark of an empty channel, "0.00000" as older exports
+// wrote it) is an empty channel, and so is a row of the bank layout with
+// an empty frequency.
 //
 // Every problem is a message "FILE:LINE: what is wrong"; a warning (a
 // description that could not be stored as it is) says "warning:" after
@@ -49,6 +52,8 @@ struct CsvReading {
   std::vector<CsvChannel> channels;
   // In line order.
   std::vector<CsvMessage> messages;
+  // The rows of the bank layout that belong to another bank.
+  std::size_t other_bank_rows = 0;
   std::size_t ErrorCount() const;
 };
 

@@ -74,6 +74,27 @@ TEST(BankCsvTest, RowsOfTheBankLayout) {
            EmptyChannelRecord(),
            {"in.csv:2: warning: no frequency: an empty channel, its mode and "
             "description left out"}},
+          // Frequency 0, as older exports wrote an empty channel.
+          {"3,7,0.00000,,", 7, EmptyChannelRecord(), {}},
+          {"3,7, -0 ,,", 7, EmptyChannelRecord(), {}},
+          {"3,7,0.00000,NFM,",
+           7,
+           EmptyChannelRecord(),
+           {"in.csv:2: warning: frequency 0.00000: an empty channel, its "
+            "mode and description left out"}},
+          {"3,7,0.000001,NFM,",
+           0,
+           {},
+           {"in.csv:2: frequency 0.000001 MHz is outside the receiver's "
+            "range of 0.1 to 2036 MHz"}},
+          {"3,7,0.0.0,NFM,",
+           0,
+           {},
+           {"in.csv:2: frequency '0.0.0' is not a number of MHz"}},
+          {"3,7,.,NFM,",
+           0,
+           {},
+           {"in.csv:2: frequency '.' is not a number of MHz"}},
           {"3,2,145.5,WFM, CAF\xE2\x82\xAC",
            2,
            ChannelRecord(14550000, 'W', " CAF?"),
@@ -149,6 +170,11 @@ TEST(BankCsvTest, RowsOfTheChannelList) {
            {},
            {"in.csv:2: no frequency"}},
           {"5,Name,446.00625", 0, {}, {"in.csv:2: no field for column 'Mode'"}},
+          {"5,,0.000000" + neutral + "FM",
+           1,
+           EmptyChannelRecord(),
+           {"in.csv:2: warning: frequency 0.000000: an empty channel, its "
+            "mode and description left out"}},
           {"5,,2100" + neutral + "FM",
            0,
            {},
@@ -177,6 +203,12 @@ TEST(BankCsvTest, OnlyTheChosenBankAtItsChannels) {
   EXPECT_EQ(reading.channels[0].channel, 9);
   EXPECT_EQ(reading.channels[1].channel, 4);
   EXPECT_EQ(reading.channels[1].line, 5);
+  // The rows of bank 2 are counted, the blank row is not.
+  EXPECT_EQ(reading.other_bank_rows, 2u);
+  EXPECT_EQ(ReadBankCsv(std::string(kBankHeader) + "3,1,,,\r\n", "in.csv", 3,
+                        std::nullopt)
+                .other_bank_rows,
+            0u);
 }
 
 TEST(BankCsvTest, ChannelListRowsInFileOrderAtMost100) {

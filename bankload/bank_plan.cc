@@ -1,12 +1,51 @@
 #include "bankload/bank_plan.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
 #include "common/channel_text.h"
+#include "common/number_text.h"
 
 namespace bankload {
 namespace {
 
 std::string Channels(int count) {
   return std::to_string(count) + (count == 1 ? " channel" : " channels");
+}
+
+// A frequency as a bank written through single precision holds it: its
+// value in MHz rounded to a 32-bit float before it is scaled and rounded
+// half to even, as older bank files were written (869.0375 MHz as
+// 869.03748).
+int32_t ThroughSinglePrecision(int32_t units) {
+  const auto megahertz = static_cast<float>(static_cast<double>(units) /
+                                            common::kUnitsPerMegahertz);
+  return common::ToInt32(static_cast<double>(megahertz) *
+                         common::kUnitsPerMegahertz)
+      .value_or(units);
+}
+
+// Two stored frequencies are the same channel when they lie within one
+// unit of each other or one is the other as stored through single
+// precision.
+bool SameChannelFrequency(int32_t a, int32_t b) {
+  return std::llabs(int64_t{a} - b) <= 1 || ThroughSinglePrecision(a) == b ||
+         ThroughSinglePrecision(b) == a;
+}
+
+// The channel of `records` that holds `frequency`: the first that holds it
+// exactly, else the first that holds it as the same channel.
+std::optional<std::size_t> Holder(const BankRecords& records,
+                                  int32_t frequency) {
+  std::optional<std::size_t> near;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (common::IsEmptyChannel(records[i])) continue;
+    const int32_t held = records[i].Frequency();
+    if (held == frequency) return i;
+    if (!near && SameChannelFrequency(held, frequency)) near = i;
+  }
+  return near;
 }
 
 }  // namespace
@@ -51,15 +90,14 @@ BankPlan MergedBank(const std::vector<CsvChannel>& channels,
     const std::string where =
         file_name + ":" + std::to_string(channel.line) + ": " +
         common::FrequencyText(channel.record.Frequency()) + " MHz left out: ";
-    std::size_t holder = 0;
-    while (holder < plan.records.size() &&
-           (common::IsEmptyChannel(plan.records[holder]) ||
-            plan.records[holder].Frequency() != channel.record.Frequency())) {
-      ++holder;
-    }
-    if (holder < plan.records.size()) {
-      plan.notes.push_back(where + "the bank holds it in channel " +
-                           std::to_string(holder + 1));
+    const int32_t frequency = channel.record.Frequency();
+    if (const auto holder = Holder(plan.records, frequency)) {
+      const int32_t held = plan.records[*holder].Frequency();
+      plan.notes.push_back(
+          where + "the bank holds it in channel " +
+          std::to_string(*holder + 1) +
+          (held == frequency ? ""
+                             : " as " + common::FrequencyText(held) + " MHz"));
       ++already_there;
     } else if (next_free == free.size()) {
       plan.notes.push_back(where + "no empty channel left");

@@ -4,8 +4,13 @@
 // channel of the bank becomes an empty channel, as chanload leaves it.
 // With --merge every channel of the bank that holds something stays as it
 // is; the CSV's channels (empty ones aside), in file order, go into the
-// empty channels from channel 1 on, each unless the bank already holds
-// its frequency (also from an earlier row) or no empty channel is left.
+// empty channels (frequency 0) from channel 1 on, each unless the bank
+// already holds its frequency (also from an earlier row) or no empty
+// channel is left.  The bank holds a frequency when a channel holds it
+// exactly, within one unit of 10 Hz, or as a bank written through single
+// precision binary floating point holds it (460.35001 for 460.35,
+// 869.03748 for 869.0375), and the other way round; the note of a row
+// found so names the frequency held.
 #ifndef BANKLOAD_BANK_PLAN_H_
 #define BANKLOAD_BANK_PLAN_H_
 

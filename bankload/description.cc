@@ -17,16 +17,19 @@ bool IsControl(char c) {
 
 Description BankDescription(std::string_view utf8) {
   Description description;
-  description.cp437 = common::Utf8TextToCp437(utf8, kDescriptionStandIn);
-  // Left out instead of stood in for: a shorter text, when something was
-  // lacking.
-  description.lacked = common::Utf8TextToCp437(utf8, std::nullopt).size() !=
-                       description.cp437.size();
-  std::string& text = description.cp437;
-  if (std::any_of(text.begin(), text.end(), IsControl)) {
-    std::replace_if(text.begin(), text.end(), IsControl, kDescriptionStandIn);
+  // A control character of the text itself (a tab, a line end of a quoted
+  // field) is one byte in UTF-8; the glyphs of the control bytes are not.
+  std::string typed(utf8);
+  if (std::any_of(typed.begin(), typed.end(), IsControl)) {
+    std::replace_if(typed.begin(), typed.end(), IsControl, kDescriptionStandIn);
     description.lacked = true;
   }
+  description.cp437 = common::GlyphTextToCp437(typed, kDescriptionStandIn);
+  // Left out instead of stood in for: a shorter text, when something was
+  // lacking.
+  description.lacked |= common::GlyphTextToCp437(typed, std::nullopt).size() !=
+                        description.cp437.size();
+  std::string& text = description.cp437;
   text.erase(text.find_last_not_of(' ') + 1);
   if (text.size() > static_cast<std::size_t>(common::kDescriptionWidth)) {
     text.resize(common::kDescriptionWidth);

@@ -1,10 +1,13 @@
 // A description from the CSV (UTF-8) as the bank file holds it: code page
 // 437, at most 25 characters.
 //
-// The text is converted as the dialogue programs convert what is typed
-// (common/code_page.h): a character that the code page lacks, and a
-// control character, becomes "?"; a byte that is not part of valid UTF-8
-// is taken as the code page character of that byte.  Trailing blanks are
+// The text is converted glyph for glyph (common/code_page.h
+// GlyphTextToCp437), so that what banklist wrote reads back byte for byte:
+// every character of the code page is its byte, the symbols that stand for
+// the control bytes and U+2400 for 00h included.  A character that the code
+// page lacks, and a control character of the text itself (a tab, a line
+// end), becomes "?"; a byte that is not part of valid UTF-8 is taken as the
+// code page character of that byte.  Trailing blanks are
 // dropped (the record is blank-filled anyway), leading ones kept; what is
 // left beyond 25 characters is cut.
 #ifndef BANKLOAD_DESCRIPTION_H_

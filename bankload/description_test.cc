@@ -7,8 +7,8 @@ namespace {
 
 TEST(DescriptionTest, Utf8BecomesCodePage437CutAt25) {
   struct Case {
-    const char* utf8;
-    const char* cp437;
+    std::string utf8;
+    std::string cp437;
     bool lacked;
     bool cut;
   };
@@ -20,7 +20,11 @@ TEST(DescriptionTest, Utf8BecomesCodePage437CutAt25) {
       {"EURO \xE2\x82\xAC", "EURO ?", true, false},
       {"\xF0\x9F\x93\xBB RADIO", "? RADIO", true, false},
       {"TAB\tLINE\nEND", "TAB?LINE?END", true, false},
-      {"\xE2\x98\xBA", "?", true, false},            // the shown glyph of 01h
+      // The glyphs banklist writes for control bytes are those bytes; a
+      // control character of the text itself is not.
+      {"\xE2\x98\xBA\xE2\x8C\x82\xE2\x96\xBC", "\x01\x7F\x1F", false, false},
+      {"A\xE2\x90\x80\xE2\x90\x80", std::string("A\0\0", 3), false, false},
+      {"\xC2\xA0 \xE2\x99\xAA \x0D", "\xFF \x0D ?", true, false},
       {"LATIN1 \xE9", "LATIN1 \xE9", false, false},  // not UTF-8: kept
       {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY", false, false},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXY", false, true},

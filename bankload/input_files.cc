@@ -6,31 +6,31 @@
 
 #include <cerrno>
 
-#include "bankload/options.h"
-#include "common/system_calls.h"
 #include "common/tool.h"
+#include "common/trusted_link.h"
 
 namespace bankload {
 
-std::string ReadCsvFile(const std::string& name) {
-  const int fd = name == kStandardInputName
-                     ? STDIN_FILENO
-                     : common::OpenRetrying(name, O_RDONLY);
-  return common::InputFile(fd, name).ReadToEnd();
+std::string ReadCsvFile(const CsvInput& csv) {
+  const int fd =
+      csv.standard_input ? STDIN_FILENO : common::OpenToolInput(csv.file);
+  return common::InputFile(fd, csv.file.name).ReadToEnd();
 }
 
-common::BankImage ReadBankFileIfAny(const std::string& path,
-                                    const std::string& shown) {
-  const int fd = common::OpenRetrying(path, O_RDONLY | O_NONBLOCK);
-  if (fd < 0 && errno == ENOENT) return common::ImageOfBytes(shown, "");
-  const common::InputFile file(fd, shown);
+common::BankImage ReadBankFileIfAny(const common::ToolFile& bank_file) {
+  const int fd =
+      common::OpenThroughTrustedLinks(bank_file.path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0 && errno == ENOENT) {
+    return common::ImageOfBytes(bank_file.name, "");
+  }
+  const common::InputFile file(fd, bank_file.name);
   struct stat status {};
   if (fstat(fd, &status) != 0) file.Fail(errno);
   // A FIFO or a device is no bank file, and is not waited for.
   if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-    throw common::Failure(shown + ": not a regular file");
+    throw common::Failure(bank_file.name + ": not a regular file");
   }
-  return common::ImageOfBytes(shown, file.ReadToEnd());
+  return common::ImageOfBytes(bank_file.name, file.ReadToEnd());
 }
 
 }  // namespace bankload

@@ -5,18 +5,24 @@
 #include <string>
 
 #include "common/bank_image.h"
+#include "common/tool_files.h"
 
 namespace bankload {
 
-// The bytes of the CSV file `name` as it is given ("-": standard input);
-// a Failure naming the file and the system's reason when it cannot be
-// read.
-std::string ReadCsvFile(const std::string& name);
+// The CSV a load reads: a file, or standard input ("-").
+struct CsvInput {
+  common::ToolFile file;
+  bool standard_input = false;
+};
 
-// The bank file at `path` (where FindBankFile found it) as it is now,
-// named `shown` in messages.  A missing file reads as an empty one.
-common::BankImage ReadBankFileIfAny(const std::string& path,
-                                    const std::string& shown);
+// The bytes of the CSV, the file opened as a tool opens what it reads
+// (common/tool_files.h); a Failure naming it and the system's reason when
+// it cannot be read.
+std::string ReadCsvFile(const CsvInput& csv);
+
+// The bank file as it is now, through trusted links only.  A missing file
+// reads as an empty one.
+common::BankImage ReadBankFileIfAny(const common::ToolFile& bank_file);
 
 }  // namespace bankload
 

@@ -9,24 +9,17 @@
 #include "common/bank_diff.h"
 #include "common/bank_file.h"
 #include "common/channel_text.h"
-#include "common/file_name.h"
+#include "common/tool_files.h"
 
 namespace bankload {
 namespace {
 
-// How messages name standard input.
+// How messages name standard input, and where it is.
 constexpr char kStandardInputShown[] = "(standard input)";
+constexpr char kStandardInputPath[] = "/dev/stdin";
 
 std::string Count(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// Where the bank file named on the command line (UTF-8) is, found as
-// chanload finds ar3000.frr: the name is taken as the programs hold names
-// (common/file_name.h), so a character that the code page lacks stands as
-// the character a directory listing shows for it.
-std::string BankFilePath(const std::string& argument) {
-  return common::FindBankFile(common::ShownName(argument));
 }
 
 BankPlan Plan(const Options& options, const CsvReading& reading,
@@ -45,13 +38,28 @@ BankPlan Plan(const Options& options, const CsvReading& reading,
 }
 
 void Load(const Options& options, RunOutput& output) {
-  const std::string csv_name = options.csv_file == kStandardInputName
-                                   ? kStandardInputShown
-                                   : options.csv_file;
-  const CsvReading reading = ReadBankCsv(
-      ReadCsvFile(options.csv_file), csv_name, options.bank, options.layout);
+  const bool standard_input = options.csv_file == kStandardInputName;
+  const CsvInput csv{
+      .file = standard_input
+                  ? common::ToolFile{kStandardInputShown, kStandardInputPath}
+                  : common::FindToolFile(options.csv_file),
+      .standard_input = standard_input};
+  const std::string& csv_name = csv.file.name;
+  // Found as chanload finds ar3000.frr, in the file system's bytes.
+  const common::ToolFile bank_file = common::FindToolFile(options.bank_file);
+  const common::ToolFile backup{common::BackupPathOf(options.bank_file),
+                                common::BackupPathOf(bank_file.path)};
+  common::CheckOutputsAreNotInputs({bank_file, backup}, {csv.file});
+  const CsvReading reading =
+      ReadBankCsv(ReadCsvFile(csv), csv_name, options.bank, options.layout);
   for (const CsvMessage& message : reading.messages) {
     output.err += message.text + "\n";
+  }
+  if (reading.other_bank_rows > 0) {
+    output.err += common::ToolLine(
+        kProgramName, csv_name + ": " +
+                          Count(reading.other_bank_rows, "row", "rows") +
+                          " of other banks passed over");
   }
   const std::size_t errors = reading.ErrorCount();
   if (errors > 0) {
@@ -61,10 +69,8 @@ void Load(const Options& options, RunOutput& output) {
     output.status = kExitCsvErrors;
     return;
   }
-  const std::string bank_path = BankFilePath(options.bank_file);
   if (options.dry_run) {
-    const common::BankImage old =
-        ReadBankFileIfAny(bank_path, options.bank_file);
+    const common::BankImage old = ReadBankFileIfAny(bank_file);
     const BankPlan plan = Plan(options, reading, old, csv_name, output);
     output.out =
         common::DiffImages(old, WithBank(old, options.bank, plan.records),
@@ -72,8 +78,8 @@ void Load(const Options& options, RunOutput& output) {
             .text;
     return;
   }
-  common::PrepareBankFile(bank_path);
-  common::RewriteBankFile(bank_path, [&](common::BankFile& file) {
+  common::PrepareBankFile(bank_file.path);
+  common::RewriteBankFile(bank_file.path, [&](common::BankFile& file) {
     const std::span<const uint8_t> bytes = file.old_contents();
     const common::BankImage old = common::ImageOfBytes(
         options.bank_file,

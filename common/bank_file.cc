@@ -60,20 +60,31 @@ void ReplaceLinkToNothing(const std::string& path) {
   ReplacementFile::Create(path)->Commit();
 }
 
-// The backup's path, in the folder of the bank file at `path`.
-std::string BackupPathFor(const std::string& path) {
-  if (path.find('/') == std::string::npos) return kBankBackupName;
-  return FolderOf(path) + "/" + kBankBackupName;
-}
-
 }  // namespace
 
+std::string BackupPathOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view name = std::string_view(path).substr(start);
+  std::string backup;
+  if (SameIgnoringCase(name, kBankFileName)) {
+    backup = kBankBackupName;
+  } else {
+    const std::size_t dot = name.rfind('.');
+    const bool replaced = dot != std::string_view::npos && dot > 0 &&
+                          !SameIgnoringCase(name.substr(dot), kBackupEnding);
+    backup = std::string(replaced ? name.substr(0, dot) : name) + kBackupEnding;
+  }
+  return path.substr(0, start) + backup;
+}
+
 void PrepareBankFile(const std::string& path) {
+  const std::string backup = BackupPathOf(path);
   if (path.find('/') == std::string::npos) {
-    RemoveLeftOverTemporaries({{path, true}, {kBankBackupName, true}});
+    RemoveLeftOverTemporaries({{path, true}, {backup, true}});
   }
   // Nothing is read or written through a stranger's link.
-  TrustedLinkTarget(BackupPathFor(path));
+  TrustedLinkTarget(backup);
   TrustedLinkTarget(path);
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) {
@@ -97,10 +108,7 @@ BankFile::BankFile(const std::string& path)
     throw RunError(ErrorKindFromErrno(errno));
   }
   old_contents_ = ReadWhole(lock_.fd());
-  // The copy is named in the code page, as the operator types names.
-  const std::string name = ShownName(path);
-  CheckFileName(name, SourceLocation::current());
-  copy_ = ReplacementFile::Create(ResolveName(name), model_);
+  copy_ = ReplacementFile::Create(path_, model_);
   WriteWhole(*copy_, old_contents_);
 }
 
@@ -115,7 +123,7 @@ void BankFile::WriteChannel(int32_t number, const BankRecord& record) {
 void BankFile::Commit(const std::function<void()>& before_renames) {
   std::unique_ptr<ReplacementFile> backup;
   if (!old_contents_.empty()) {
-    backup = ReplacementFile::Create(BackupPathFor(path_), model_);
+    backup = ReplacementFile::Create(BackupPathOf(path_), model_);
     WriteWhole(*backup, old_contents_);
   }
   CommitTogether({backup.get(), copy_.get()}, before_renames);

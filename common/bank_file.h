@@ -20,8 +20,16 @@
 namespace common {
 
 // The bank file as it was before the last run that replaced it, kept in
-// the bank file's folder.
+// the bank file's folder: ar3000.bak for ar3000.frr, whatever the case of
+// its letters; for another bank file, its name with the extension (from
+// its last dot, not a leading one) replaced by ".bak", or ".bak" added to
+// a name without one or that already ends so ("other.frr" keeps
+// "other.bak", "banks" keeps "banks.bak", "old.bak" keeps "old.bak.bak").
 inline constexpr char kBankBackupName[] = "ar3000.bak";
+inline constexpr char kBackupEnding[] = ".bak";
+
+// The backup's path for the bank file at `path`.
+std::string BackupPathOf(const std::string& path);
 
 // The start of a run: for a bank file in the current folder, the
 // temporaries that killed runs left beside it and its backup are removed
@@ -57,7 +65,7 @@ class BankFile {
   // Waits for and takes the lock of the bank file at `path`, then starts
   // the copy.
   explicit BankFile(const std::string& path);
-  // Keeps the old bank file as ar3000.bak beside it (one generation; none
+  // Keeps the old bank file as its backup beside it (one generation; none
   // when the old file was empty), puts the new one in its place and lets
   // the lock go.  Both files are written and flushed before either is
   // renamed, then `before_renames` runs (the last work that may fail; an

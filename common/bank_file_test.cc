@@ -34,10 +34,31 @@ TEST(BankFileTest, WritesRecordsIntoACopyAndKeepsTheOldFile) {
     EXPECT_EQ(bank.old_contents().size(), 64000u);
     bank.WriteChannel(2, filled);
   });
-  EXPECT_EQ(ScopedTempDir::ReadFile("sub/ar3000.bak"), bytes);
+  EXPECT_EQ(ScopedTempDir::ReadFile("sub/x.bak"), bytes);
   EXPECT_EQ(ScopedTempDir::ReadFile("sub/x.frr").substr(40, 40),
             bytes.substr(0, 40));
   EXPECT_FALSE(std::filesystem::exists(kBankBackupName));
+  EXPECT_FALSE(std::filesystem::exists("sub/ar3000.bak"));
+}
+
+TEST(BankFileTest, EachBankFileHasABackupOfItsOwn) {
+  const struct {
+    const char* bank_file;
+    const char* backup;
+  } cases[] = {
+      {"ar3000.frr", "ar3000.bak"},
+      {"AR3000.FRR", "ar3000.bak"},
+      {"sub/Ar3000.frr", "sub/ar3000.bak"},
+      {"other.frr", "other.bak"},
+      {"caf\xC3\xA9.FRR", "caf\xC3\xA9.bak"},
+      {"a.b/banks", "a.b/banks.bak"},
+      {".hidden", ".hidden.bak"},
+      {"old.BAK", "old.BAK.bak"},
+      {"/x/ar3000.frr.2", "/x/ar3000.frr.bak"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BackupPathOf(c.bank_file), c.backup) << c.bank_file;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "common/bank_record.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -27,23 +26,29 @@ bool AllBytesAre(std::string_view bytes, char value) {
 
 }  // namespace
 
-std::string FindBankFile(std::string_view name) { return ResolveName(name); }
+std::string FindBankFile(std::string_view name) { return ResolvePath(name); }
 
 int32_t RecordNumber(int bank, int channel) {
   return (bank - 1) * kChannelsPerBank + channel;
 }
 
+std::optional<int64_t> FrequencyUnits(const NumberScan& scan) {
+  if (scan.status == NumberScan::Status::kOverflow) return std::nullopt;
+  return RoundToUnits(scan.exact, kFrequencyDecimals);
+}
+
 int32_t EncodeFrequency(std::string_view text,
                         const common::SourceLocation& where) {
-  const double value = ParseNumber(text);
-  // A value beyond the largest float is far outside the 32-bit range
-  // before it is even scaled.
-  const std::optional<int32_t> stored =
-      std::fabs(value) > std::numeric_limits<float>::max()
-          ? std::nullopt
-          : ToInt32(static_cast<float>(value) * kUnitsPerMegahertz);
-  if (!stored) throw RunError(ErrorKind::kOverflow, where);
-  return *stored;
+  const NumberScan scan = ScanNumber(text);
+  if (scan.status == NumberScan::Status::kTypeMismatch) {
+    throw RunError(ErrorKind::kTypeMismatch, where);
+  }
+  const std::optional<int64_t> units = FrequencyUnits(scan);
+  if (!units || *units < std::numeric_limits<int32_t>::min() ||
+      *units > std::numeric_limits<int32_t>::max()) {
+    throw RunError(ErrorKind::kOverflow, where);
+  }
+  return static_cast<int32_t>(*units);
 }
 
 std::string FrequencyText(int32_t units) {
@@ -97,10 +102,7 @@ BankRecord EmptyChannelRecord() {
 }
 
 bool IsEmptyChannel(const BankRecord& record) {
-  const std::string_view fixed =
-      record.Field(kModeOffset, kDescriptionOffset - kModeOffset);
-  return record.Frequency() == 0 &&
-         (AllBytesAre(fixed, kBlank) || AllBytesAre(fixed, '\0'));
+  return record.Frequency() == 0;
 }
 
 std::vector<UnexpectedField> UnexpectedFields(const BankRecord& record) {

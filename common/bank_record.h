@@ -17,25 +17,28 @@
 //                            blank-filled, cut at 25
 //
 // The mode letter is the one a report line names (common/report_line.h).
-// A frequency is held in single precision before it is scaled:
-// the text's value is rounded to a 32-bit float, multiplied by 100000 and
-// rounded half to even (162.47500 is stored as 16247501).
+// A frequency text is stored exactly: its decimal value in MHz, never
+// through binary floating point, rounded half to even to whole 10 Hz units
+// (common/exact_decimal.h): 460.35 is stored as 46035000, 446.00625 as
+// 44600625, 145.123455 as 14512346.
 //
-// Reading a record back: a record whose first 15 bytes are those of an
-// empty channel, or all zero (a stretch of the file never written), is an
-// empty channel whatever its description holds (older bank files carry the
-// previous channel's description there).  Every other record is a channel;
-// in it a Byte5 or Byte6 other than "N", a Bytes7To14 other than zeros and
-// a control byte as the mode are unexpected bytes.
+// Reading a record back: a record of Frequency 0 is an empty channel
+// whatever its other bytes hold (a stretch of the file never written is
+// zeros, older bank files carry the previous channel's description there,
+// other tools write "NNN" or zeros behind the frequency).  Every other
+// record is a channel; in it a Byte5 or Byte6 other than "N", a Bytes7To14
+// other than zeros and a control byte as the mode are unexpected bytes.
 #ifndef COMMON_BANK_RECORD_H_
 #define COMMON_BANK_RECORD_H_
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/number_text.h"
 #include "common/source_location.h"
 
 namespace common {
@@ -56,10 +59,13 @@ inline constexpr int kBytes7To14Width = 8;
 inline constexpr int kDescriptionOffset = 15;
 inline constexpr int kDescriptionWidth = 25;
 inline constexpr double kUnitsPerMegahertz = 100000;
+// The stored frequency's unit, 10 Hz, is the fifth decimal of a MHz.
+inline constexpr int kFrequencyDecimals = 5;
 
-// Where the bank file `name` (ar3000.frr unless another is named) is,
-// found as both programs find it, without regard to letter case
-// (common/file_name.h ResolveName): the name itself when it is there,
+// Where the bank file `name` (ar3000.frr unless another is named, in the
+// file system's bytes, as a command line gives it) is, found as every
+// program finds it, without regard to letter case (common/file_name.h
+// ResolvePath): the name itself when it is there,
 // else the first in byte order of the names that differ from it only in
 // the case of the letters a to z ("AR3000.FRR" before "Ar3000.frr"), else
 // the name as it is, for a new file.
@@ -68,8 +74,16 @@ std::string FindBankFile(std::string_view name = kBankFileName);
 // The number of the record of channel `channel` of bank `bank`.
 int32_t RecordNumber(int bank, int channel);
 
-// The stored frequency for a frequency text; "Overflow" when it lies
-// outside the signed 32-bit range.
+// The 10 Hz units of a scanned frequency in MHz (common/number_text.h
+// ScanNumber), rounded as above: the one rule of every program that stores
+// a frequency.  Nothing when the scan found an "Overflow" or the units
+// reach 10^18 in magnitude.
+std::optional<int64_t> FrequencyUnits(const NumberScan& scan);
+
+// The stored frequency for a frequency text, read as every number is
+// (common/number_text.h: a text without a number is 0) and rounded as
+// above; "Overflow" when it lies outside the signed 32-bit range, "Type
+// mismatch" for a type mark that does not fit the number.
 int32_t EncodeFrequency(
     std::string_view text,
     const common::SourceLocation& where = common::SourceLocation::current());

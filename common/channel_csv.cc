@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "common/code_page.h"
 #include "common/report_line.h"
 #include "common/text_utils.h"
 
@@ -25,6 +26,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::string CsvDescription(std::string_view stored) {
+  return Cp437ToGlyphText(stored.substr(0, stored.find_last_not_of(' ') + 1));
+}
 
 std::optional<char> BankCsvModeLetter(std::string_view name) {
   for (const char letter : kNamedLetters) {

@@ -9,8 +9,10 @@
 //
 // frequency_mhz is the stored frequency with five decimals, mode the mode
 // name of a report without blanks (NFM, AM, WFM, CW, LSB, USB), the
-// description as stored without its trailing blanks.  An empty channel
-// has an empty frequency, mode and description.
+// description as stored without its trailing blanks, written glyph for
+// glyph (common/code_page.h: a control byte as its symbol, 00h as U+2400)
+// so that it reads back byte for byte.  An empty channel (frequency 0) has
+// an empty frequency, mode and description.
 //
 // The channel-list layout that radio programming tools exchange, one row
 // per channel that holds something, in channel order:
@@ -22,8 +24,9 @@
 //   Tone->Tone,FM,5.00,,,,,,,
 //
 // (each row on one line).  Location counts the rows from 1, Name is the
-// description, Frequency in MHz with six decimals, Mode one of the names
-// below; the other columns hold the values that mean "nothing special".
+// description as in the bank layout, Frequency in MHz with six decimals,
+// Mode one of the names below; the other columns hold the values that mean
+// "nothing special".
 // A reader finds the columns by their names in the header row, without
 // regard to letter case, and ignores the columns it does not use.
 //
@@ -35,6 +38,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace common {
@@ -58,6 +62,9 @@ inline constexpr std::array<ChannelListColumn, 21> kChannelListColumns = {{
     {"Power", ""},          {"Comment", ""},        {"URCALL", ""},
     {"RPT1CALL", ""},       {"RPT2CALL", ""},       {"DVCODE", ""},
 }};
+
+// The description field of a channel from the description as stored.
+std::string CsvDescription(std::string_view stored);
 
 // The letter of a mode name of the bank layout, without regard to letter
 // case; nothing for any other text.

@@ -93,6 +93,43 @@ bool AllPrintableAscii(uint64_t word) {
   return ((word | below_blank | is_delete) & kHighBits) == 0;
 }
 
+// Every byte of a text of glyphs: a glyph of the chart, the symbol for
+// null and the control bytes' symbols included (a blank is 20h).
+std::optional<uint8_t> ByteOfGlyph(std::string_view utf8_character) {
+  if (utf8_character == kZeroByteGlyph) return uint8_t{0};
+  for (int byte = 1; byte < 256; ++byte) {
+    if (kGlyphs[byte] == utf8_character) return static_cast<uint8_t>(byte);
+  }
+  return {};
+}
+
+// UTF-8 to code page 437, each valid sequence mapped by `byte_of`.
+std::string ToCp437(std::string_view utf8, std::optional<char> stand_in,
+                    std::optional<uint8_t> (*byte_of)(std::string_view)) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const int length = static_cast<uint8_t>(utf8[pos]) < kFirstHigh
+                           ? 0
+                           : ValidUtf8SequenceLength(utf8.substr(pos));
+    if (length == 0) {
+      // A byte below 80h, or one that is not UTF-8: the code page's
+      // character.
+      out += utf8[pos++];
+      continue;
+    }
+    const auto sequence = utf8.substr(pos, static_cast<std::size_t>(length));
+    pos += static_cast<std::size_t>(length);
+    if (const std::optional<uint8_t> mapped = byte_of(sequence)) {
+      out += static_cast<char>(*mapped);
+    } else if (stand_in) {
+      out += *stand_in;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string_view Cp437ToUtf8(uint8_t byte) { return kGlyphs[byte]; }
@@ -142,28 +179,22 @@ std::string Cp437TextToUtf8(std::string_view text) {
 
 std::string Utf8TextToCp437(std::string_view utf8,
                             std::optional<char> stand_in) {
+  return ToCp437(utf8, stand_in, Cp437FromUtf8);
+}
+
+std::string Cp437ToGlyphText(std::string_view text) {
   std::string out;
-  out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const int length = static_cast<uint8_t>(utf8[pos]) < kFirstHigh
-                           ? 0
-                           : ValidUtf8SequenceLength(utf8.substr(pos));
-    if (length == 0) {
-      // A byte below 80h, or one that is not UTF-8: the code page's
-      // character.
-      out += utf8[pos++];
-      continue;
-    }
-    const auto sequence = utf8.substr(pos, static_cast<std::size_t>(length));
-    pos += static_cast<std::size_t>(length);
-    if (const std::optional<uint8_t> mapped = Cp437FromUtf8(sequence)) {
-      out += static_cast<char>(*mapped);
-    } else if (stand_in) {
-      out += *stand_in;
-    }
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    out += byte == 0 ? kZeroByteGlyph : Cp437ToUtf8(byte);
   }
   return out;
+}
+
+std::string GlyphTextToCp437(std::string_view utf8,
+                             std::optional<char> stand_in) {
+  return ToCp437(utf8, stand_in, ByteOfGlyph);
 }
 
 int Utf8SequenceLength(uint8_t lead) {

@@ -9,6 +9,12 @@
 // Typed characters map back to a byte only within 20h to 7Eh and 80h to FFh:
 // a typed symbol of a control byte is "not representable" like any other
 // character outside the code page.
+//
+// A text written into a data file (a CSV cell) is written glyph for glyph
+// so that it reads back byte for byte: every byte as its glyph, but 00h,
+// whose glyph is the blank of 20h, as U+2400 (the symbol for null).  Read
+// back, each glyph of the chart is its byte again, the symbols of the
+// control bytes included.
 #ifndef COMMON_CODE_PAGE_H_
 #define COMMON_CODE_PAGE_H_
 
@@ -45,6 +51,19 @@ std::string Utf8TextToCp437(std::string_view utf8,
 // The character a name of the file system shows for a character that the
 // code page lacks.
 inline constexpr char kNameStandIn = '?';
+
+// The glyph that stands for 00h in a data file.
+inline constexpr std::string_view kZeroByteGlyph = "\u2400";
+
+// Every byte of `text` as its glyph, 00h as kZeroByteGlyph.
+std::string Cp437ToGlyphText(std::string_view text);
+
+// A text of glyphs back as code page 437: each glyph of the chart,
+// kZeroByteGlyph and the symbols of the control bytes included, is its byte
+// (a blank is 20h); anything else as Utf8TextToCp437 takes it.  So a text
+// that went out through Cp437ToGlyphText comes back the same.
+std::string GlyphTextToCp437(std::string_view utf8,
+                             std::optional<char> stand_in);
 
 // The length of the UTF-8 sequence that `lead` starts (1 to 4), or 0 when
 // `lead` cannot start one (a continuation byte, C0h, C1h, F5h to FFh).

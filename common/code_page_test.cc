@@ -92,6 +92,23 @@ TEST(CodePageTest, TextsCrossIntoAndOutOfUtf8) {
   }
 }
 
+TEST(CodePageTest, GlyphTextsReadBackByteForByte) {
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  const std::string glyphs = Cp437ToGlyphText(every_byte);
+  EXPECT_TRUE(glyphs.starts_with("\u2400\u263a\u263b")) << glyphs;
+  EXPECT_NE(glyphs.find(" !\"#"), std::string::npos);
+  EXPECT_TRUE(glyphs.ends_with("\u25a0\u00a0"));
+  EXPECT_EQ(GlyphTextToCp437(glyphs, std::nullopt), every_byte);
+  EXPECT_EQ(GlyphTextToCp437(glyphs, '?'), every_byte);
+  // Anything else as Utf8TextToCp437 takes it.
+  for (const std::string text :
+       {"\u20ac5", "\xc3(", "\x80\u00e9", "tab\there", "\U0001F600"}) {
+    EXPECT_EQ(GlyphTextToCp437(text, '?'), Utf8TextToCp437(text, '?'))
+        << testing::PrintToString(text);
+  }
+}
+
 // A run of text converts as its bytes one by one, whatever byte stands at
 // whatever place among printable ones (runs are taken 8 bytes at a time).
 TEST(CodePageTest, RunsConvertAsTheirBytes) {

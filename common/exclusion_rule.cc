@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text_utils.h"
+
 namespace common {
 
 std::vector<std::string> ReadExclusionEntries(TextFile& file) {
@@ -21,11 +23,10 @@ std::vector<std::string> ReadExclusionEntries(TextFile& file) {
 
 bool IsExcludedBy(const std::vector<std::string>& entries,
                   std::string_view frequency_field) {
-  return std::any_of(entries.begin(), entries.end(),
-                     [frequency_field](const std::string& entry) {
-                       return frequency_field.find(entry) !=
-                              std::string_view::npos;
-                     });
+  const std::string_view text = TrimLeading(frequency_field);
+  return std::any_of(
+      entries.begin(), entries.end(),
+      [text](const std::string& entry) { return text.starts_with(entry); });
 }
 
 }  // namespace common

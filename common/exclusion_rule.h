@@ -7,8 +7,11 @@
 // more characters become entries.  Blanks (or nothing) after the last item
 // end the list.
 //
-// An entry excludes every 10-byte frequency field that contains it anywhere
-// (its trailing blanks included): 145.5 excludes 145.50000 and 145.52500.
+// An entry excludes every 10-byte frequency field that begins with it, after
+// the field's leading blanks (its bytes of value 32 or less): 145.5 excludes
+// 145.50000 and 145.52500, 146. every frequency of 146 MHz; 3.85 leaves
+// 453.85000 and 13.85000 alone, 7.03 leaves 147.03000.  The comparison is
+// byte for byte; an entry's own blanks (kept in double quotes) count.
 #ifndef COMMON_EXCLUSION_RULE_H_
 #define COMMON_EXCLUSION_RULE_H_
 
@@ -27,7 +30,7 @@ inline constexpr std::size_t kMinExclusionEntryLength = 4;
 // the end of its data.
 std::vector<std::string> ReadExclusionEntries(TextFile& file);
 
-// True when one of `entries` lies inside `frequency_field`.
+// True when `frequency_field` begins with one of `entries` (see above).
 bool IsExcludedBy(const std::vector<std::string>& entries,
                   std::string_view frequency_field);
 

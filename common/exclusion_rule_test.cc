@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> EntriesOf(const std::string& bytes) {
   ScopedTempDir folder;
   ScopedTempDir::WriteFile("exclude.aor", bytes);
-  auto file = TextFile::OpenPath("exclude.aor");
+  auto file = TextFile::Open("exclude.aor", TextFile::Mode::kRead);
   std::vector<std::string> entries = ReadExclusionEntries(*file);
   file->Close();
   return entries;
@@ -32,20 +32,32 @@ TEST(ExclusionRuleTest, ItemsOfFourOrMoreCharactersAreEntries) {
             Entries{"146.52"});
 }
 
-TEST(ExclusionRuleTest, AnEntryExcludesEveryFieldThatHoldsIt) {
-  const std::vector<std::string> entries = {"146.", "27.185", "0   "};
+// Each entry against fields: a field that begins with it, after its leading
+// blanks, is excluded; one that holds it further on no longer is.  hitmap's
+// --exclude and logtally take this same rule.
+TEST(ExclusionRuleTest, AnEntryExcludesTheFieldsThatBeginWithIt) {
   struct Case {
+    const char* entry;
     const char* field;
     bool excluded;
   };
   const Case cases[] = {
-      {"146.52000 ", true}, {"146.94000 ", true},  {"145.50000 ", false},
-      {"27.18500  ", true}, {"127.18500 ", true},  {"27.20500  ", false},
-      {"3.85000   ", true}, {"14.23000  ", false}, {"460.25000 ", false},
+      {"145.5", "145.50000 ", true},    {"145.5", "145.52500 ", true},
+      {"145.5", "  145.5000", true},    {"145.5", "145.05000 ", false},
+      {"145.5", "1145.50000", false},   {"146.", "146.00000 ", true},
+      {"146.", "146.99000 ", true},     {"146.", "1146.0000 ", false},
+      {"3.85", "3.85000   ", true},     {"3.85", "453.85000 ", false},
+      {"3.85", "13.85000  ", false},    {"7.03", "7.030000  ", true},
+      {"7.03", "147.03000 ", false},    {"27.185", "27.18500  ", true},
+      {"27.185", "127.18500 ", false},  {"162.55", "162.55000 ", true},
+      {"0   ", "3.85000   ", false},    {"146.52 ", "146.52    ", true},
+      {"146.52 ", "146.52000 ", false}, {"146.520000", "146.52000 ", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsExcludedBy(entries, c.field), c.excluded) << c.field;
+    EXPECT_EQ(IsExcludedBy({c.entry}, c.field), c.excluded)
+        << '"' << c.entry << "\" in \"" << c.field << '"';
   }
+  EXPECT_TRUE(IsExcludedBy({"146.", "3.85"}, "3.85000   "));
   EXPECT_FALSE(IsExcludedBy({}, "146.52000 "));
 }
 

@@ -15,6 +15,13 @@
 // for it and one that ends inside a field gives the part that is there; the
 // squelch text is the last three bytes wherever they fall (a line of fewer
 // than three bytes is its own squelch text).
+//
+// A frequency field holds a frequency text unless its text (the field with
+// its trailing blanks removed: they are padding) is empty, holds a capital
+// "N" or a zero byte, or holds three blanks in a row.  The readers of
+// listings and of the fields stored from them pass over a field without
+// one: "3.85000   " and "146.52    " hold one, "14N.5", "1   2" and ten
+// blanks none.
 #ifndef COMMON_EXPORT_LINE_H_
 #define COMMON_EXPORT_LINE_H_
 
@@ -42,6 +49,9 @@ struct ExportLine {
 };
 
 ExportLine CutExportLine(std::string_view line);
+
+// True when `field` holds a frequency text (see above).
+bool HoldsFrequencyText(std::string_view field);
 
 }  // namespace common
 

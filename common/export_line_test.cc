@@ -107,5 +107,34 @@ TEST(ExportLineTest, TakesBytesAsTheyAre) {
   EXPECT_EQ(cut.date, "date\x01xyz");
 }
 
+// The rule of the fields that hold no frequency text: the blanks that pad
+// the field are not part of its text.
+TEST(ExportLineTest, FieldsWithAndWithoutAFrequencyText) {
+  struct Case {
+    std::string field;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"3.85000   ", true},
+      {"7.035     ", true},
+      {"146.52    ", true},
+      {"146.52000 ", true},
+      {"1240.50000", true},
+      {"1 2  3    ", true},
+      {"", false},
+      {"          ", false},
+      {"14N.5     ", false},
+      {std::string("3.85\0"
+                   "0    ",
+                   10),
+       false},
+      {"1   2     ", false},
+      {"146.52   x", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HoldsFrequencyText(c.field), c.holds) << '"' << c.field << '"';
+  }
+}
+
 }  // namespace
 }  // namespace common

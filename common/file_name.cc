@@ -32,10 +32,10 @@ void KeepFirst(std::string& best, std::string_view candidate) {
 }
 
 // The entry of `directory` that equals the UTF-8 name `name` ignoring case,
-// else the one that shows as `name` shows, the first in byte order when
-// several do; empty when none does.
+// else, with `match_shown`, the one that shows as `name` shows, the first
+// in byte order when several do; empty when none does.
 std::string FindIgnoringCase(const std::string& directory,
-                             std::string_view name) {
+                             std::string_view name, bool match_shown) {
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()),
                                                    closedir);
   std::string same;
@@ -46,11 +46,44 @@ std::string FindIgnoringCase(const std::string& directory,
     const std::string_view candidate = entry->d_name;
     if (SameIgnoringCase(candidate, name)) {
       KeepFirst(same, candidate);
-    } else if (SameIgnoringCase(ShownName(candidate), typed)) {
+    } else if (match_shown && SameIgnoringCase(ShownName(candidate), typed)) {
       KeepFirst(shown_same, candidate);
     }
   }
   return same.empty() ? shown_same : same;
+}
+
+// The path of `exact` (a file system name) as ResolveName finds it.
+std::string FindPath(const std::string& exact, bool match_shown) {
+  if (exact.empty() || Exists(exact)) return exact;
+  std::string resolved;
+  std::size_t pos = 0;
+  if (exact.front() == '/') {
+    resolved = "/";
+    pos = 1;
+  }
+  while (pos < exact.size()) {
+    const std::size_t slash = exact.find('/', pos);
+    const std::size_t end = slash == std::string::npos ? exact.size() : slash;
+    const std::string_view part =
+        std::string_view(exact).substr(pos, end - pos);
+    if (!part.empty() && part != "." && part != ".." &&
+        !Exists(resolved + std::string(part))) {
+      const std::string found = FindIgnoringCase(
+          resolved.empty() ? "." : resolved, part, match_shown);
+      if (found.empty()) {
+        // Nothing matches: the rest stays as it was built.
+        return resolved + exact.substr(pos);
+      }
+      resolved += found;
+    } else {
+      resolved += part;
+    }
+    if (slash == std::string::npos) break;
+    resolved += '/';
+    pos = slash + 1;
+  }
+  return resolved;
 }
 
 }  // namespace
@@ -85,36 +118,11 @@ std::string ShownName(std::string_view file_system_name) {
 }
 
 std::string ResolveName(std::string_view name) {
-  const std::string exact = Cp437TextToUtf8(name);
-  if (exact.empty() || Exists(exact)) return exact;
-  std::string resolved;
-  std::size_t pos = 0;
-  if (exact.front() == '/') {
-    resolved = "/";
-    pos = 1;
-  }
-  while (pos < exact.size()) {
-    const std::size_t slash = exact.find('/', pos);
-    const std::size_t end = slash == std::string::npos ? exact.size() : slash;
-    const std::string_view part =
-        std::string_view(exact).substr(pos, end - pos);
-    if (!part.empty() && part != "." && part != ".." &&
-        !Exists(resolved + std::string(part))) {
-      const std::string found =
-          FindIgnoringCase(resolved.empty() ? "." : resolved, part);
-      if (found.empty()) {
-        // Nothing matches: the rest stays as it was built.
-        return resolved + exact.substr(pos);
-      }
-      resolved += found;
-    } else {
-      resolved += part;
-    }
-    if (slash == std::string::npos) break;
-    resolved += '/';
-    pos = slash + 1;
-  }
-  return resolved;
+  return FindPath(Cp437TextToUtf8(name), /*match_shown=*/true);
+}
+
+std::string ResolvePath(std::string_view path) {
+  return FindPath(std::string(path), /*match_shown=*/false);
 }
 
 ErrorKind OpenErrorKind(int error_number, const std::string& path) {

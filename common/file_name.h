@@ -38,6 +38,12 @@ void CheckFileName(std::string_view name, const common::SourceLocation& where);
 // stay relative).
 std::string ResolveName(std::string_view name);
 
+// The path to open for `path`, a name as the file system holds it (UTF-8,
+// or any bytes), such as a name given on a command line: found as
+// ResolveName finds a name, its bytes never converted, and matched only
+// without regard to the case of the letters a-z.
+std::string ResolvePath(std::string_view path);
+
 // The error kind for a failed open of `path`: like ErrorKindFromErrno, but
 // ENOENT is "Path not found" when the directory part does not exist.
 ErrorKind OpenErrorKind(int error_number, const std::string& path);

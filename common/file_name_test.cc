@@ -94,6 +94,27 @@ TEST(ResolveNameTest, CodePageNamesMeetUtf8Names) {
   }
 }
 
+// A name of the file system's own, as a command line gives it.
+TEST(ResolvePathTest, BytesAsGivenAndLettersA2ZMatchedIgnoringCase) {
+  ScopedTempDir dir;
+  ScopedTempDir::WriteFile("caf\u00e9.frr", "");
+  ScopedTempDir::WriteFile("CAF\x82.OLD", "");  // not UTF-8
+  ScopedTempDir::WriteFile("\u65e5\u672c.frr", "");
+  ScopedTempDir::WriteFile("a+b.frr", "");
+  const std::pair<const char*, const char*> cases[] = {
+      {"caf\u00e9.frr", "caf\u00e9.frr"},
+      {"CAF\u00e9.FRR", "caf\u00e9.frr"},
+      {"caf\u00c9.frr", "caf\u00c9.frr"},  // only a-z fold
+      {"caf\x82.old", "CAF\x82.OLD"},
+      {"\u65e5\u672c.FRR", "\u65e5\u672c.frr"},
+      {"A+B.FRR", "a+b.frr"},  // no name check
+      {"new\u00e9.frr", "new\u00e9.frr"},
+  };
+  for (const auto& [path, resolved] : cases) {
+    EXPECT_EQ(ResolvePath(path), resolved) << path;
+  }
+}
+
 TEST(IsBadFileNameTest, LengthsOfTheUtf8Form) {
   // Each \x82 takes two bytes on disk.
   EXPECT_FALSE(IsBadFileName(std::string(NAME_MAX / 2, '\x82')));

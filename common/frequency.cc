@@ -60,10 +60,6 @@ std::optional<Millihertz> ParseDecimal(std::string_view text, Millihertz unit) {
   return whole * unit + fraction;
 }
 
-Millihertz SnapToStep(Millihertz value, Millihertz step) {
-  return (value + step / 2) / step * step;
-}
-
 std::string MegahertzText(Millihertz value) { return Text(value, 5); }
 
 std::string ListingField(Millihertz value) {

@@ -36,9 +36,6 @@ inline constexpr Millihertz kMegahertz = 1'000'000'000;
 // number (kMegahertz for a text in MHz, kKilohertz for one in kHz).
 std::optional<Millihertz> ParseDecimal(std::string_view text, Millihertz unit);
 
-// The nearest multiple of `step` (above 0); a value halfway goes up.
-Millihertz SnapToStep(Millihertz value, Millihertz step);
-
 std::string MegahertzText(Millihertz value);
 std::string ListingField(Millihertz value);
 std::string ReportField(Millihertz value);

@@ -23,32 +23,6 @@ TEST(FrequencyTest, TextsOfOneValueAreOneFrequency) {
   }
 }
 
-TEST(FrequencyTest, SnapsToTheNearestMultipleOfTheStep) {
-  struct Case {
-    const char* mhz;
-    const char* khz;
-    const char* snapped;
-  };
-  const Case cases[] = {
-      {"453.1375", "12.5", "453.13750"},
-      {"453.1390", "12.5", "453.13750"},
-      {"453.1360", "12.5", "453.13750"},
-      {"453.14375", "12.5", "453.15000"},
-      {"453.14374", "12.5", "453.13750"},
-      {"146.52", "25", "146.52500"},
-      {"146.512", "25", "146.50000"},
-      {"3.85", "0.001", "3.85000"},
-      {"0.004", "12.5", "0.00000"},
-      {"146.5200006", "0.001", "146.520001"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MegahertzText(SnapToStep(*ParseDecimal(c.mhz, kMegahertz),
-                                       *ParseDecimal(c.khz, kKilohertz))),
-              c.snapped)
-        << c.mhz << " by " << c.khz;
-  }
-}
-
 TEST(FrequencyTest, WrittenAsTextAndFields) {
   struct Case {
     const char* mhz;

@@ -103,17 +103,30 @@ std::string ListingDateText(Day day) {
   return text;
 }
 
+std::string IsoDateText(Day day) {
+  const auto date = DateOf(day);
+  char text[32];
+  std::snprintf(
+      text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
+
 std::string IsoText(Moment moment) {
   const Day day = FloorDiv(moment, kSecondsPerDay);
-  const auto date = DateOf(day);
   const int second = static_cast<int>(moment - MomentOf(day, 0));
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d",
-                static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()), second / kSecondsPerHour,
+  std::snprintf(text, sizeof text, "T%02d:%02d:%02d", second / kSecondsPerHour,
                 second / 60 % 60, second % 60);
-  return text;
+  return IsoDateText(day) + text;
+}
+
+std::string WeekdayText(Day day) {
+  static constexpr const char* kNames[] = {"Sun", "Mon", "Tue", "Wed",
+                                           "Thu", "Fri", "Sat"};
+  return kNames[std::chrono::weekday(
+                    std::chrono::sys_days(std::chrono::days(day)))
+                    .c_encoding()];
 }
 
 }  // namespace common

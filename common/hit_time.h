@@ -46,9 +46,12 @@ inline int HourOf(Moment moment) {
 // The night a moment belongs to, named by the day it began.
 Day NightOf(Moment moment, int day_start_hour);
 
-// "06/14/91" (MM/DD/YY), "1991-06-14T22:04:28" (ISO 8601).
+// "06/14/91" (MM/DD/YY), "1991-06-14" and "1991-06-14T22:04:28" (ISO
+// 8601), "Fri" (the weekday's first three letters).
 std::string ListingDateText(Day day);
+std::string IsoDateText(Day day);
 std::string IsoText(Moment moment);
+std::string WeekdayText(Day day);
 
 }  // namespace common
 

@@ -100,6 +100,12 @@ TEST(HitTimeTest, NightsBeginAtTheDayStartHour) {
   EXPECT_EQ(ListingDateText(*ParseListingDate("01/02/03")), "01/02/03");
   EXPECT_EQ(IsoText(MomentOf(june15, 2 * 3600 + 13 * 60 + 5)),
             "1991-06-15T02:13:05");
+  EXPECT_EQ(IsoDateText(june14), "1991-06-14");
+  EXPECT_EQ(IsoDateText(*ParseListingDate("02/29/00")), "2000-02-29");
+  EXPECT_EQ(WeekdayText(june14), "Fri");
+  EXPECT_EQ(WeekdayText(june15), "Sat");
+  EXPECT_EQ(WeekdayText(0), "Thu");  // 1970-01-01
+  EXPECT_EQ(WeekdayText(*ParseListingDate("12/31/69")), "Tue");
 }
 
 }  // namespace

@@ -83,12 +83,11 @@ std::size_t CompleteLinesEnd(const char* data, std::size_t size) {
 
 LineKind CutListingLine(std::string_view line, ListingHit& hit) {
   const common::ExportLine cut = common::CutExportLine(line);
-  const std::string_view frequency = common::TrimText(cut.frequency);
-  if (frequency.empty()) {
+  if (!common::HoldsFrequencyText(cut.frequency)) {
     return common::TrimText(line).empty() ? LineKind::kBlank
                                           : LineKind::kNoFrequency;
   }
-  const auto value = ParseDecimal(frequency, kMegahertz);
+  const auto value = ParseDecimal(common::TrimText(cut.frequency), kMegahertz);
   if (!value) return LineKind::kNoFrequency;
   hit.frequency = *value;
   hit.mode = cut.mode;
@@ -114,12 +113,11 @@ void ReadListingBytes(std::string_view bytes, LineCounts& counts,
   TakeLines(copy, counts, sink);
 }
 
-void ReadListingFile(const std::string& path, LineCounts& counts,
+void ReadListingFile(const common::ToolFile& listing, LineCounts& counts,
                      HitSink& sink) {
-  const common::InputFile file(common::OpenRetrying(path, O_RDONLY), path);
+  const common::InputFile file(common::OpenToolInput(listing), listing.name);
   struct stat status {};
   if (fstat(file.fd(), &status) != 0) file.Fail(errno);
-  if (S_ISDIR(status.st_mode)) file.Fail(EISDIR);
   if (S_ISREG(status.st_mode)) {
     posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
   }

@@ -7,9 +7,10 @@
 //
 // Lines end at LF, CR LF or a CR alone; zero bytes are dropped; the data
 // ends at a 1Ah byte or the end of the file.  A line of nothing but bytes
-// of value 32 or less is blank; a line whose frequency column holds no
-// frequency text (common/frequency.h) is no hit; every other line is a hit,
-// timed when both its date and time can be read (common/hit_time.h).
+// of value 32 or less is blank; a line whose frequency field holds no
+// frequency text (common/export_line.h HoldsFrequencyText), or one that
+// is no decimal frequency (common/frequency.h), is no hit; every other line is
+// a hit, timed when both its date and time can be read (common/hit_time.h).
 //
 // A file is read in blocks of kListingBlockSize bytes into one buffer, the
 // hits handed on as views into it: no allocation per line.  A line longer
@@ -24,6 +25,7 @@
 
 #include "common/frequency.h"
 #include "common/hit_time.h"
+#include "common/tool_files.h"
 
 namespace common {
 
@@ -65,10 +67,10 @@ class HitSink {
 void ReadListingBytes(std::string_view bytes, LineCounts& counts,
                       HitSink& sink);
 
-// The lines of the listing file at `path` (a regular file, a pipe...); a
-// file that cannot be read is a Failure naming it.
-void ReadListingFile(const std::string& path, LineCounts& counts,
-                     HitSink& sink);
+// The lines of the listing `file` (a regular file, a pipe...), opened as
+// a tool opens what it reads (common/tool_files.h); a file that cannot be
+// read is a Failure naming it.
+void ReadListingFile(const ToolFile& file, LineCounts& counts, HitSink& sink);
 
 }  // namespace common
 

@@ -113,7 +113,7 @@ TEST(ListingReaderTest, AFileReadInBlocksGivesWhatItsBytesGive) {
   common::ScopedTempDir::WriteFile("WEEK.PRN", bytes);
   LineCounts from_file, from_bytes;
   Kept file_hits, byte_hits;
-  ReadListingFile("WEEK.PRN", from_file, file_hits);
+  ReadListingFile(common::FindToolFile("WEEK.PRN"), from_file, file_hits);
   ReadListingBytes(bytes, from_bytes, byte_hits);
   EXPECT_EQ(from_file.lines, from_bytes.lines);
   EXPECT_EQ(from_file.blank, from_bytes.blank);
@@ -126,14 +126,14 @@ TEST(ListingReaderTest, AFileThatCannotBeReadIsNamed) {
   const common::ScopedTempDir folder;
   LineCounts counts;
   Kept kept;
-  for (const char* name : {"MISSING.PRN", "."}) {
+  for (const std::string message :
+       {"MISSING.PRN: No such file or directory", ".: Is a directory"}) {
+    const std::string name = message.substr(0, message.find(':'));
     try {
-      ReadListingFile(name, counts, kept);
+      ReadListingFile(common::FindToolFile(name), counts, kept);
       ADD_FAILURE() << name;
     } catch (const common::Failure& failure) {
-      EXPECT_EQ(std::string(failure.what()).rfind(std::string(name) + ": ", 0),
-                0u)
-          << failure.what();
+      EXPECT_EQ(failure.what(), message);
     }
   }
 }

@@ -91,14 +91,14 @@ int64_t PragmaValue(SqliteDatabase& database, const char* sql) {
 
 }  // namespace
 
-Logbook::Logbook(const std::string& path, LogbookAccess access)
+Logbook::Logbook(const ToolFile& file, LogbookAccess access)
     : database_(
           [&] {
-            const std::string resolved = TrustedLinkTarget(path);
-            CheckFile(path, resolved, access);
+            const std::string resolved = TrustedLinkTarget(file.path);
+            CheckFile(file.name, resolved, access);
             return resolved;
           }(),
-          path,
+          file.name,
           access == LogbookAccess::kRead ? SqliteDatabase::Access::kRead
                                          : SqliteDatabase::Access::kWrite,
           kLogbookBusyMs) {
@@ -116,11 +116,11 @@ void Logbook::Prepare(LogbookAccess access) {
   const bool empty = id == 0 && tables == 0;
   if (id != kLogbookApplicationId &&
       !(empty && access != LogbookAccess::kRead)) {
-    throw Failure(path() + ": not a logbook");
+    throw Failure(name() + ": not a logbook");
   }
   const int64_t version = PragmaValue(database_, "PRAGMA user_version");
   if (version > kLogbookSchemaVersion) {
-    throw Failure(path() + ": made by a newer logbook (schema version " +
+    throw Failure(name() + ": made by a newer logbook (schema version " +
                   std::to_string(version) + "; this one knows versions up to " +
                   std::to_string(kLogbookSchemaVersion) + ")");
   }
@@ -192,7 +192,7 @@ void ReadStoredListings(Logbook& logbook, std::optional<int64_t> station,
     begin(listing);
     if (sink != nullptr) {
       ReadHitRecord(statement.Blob(11), *sink,
-                    logbook.path() + ": listing " + listing.name);
+                    logbook.name() + ": listing " + listing.name);
     }
   }
 }

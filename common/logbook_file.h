@@ -51,6 +51,7 @@
 #include "common/hit_time.h"
 #include "common/listing_reader.h"
 #include "common/sqlite_db.h"
+#include "common/tool_files.h"
 
 namespace common {
 
@@ -66,7 +67,7 @@ enum class LogbookAccess {
   kCreate,  // write; a missing logbook is made, empty
 };
 
-// Opens the logbook at `path`.  The file rules: a stranger's link at the
+// Opens the logbook at a path.  The file rules: a stranger's link at the
 // path is "Permission denied" (common/trusted_link.h) and no link is
 // followed at the names of the logbook's companion files (path-wal,
 // path-shm, path-journal); a new logbook is made with the permission bits
@@ -75,12 +76,18 @@ enum class LogbookAccess {
 // logbook, or a newer one: a Failure naming the path.
 class Logbook {
  public:
-  Logbook(const std::string& path, LogbookAccess access);
+  // `file` as the command line named it (common/tool_files.h), its name
+  // the one of the messages.
+  Logbook(const ToolFile& file, LogbookAccess access);
+  // The logbook at `path`, named so.
+  Logbook(const std::string& path, LogbookAccess access)
+      : Logbook(ToolFile{path, path}, access) {}
   // An empty logbook in memory.
   Logbook();
 
   SqliteDatabase& database() { return database_; }
-  const std::string& path() const { return database_.name(); }
+  // Its name for messages.
+  const std::string& name() const { return database_.name(); }
   // The station's id; nothing when the logbook has no such station.
   std::optional<int64_t> FindStation(const std::string& name);
 

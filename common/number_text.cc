@@ -80,6 +80,12 @@ NumberScan ScanRadix(std::string_view text, std::size_t start) {
   } else {
     scan.value = static_cast<int32_t>(static_cast<uint32_t>(value));
   }
+  // A whole number of at most 32 bits: the double holds it exactly.
+  const auto whole = static_cast<int64_t>(scan.value);
+  scan.exact.negative = whole < 0;
+  if (whole != 0) {
+    scan.exact.digits = std::to_string(whole < 0 ? -whole : whole);
+  }
   TakeTypeMark(text, false, scan);
   return scan;
 }
@@ -99,8 +105,10 @@ NumberScan ScanDecimal(std::string_view text, std::size_t start) {
   auto sign = [](char c) { return c == '+' || c == '-'; };
 
   const bool negative = take(sign) == '-';
-  std::string digits;  // significant digits, leading zeros left out
-  int64_t scale = 0;   // value = digits * 10^scale
+  // Significant digits, leading zeros left out; value = digits * 10^scale.
+  std::string& digits = scan.exact.digits;
+  int64_t& scale = scan.exact.scale;
+  scan.exact.negative = negative;
   bool has_point = false;
   auto mantissa = [&has_point](char c) {
     return IsDigit(c) || (c == '.' && !has_point);
@@ -117,6 +125,7 @@ NumberScan ScanDecimal(std::string_view text, std::size_t start) {
       digits.push_back(c);
     } else {
       ++scale;  // a digit beyond those used still counts in the magnitude
+      if (c != '0') scan.exact.dropped_nonzero = true;
     }
     if (has_point) --scale;
   }

@@ -16,6 +16,9 @@
 //     zero byte included); a text without digits reads as 0;
 //   - at most 18 significant digits are used; a value too large for a double
 //     is an "Overflow";
+//   - besides the double, a scan gives the value exactly as written
+//     (common/exact_decimal.h: the digits used, and whether one left out
+//     was not 0), for a reader that must not round it twice;
 //   - one type mark "%", "&", "!" or "#" directly behind the number belongs
 //     to it; "%" behind a number with a point or exponent or outside -32768
 //     to 32767, and "&" behind one with a point or exponent, are a
@@ -29,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/exact_decimal.h"
 #include "common/source_location.h"
 
 namespace common {
@@ -46,6 +50,9 @@ struct NumberScan {
   // Bytes consumed: the number, the blanks inside it and its type mark.
   std::size_t end = 0;
   bool has_digits = false;
+  // The value exactly: the digits and scale of a decimal number, the whole
+  // value of one written with "&".
+  ExactDecimal exact;
 };
 
 // Reads a number from the start of `text` by the rules above; never throws.

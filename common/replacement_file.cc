@@ -24,7 +24,9 @@ namespace common {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
-constexpr mode_t kPermissionBits = 07777;
+// The bits a copy keeps: read, write and execute, never set-user-ID,
+// set-group-ID or sticky (the file it copies may be a stranger's program).
+constexpr mode_t kCopiedBits = 0777;
 // Random names that keep meeting an entry, or a temporary swept away as
 // soon as it was made, mean something else is at work in the folder.
 constexpr int kCreateAttempts = 8;
@@ -58,6 +60,22 @@ bool StillAt(int fd, const std::string& path) {
   struct stat at_name {};
   return fstat(fd, &open_file) == 0 && lstat(path.c_str(), &at_name) == 0 &&
          SameFile(open_file, at_name);
+}
+
+// Whether this user may rename a file over whatever is at `path`: in a
+// sticky folder only the owner of the entry or of the folder may (root
+// too), whatever the entry's permission bits.  0 or the errno the rename
+// would fail with.
+int RenameRefusal(const std::string& path) {
+  struct stat entry {};
+  struct stat folder {};
+  const uid_t user = geteuid();
+  if (user == 0 || lstat(path.c_str(), &entry) != 0 ||
+      stat(FolderOf(path).c_str(), &folder) != 0 ||
+      (folder.st_mode & S_ISVTX) == 0) {
+    return 0;
+  }
+  return entry.st_uid == user || folder.st_uid == user ? 0 : EPERM;
 }
 
 }  // namespace
@@ -128,8 +146,11 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(
   } else if (errno != ENOENT) {
     throw RunError(OpenErrorKind(errno, path), where);
   }
+  if (const int refusal = RenameRefusal(path); refusal != 0) {
+    throw RunError(ErrorKindFromErrno(refusal), where);
+  }
   const mode_t final_mode =
-      owner ? owner->st_mode & kPermissionBits : kNewFileMode & ~CurrentUmask();
+      owner ? owner->st_mode & kCopiedBits : kNewFileMode & ~CurrentUmask();
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     std::string temporary = path + "." + RandomLetters() + kTemporarySuffix;
     const int fd = OpenRetrying(
@@ -179,6 +200,11 @@ void ReplacementFile::Prepare(const common::SourceLocation& where) {
   }
   if (fchmod(fd_, final_mode_) != 0) {
     throw RunError(ErrorKindFromErrno(errno), where);
+  }
+  // Checked again at the last moment: what is at the name may have changed
+  // since the temporary was made.
+  if (const int refusal = RenameRefusal(path_); refusal != 0) {
+    throw RunError(ErrorKindFromErrno(refusal), where);
   }
 }
 

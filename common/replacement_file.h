@@ -11,12 +11,18 @@
 // Committing is two steps.  Prepare does all the work that can fail: it
 // flushes the temporary to the disk and gives it the permission bits of
 // its model (and, where the user may, its owner and group), by default the
-// file it replaces, or those of a new file.  Install only renames it over
-// the name.  Until the rename the name holds the old file whole, after it
-// the new file whole; a symbolic link at the name is replaced, never
-// written through.  CommitTogether prepares several files before the
-// first of them is renamed, so that a failure leaves every name as it was.
-// Discard (and the destructor) removes the temporary.
+// file it replaces, or those of a new file; a copy never has the
+// set-user-ID, set-group-ID or sticky bit, as `cp -p` gives none when it
+// cannot keep the owner.  Install only renames it over the name.  In a
+// sticky folder only the owner of the entry at the name or of the folder
+// (or root) may rename over it, whatever its permission bits: a name that
+// this user could not rename over is "Permission denied" at Create and
+// again at Prepare, so that a commit fails before its first rename.  Until the
+// rename the name holds the old file whole, after it the new file whole; a
+// symbolic link at the name is replaced, never written through.  CommitTogether
+// prepares several files before the first of them is renamed, so that a failure
+// leaves every name as it was. Discard (and the destructor) removes the
+// temporary.
 //
 // Temporaries that killed runs left behind are removed by
 // RemoveLeftOverTemporaries: only names of this form, only files of the
@@ -66,10 +72,11 @@ class ReplacementFile {
   // Checks the name first: a stranger's link there is "Permission denied"
   // (trusted_link.h), an existing entry that is neither a regular file nor
   // a link to one (or to nothing) a "Path/File access error", an existing
-  // file that this user may not write "Permission denied".  Then creates
-  // the temporary.  `model` gives the permission bits, owner and group the
-  // new file is to have; without it, those of the file now at the name
-  // (through a trusted link), or of a new file when there is none.
+  // file that this user may not write, or may not rename over, "Permission
+  // denied".  Then creates the temporary.  `model` gives the permission
+  // bits (less 07000), owner and group the new file is to have; without it,
+  // those of the file now at the name (through a trusted link), or of a new
+  // file when there is none.
   static std::unique_ptr<ReplacementFile> Create(
       const std::string& path,
       const std::optional<struct stat>& model = std::nullopt,
@@ -94,8 +101,9 @@ class ReplacementFile {
                              const common::SourceLocation&);
   ReplacementFile(int fd, std::string path, std::string temporary,
                   mode_t final_mode, std::optional<struct stat> owner);
-  // Flushes the temporary and gives it its permission bits and owner.  A
-  // failure raises its error; the temporary stays until it is discarded.
+  // Flushes the temporary, gives it its permission bits and owner and
+  // checks that it may be renamed over the name.  A failure raises its
+  // error; the temporary stays until it is discarded.
   void Prepare(const common::SourceLocation& where);
   // Renames the prepared temporary over the name.  A failure discards it
   // (the name keeps the old file) and raises.  The folder is not flushed.

@@ -127,6 +127,17 @@ TEST(ReplacementFileTest, PermissionBitsAreKeptOrThoseOfANewFile) {
   ASSERT_EQ(stat("private.txt", &model), 0);
   ReplacementFile::Create("copy.txt", model)->Commit();
   EXPECT_EQ(PermissionBits("copy.txt"), 0600u);
+
+  // Set-user-ID, set-group-ID and sticky bits are never copied, from the
+  // file replaced or from a model.
+  ScopedTempDir::WriteFile("program", "#!/bin/sh\n");
+  ASSERT_EQ(chmod("program", 07755), 0);
+  ASSERT_EQ(PermissionBits("program"), 07755u);
+  ASSERT_EQ(stat("program", &model), 0);
+  WriteAndCommit("program", "#!/bin/sh\n");
+  EXPECT_EQ(PermissionBits("program"), 0755u);
+  ReplacementFile::Create("copy.txt", model)->Commit();
+  EXPECT_EQ(PermissionBits("copy.txt"), 0755u);
 }
 
 TEST(ReplacementFileTest, RootKeepsTheOwnerOfAReplacedFile) {

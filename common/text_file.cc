@@ -41,9 +41,8 @@ std::unique_ptr<TextFile> TextFile::OpenIfExists(
   return OpenReading(ResolveName(name), /*if_exists=*/true, where);
 }
 
-std::unique_ptr<TextFile> TextFile::OpenPath(
-    const std::string& path, const common::SourceLocation& where) {
-  return OpenReading(path, /*if_exists=*/false, where);
+std::unique_ptr<TextFile> TextFile::ReadDescriptor(int fd) {
+  return std::unique_ptr<TextFile>(new TextFile(fd));
 }
 
 std::unique_ptr<TextFile> TextFile::OpenReading(
@@ -111,8 +110,22 @@ std::size_t TextFile::LineStop() {
   if (!rare_stops_found_ || next_end_byte_ < buffer_pos_) {
     next_end_byte_ = FindInBuffer(kEndOfFileByte, buffer_end_);
   }
+  if (!rare_stops_found_ || next_line_feed_ < buffer_pos_) {
+    next_line_feed_ = FindInBuffer('\n', buffer_end_);
+  }
   rare_stops_found_ = true;
-  return FindInBuffer('\r', std::min(next_zero_, next_end_byte_));
+  return FindInBuffer('\r',
+                      std::min({next_zero_, next_end_byte_, next_line_feed_}));
+}
+
+void TextFile::SkipLineEnd(const common::SourceLocation& where) {
+  const int next = PeekByte(where);
+  if (next == kLineFeed) {
+    ++buffer_pos_;
+  } else if (next == kCarriageReturn) {
+    ++buffer_pos_;
+    if (PeekByte(where) == kLineFeed) ++buffer_pos_;
+  }
 }
 
 bool TextFile::AtEnd(const common::SourceLocation& where) {
@@ -139,9 +152,11 @@ void TextFile::ReadLine(std::string& line,
     if (buffer_pos_ == buffer_end_) continue;
     const char stop_byte = buffer_[stop];
     if (stop_byte == kEndOfFileByte) break;
-    ++buffer_pos_;
-    if (stop_byte == '\0') continue;  // zero bytes are dropped
-    if (PeekByte(where) == kLineFeed) ++buffer_pos_;
+    if (stop_byte == '\0') {  // zero bytes are dropped
+      ++buffer_pos_;
+      continue;
+    }
+    SkipLineEnd(where);
     break;
   }
 }
@@ -160,20 +175,22 @@ std::string TextFile::ReadItem(const common::SourceLocation& where) {
       if (next != '\0') item.push_back(static_cast<char>(next));
     }
     SkipSpaces(where);
-    const int next = PeekByte(where);
-    if (next == ',' || next == kCarriageReturn) ++buffer_pos_;
-    if (next == kCarriageReturn && PeekByte(where) == kLineFeed) ++buffer_pos_;
+    if (PeekByte(where) == ',') {
+      ++buffer_pos_;
+    } else {
+      SkipLineEnd(where);
+    }
     return item;
   }
   for (int next = PeekByte(where); next >= 0 && next != kEndOfFile;
        next = PeekByte(where)) {
-    ++buffer_pos_;
-    if (next == ',') break;
-    if (next == kCarriageReturn) {
-      if (PeekByte(where) == kLineFeed) ++buffer_pos_;
+    if (next == kCarriageReturn || next == kLineFeed) {
+      SkipLineEnd(where);
       break;
     }
-    if (next == kLineFeed || next == '\0') continue;
+    ++buffer_pos_;
+    if (next == ',') break;
+    if (next == '\0') continue;
     item.push_back(static_cast<char>(next));
   }
   const std::size_t first = item.find_first_not_of(" \t");

@@ -7,18 +7,20 @@
 // A reading file ends at its physical end or at a 1Ah byte, which is never
 // consumed.
 //
-// ReadLine: the bytes up to the next CR, which is consumed with an LF right
-// behind it; a lone LF stays in the text; zero bytes are dropped; a 1Ah byte
-// or the physical end also ends the line.  At the end: "Input past end of
-// file".
+// A line end is CR LF, an LF alone or a CR alone: a file whose lines end in
+// CR LF, one whose lines end in LF (as Linux tools write them) and one that
+// mixes the two read the same lines.
+//
+// ReadLine: the bytes up to the next line end, which is consumed; zero
+// bytes are dropped; a 1Ah byte or the physical end also ends the line.  At
+// the end: "Input past end of file".
 //
 // ReadItem: spaces are skipped (the end before a non-space byte: "Input past
 // end of file").  A double quote starts an item that runs to the next double
 // quote, CR and LF inside included; after it spaces are skipped and a comma
-// or a CR (with its LF) consumed.  Otherwise the item runs to a comma
-// (consumed) or a CR (consumed with its LF), LF bytes dropped, leading
-// blanks (space, tab, LF) and trailing spaces removed.  Zero bytes are
-// dropped from both kinds of item.
+// or a line end consumed.  Otherwise the item runs to a comma or a line end
+// (consumed), leading blanks (space, tab) and trailing spaces removed.
+// Zero bytes are dropped from both kinds of item.
 #ifndef COMMON_TEXT_FILE_H_
 #define COMMON_TEXT_FILE_H_
 
@@ -57,12 +59,9 @@ class TextFile : public OutputTarget, public OpenFile {
   static std::unique_ptr<TextFile> OpenIfExists(
       std::string_view name,
       const common::SourceLocation& where = common::SourceLocation::current());
-  // Reading a path as the file system names it (no name check, no
-  // conversion, no letter-case match), for a name given on a command line;
-  // errors as for Open.
-  static std::unique_ptr<TextFile> OpenPath(
-      const std::string& path,
-      const common::SourceLocation& where = common::SourceLocation::current());
+  // Reading a file already open for reading, such as a file a tool opened
+  // (tool_files.h); the TextFile then owns `fd`.
+  static std::unique_ptr<TextFile> ReadDescriptor(int fd);
 
   // The next line into `line`, whose room is reused from line to line.
   void ReadLine(std::string& line, const common::SourceLocation& where =
@@ -108,9 +107,12 @@ class TextFile : public OutputTarget, public OpenFile {
   // Where the buffer's first `byte` at or behind the read position and
   // before `end` stands; `end` when there is none.
   std::size_t FindInBuffer(char byte, std::size_t end) const;
-  // Where the line being read stops within the buffer: its first CR, zero
-  // byte or 1Ah byte at or behind the read position, or buffer_end_.
+  // Where the line being read stops within the buffer: its first CR, LF,
+  // zero byte or 1Ah byte at or behind the read position, or buffer_end_.
   std::size_t LineStop();
+  // Consumes the line end that starts at the read position, if one does:
+  // CR LF, LF or CR.
+  void SkipLineEnd(const common::SourceLocation& where);
   int WriteOut() noexcept override;
   void Forget() noexcept override;
 
@@ -121,13 +123,15 @@ class TextFile : public OutputTarget, public OpenFile {
   std::size_t buffer_pos_ = 0;   // reading: next byte
   std::size_t buffer_end_ = 0;   // reading: bytes in the buffer
   bool physical_end_ = false;
-  // Reading: where the buffer's next zero byte and next 1Ah byte stand
-  // (buffer_end_ for none), searched from a read position at or before
-  // today's: found once per fill and again only once the read has passed
-  // them, not once per line.
+  // Reading: where the buffer's next zero byte, next 1Ah byte and next LF
+  // stand (buffer_end_ for none), searched from a read position at or
+  // before today's: found once per fill and again only once the read has
+  // passed them, not once per line (a file of lines ended by a CR alone is
+  // not searched to its end for an LF at every line).
   bool rare_stops_found_ = false;
   std::size_t next_zero_ = 0;
   std::size_t next_end_byte_ = 0;
+  std::size_t next_line_feed_ = 0;
   int print_column_ = 0;
 };
 

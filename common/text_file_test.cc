@@ -57,11 +57,18 @@ TEST_F(TextFileTest, ReadLineFixtures) {
       {"", {}},
       {"abc\r\ndef", {"abc", "def"}},  // the last line has no CR LF
       {"abc\r\n", {"abc"}},
-      {"abc\ndef\r\n", {"abc\ndef"}},  // a lone LF stays in the line
       {"a\rb", {"a", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
       {"\r\n\r\n", {"", ""}},
-      {"\n", {"\n"}},
+      // An LF alone ends a line as CR LF does, in a file of LF lines and
+      // in one that mixes both.
+      {"abc\ndef\n", {"abc", "def"}},
+      {"abc\ndef\r\nghi\n\r\n", {"abc", "def", "ghi", ""}},
+      {"\n", {""}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF, then a CR alone
+      {"a\rb\rc\nd", {"a", "b", "c", "d"}},
+      {std::string("a\0\nb", 4), {"a", "b"}},
       {"ab\x1a"
        "cd\r\nef\r\n",
        {"ab"}},
@@ -85,6 +92,10 @@ TEST_F(TextFileTest, ReadLineFixtures) {
        {std::string(kTextReadBufferSize - 1, 'y') + "w"}},
       {std::string(kTextReadBufferSize - 2, 'y') + "ab\r\n",
        {std::string(kTextReadBufferSize - 2, 'y') + "ab"}},
+      {std::string(kTextReadBufferSize - 1, 'y') + "\nz\n",
+       {std::string(kTextReadBufferSize - 1, 'y'), "z"}},
+      {std::string(kTextReadBufferSize, 'y') + "\nz",
+       {std::string(kTextReadBufferSize, 'y'), "z"}},
   };
   for (const auto& [bytes, lines] : cases) {
     EXPECT_EQ(ReadAll(bytes, &TextFile::ReadLine), lines)
@@ -128,8 +139,13 @@ TEST_F(TextFileTest, ReadItemFixtures) {
       {"\"x, y\" , z\r\n", {"x, y", "z"}},
       {"\"a\r\nb\"\r\nc", {"a\r\nb", "c"}},  // CR LF inside quotes
       {"  \t a b  ,c", {"a b", "c"}},
-      {"a\nb\r\n", {"ab"}},  // LF inside an item is dropped
-      {"\n\ta\r\n", {"a"}},
+      // An LF alone ends an item as CR LF does.
+      {"a\nb\r\n", {"a", "b"}},
+      {"145.5\n146.\n\n27.185,27.205\n",
+       {"145.5", "146.", "", "27.185", "27.205"}},
+      {"\n\ta\r\n", {"", "a"}},
+      {"\"q\"\nx", {"q", "x"}},
+      {"\"a\nb\"\nc", {"a\nb", "c"}},  // LF inside quotes
       {std::string("a\0b", 3), {"ab"}},
       {std::string("\"a\0b\"", 5), {"ab"}},
       {"146.,147.\r\n148.", {"146.", "147.", "148."}},

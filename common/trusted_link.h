@@ -23,10 +23,17 @@ namespace common {
 // is followed; the caller opens the result without following a link
 // (O_NOFOLLOW), so that a link put there meanwhile is refused too.  A
 // stranger's link: "Permission denied"; more than 40 links: "Path/File
-// access error".
+// access error".  A link of the proc file system ends the chain.
 std::string TrustedLinkTarget(
     const std::string& path,
     const common::SourceLocation& where = common::SourceLocation::current());
+
+// open(2) of `path` with `flags` through trusted links only: the end of its
+// chain is opened without following a link, but for a link of the proc
+// file system (a descriptor's, as /dev/stdin or a shell's <(...) leads
+// to), which only an open that follows it reaches.  -1 with errno set on
+// failure: EACCES for a stranger's link, ELOOP for more than 40 links.
+int OpenThroughTrustedLinks(const std::string& path, int flags);
 
 }  // namespace common
 

@@ -1,9 +1,12 @@
 #include "common/trusted_link.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "common/run_error.h"
 #include "testing/error_kind_of.h"
@@ -45,6 +48,40 @@ TEST(TrustedLinkTest, AStrangersLinkIsRefusedUnlessTheFolderIsTheirs) {
             ErrorKind::kPermissionDenied);
   ASSERT_EQ(chown(".", kStranger, kStranger), 0);
   EXPECT_EQ(TrustedLinkTarget("link"), "file");
+}
+
+TEST(TrustedLinkTest, AnOpenFollowsTrustedLinksAndADescriptorsLink) {
+  ScopedTempDir dir;
+  ScopedTempDir::WriteFile("file", "through the chain");
+  fs::create_symlink("file", "near");
+  fs::create_symlink("near", "far");
+  const auto read_all = [](int fd) {
+    std::string bytes(64, '\0');
+    const ssize_t got = read(fd, bytes.data(), bytes.size());
+    close(fd);
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes;
+  };
+  EXPECT_EQ(read_all(OpenThroughTrustedLinks("far", O_RDONLY)),
+            "through the chain");
+  // A pipe named by its descriptor's link, as a shell's <(...) names it.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "piped", 5), 5);
+  close(ends[1]);
+  const std::string name = "/dev/fd/" + std::to_string(ends[0]);
+  EXPECT_EQ(read_all(OpenThroughTrustedLinks(name, O_RDONLY)), "piped");
+  close(ends[0]);
+  errno = 0;
+  EXPECT_EQ(OpenThroughTrustedLinks("missing", O_RDONLY), -1);
+  EXPECT_EQ(errno, ENOENT);
+  fs::create_symlink("loop", "loop");
+  EXPECT_EQ(OpenThroughTrustedLinks("loop", O_RDONLY), -1);
+  EXPECT_EQ(errno, ELOOP);
+  if (geteuid() != 0) return;
+  ASSERT_EQ(lchown("near", 65534, 65534), 0);
+  EXPECT_EQ(OpenThroughTrustedLinks("far", O_RDONLY), -1);
+  EXPECT_EQ(errno, EACCES);
 }
 
 }  // namespace

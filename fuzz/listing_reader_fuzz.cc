@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   common::LineCounts from_bytes, from_file;
   Kept bytes_hits, file_hits;
   common::ReadListingBytes(bytes, from_bytes, bytes_hits);
-  common::ReadListingFile("INPUT.PRN", from_file, file_hits);
+  common::ReadListingFile(common::FindToolFile("INPUT.PRN"), from_file,
+                          file_hits);
   if (bytes_hits.frequencies != file_hits.frequencies ||
       from_bytes.lines != from_file.lines ||
       from_bytes.blank != from_file.blank ||

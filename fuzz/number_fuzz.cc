@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "common/answer_parse.h"
@@ -16,6 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   if (!scan.has_digits && scan.value != 0) std::abort();
+  // The exact value and the double round to whole numbers at most one
+  // apart (the double may have rounded a value just off a half onto it).
+  if (scan.status == common::NumberScan::Status::kOk &&
+      std::fabs(scan.value) < 1e15) {
+    const std::optional<int64_t> whole = common::RoundToUnits(scan.exact, 0);
+    if (!whole || std::fabs(static_cast<double>(*whole) -
+                            common::RoundHalfEven(scan.value)) > 1) {
+      std::abort();
+    }
+  }
 
   const common::NumberAnswer number = common::ParseNumberAnswer(text);
   if (number.status == common::NumberAnswer::Status::kAccepted &&

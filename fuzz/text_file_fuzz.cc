@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t kept = 0;
     while (!file->AtEnd()) {
       const std::string line = file->ReadLine();
-      if (line.find('\r') != std::string::npos) std::abort();
+      if (line.find_first_of("\r\n") != std::string::npos) std::abort();
       if (line.find('\0') != std::string::npos) std::abort();
       kept += line.size();
     }

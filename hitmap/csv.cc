@@ -1,5 +1,6 @@
 #include "hitmap/csv.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/code_page.h"
@@ -9,8 +10,10 @@
 
 namespace hitmap {
 
-std::string FormatCsv(const Figures& figures) {
+std::string FormatCsv(const Figures& figures, bool per_night) {
   constexpr char kRowEnd[] = "\r\n";
+  std::vector<Day> covered;
+  if (per_night) covered = figures.tally->CoveredNights();
   std::string csv =
       "frequency_mhz,hits,nights,first_heard,last_heard,busiest_hour,mode,"
       "description";
@@ -18,6 +21,11 @@ std::string FormatCsv(const Figures& figures) {
     char name[8];
     std::snprintf(name, sizeof name, ",h%02d", hour);
     csv += name;
+  }
+  if (!covered.empty()) {
+    for (Day night = covered.front(); night <= covered.back(); ++night) {
+      csv += "," + IsoDateText(night);
+    }
   }
   csv += kRowEnd;
   const int day_start = figures.tally->filter().day_start;
@@ -39,6 +47,14 @@ std::string FormatCsv(const Figures& figures) {
                common::TrimTrailing(channel->description)));
     for (const uint64_t hits : channel->hours) {
       csv += "," + std::to_string(hits);
+    }
+    if (!covered.empty()) {
+      for (Day night = covered.front(); night <= covered.back(); ++night) {
+        csv += ',';
+        if (std::binary_search(covered.begin(), covered.end(), night)) {
+          csv += std::to_string(channel->HitsOn(night));
+        }
+      }
     }
     csv += kRowEnd;
   }

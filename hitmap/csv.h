@@ -4,11 +4,15 @@
 //   frequency_mhz,hits,nights,first_heard,last_heard,busiest_hour,mode,
 //   description,h00,...,h23
 //
-// The frequency as MegahertzText (hitmap/frequency.h), the moments as
+// The frequency as MegahertzText (common/frequency.h), the moments as
 // YYYY-MM-DDTHH:MM:SS and the busiest hour as two digits (all three empty
 // for a channel without timed hits), the mode as its name without blanks,
 // the description of the latest hit without trailing blanks, then the
 // hits of each clock hour from 00 to 23.
+//
+// With `per_night`, one column more for each night shown (hitmap/figures.h),
+// named by its date as YYYY-MM-DD: the channel's hits that night, or empty
+// for a night no listing covers (no data, as against 0: no hits).
 #ifndef HITMAP_CSV_H_
 #define HITMAP_CSV_H_
 
@@ -18,7 +22,7 @@
 
 namespace hitmap {
 
-std::string FormatCsv(const Figures& figures);
+std::string FormatCsv(const Figures& figures, bool per_night = false);
 
 }  // namespace hitmap
 

@@ -45,5 +45,42 @@ TEST(CsvTest, QuotedFieldsIsoTimesAndHourCounts) {
       << FormatCsv(one);
 }
 
+TEST(CsvTest, PerNightColumnsLeaveANightWithoutDataEmpty) {
+  // Two listings with the night of 06/15/91 between them uncovered; 162.55
+  // is quiet on the night of 06/16/91 that the second covers.
+  Tally tally{HitFilter{}};
+  LineCounts counts;
+  tally.StartListing();
+  ReadListingBytes(HitLine("146.52", "06/14/91", "23:10", "A") + "\r\n" +
+                       HitLine("146.52", "06/15/91", "01:00", "A") + "\r\n" +
+                       HitLine("162.55", "06/15/91", "02:00", "B") + "\r\n",
+                   counts, tally);
+  tally.StartListing();
+  ReadListingBytes(HitLine("146.52", "06/16/91", "22:00", "A") + "\r\n" +
+                       HitLine("146.52", "06/18/91", "03:00", "A") + "\r\n",
+                   counts, tally);
+  const Figures figures{.listings = 2,
+                        .counts = counts,
+                        .tally = &tally,
+                        .shown = SelectChannels(tally.channels(), {})};
+  const auto zeros = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "0,";
+    return text;
+  };
+  const std::string csv = FormatCsv(figures, true);
+  EXPECT_EQ(csv.substr(csv.find(",h23")),
+            ",h23,1991-06-14,1991-06-15,1991-06-16,1991-06-17\r\n"
+            "146.52000,4,3,1991-06-14T23:10:00,1991-06-18T03:00:00,22,NFM,A,"
+            "0,1,0,1," +
+                zeros(18) +
+                "1,1,2,,1,1\r\n"
+                "162.55000,1,1,1991-06-15T02:00:00,1991-06-15T02:00:00,02,NFM,"
+                "B,0,0,1," +
+                zeros(21) + "1,,0,0\r\n");
+  // Without them, the columns of before.
+  EXPECT_EQ(FormatCsv(figures).find("1991-06-14,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace hitmap

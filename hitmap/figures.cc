@@ -13,11 +13,16 @@ std::string FiguresLine(const Figures& figures) {
   std::string line = Count(figures.listings, "listing", "listings") + ", " +
                      Count(figures.counts.lines, "line", "lines") + ", " +
                      Count(figures.tally->hits(), "hit", "hits") + "; ";
-  const std::vector<Day>& nights = figures.tally->nights();
-  if (nights.empty()) return line + "no nights";
-  return line + Count(nights.size(), "night", "nights") + ", " +
-         ListingDateText(nights.front()) + " to " +
-         ListingDateText(nights.back());
+  const std::vector<Day> covered = figures.tally->CoveredNights();
+  if (covered.empty()) return line + "no nights";
+  const auto shown =
+      static_cast<uint64_t>(covered.back() - covered.front()) + 1;
+  line += shown == covered.size()
+              ? Count(shown, "night", "nights")
+              : std::to_string(covered.size()) + " of " +
+                    std::to_string(shown) + " nights covered";
+  return line + ", " + ListingDateText(covered.front()) + " to " +
+         ListingDateText(covered.back());
 }
 
 std::string PassedOverNote(const LineCounts& counts) {

@@ -20,8 +20,11 @@ struct Figures {
   std::vector<const Channel*> shown;
 };
 
-// "7 listings, 2100 lines, 2000 hits; 7 nights, 06/14/91 to 06/20/91"
-// ("no nights" when no hit is timed).
+// "7 listings, 2100 lines, 2000 hits; 7 nights, 06/14/91 to 06/20/91":
+// the nights shown, from the first to the last night the listings cover
+// (hitmap/tally.h), all covered; "6 of 7 nights covered, 06/14/91 to
+// 06/20/91" when some of them have no data; "no nights" when no listing
+// covers any.
 std::string FiguresLine(const Figures& figures);
 
 // The lines passed over and the hits without a readable date or time, as

@@ -7,6 +7,7 @@
 #include "common/code_page.h"
 #include "common/report_line.h"
 #include "common/text_utils.h"
+#include "hitmap/table.h"
 
 namespace hitmap {
 namespace {
@@ -19,54 +20,50 @@ constexpr const char* kShadeColours[kShades] = {"#edf8b1", "#c7e9b4", "#a1dab4",
 constexpr std::size_t kLabelEveryNight = 31;
 constexpr Day kLabelStep = 7;
 
+// Below 600 px of width the descriptions go under the frequencies and the
+// channel table turns into one block per channel; the maps scroll sideways
+// inside their box, their channel names staying in view.
 constexpr char kStyle[] =
     "body{font-family:sans-serif;margin:16px;color:#111;background:#fff}"
+    ".wide{overflow-x:auto;max-width:100%}"
     "table.map{border-collapse:collapse;font-size:11px}"
-    "table.map th{font-weight:normal;padding:0 4px;text-align:right;"
+    "table.map th{font-weight:normal;padding:0 4px;text-align:left;"
     "white-space:nowrap}"
-    "table.map td{width:18px;height:14px;border:1px solid #ddd;padding:0}"
-    "table.narrow td{width:5px}"
-    "table.map thead th{text-align:left;padding:0 1px}"
-    ".legend{display:flex;gap:10px;margin:6px 0 18px;font-size:12px;"
-    "align-items:center}"
+    "table.map tbody th,table.map thead th:first-child{position:sticky;"
+    "left:0;background:#fff}"
+    "table.map th .f{display:inline-block;min-width:10ch;text-align:right;"
+    "margin-right:6px}"
+    "table.map td{width:18px;min-width:18px;height:14px;border:1px solid #ddd;"
+    "padding:0}"
+    "table.narrow td{width:5px;min-width:5px}"
+    "table.map thead th{padding:0 1px;vertical-align:bottom}"
+    "table.map thead th.v span{display:inline-block;writing-mode:vertical-rl;"
+    "transform:rotate(180deg);padding:2px 0}"
+    "table.map td.nd,.legend span.nd{background:repeating-linear-gradient("
+    "135deg,#999 0 2px,#eee 2px 6px)}"
+    ".legend{display:flex;flex-wrap:wrap;gap:4px 10px;margin:6px 0 18px;"
+    "font-size:12px;align-items:center}"
     ".legend span.swatch{display:inline-block;width:18px;height:14px;"
     "border:1px solid #888;vertical-align:middle;margin-right:3px}"
     "table.channels{border-collapse:collapse;font-size:13px}"
     "table.channels th,table.channels td{border:1px solid #ccc;"
     "padding:2px 6px}"
-    "table.channels td.n{text-align:right}";
+    "table.channels td.n{text-align:right}"
+    "@media (max-width:600px){body{margin:8px}h1{font-size:24px}"
+    "h2{font-size:18px}"
+    "table.map th .d{display:block;white-space:normal;max-width:11em;"
+    "font-size:10px;color:#444}"
+    "table.channels thead{display:none}"
+    "table.channels,table.channels tbody,table.channels tr,"
+    "table.channels td{display:block}"
+    "table.channels tr{border:1px solid #ccc;margin:0 0 8px;padding:2px 0}"
+    "table.channels td,table.channels td.n{border:0;padding:1px 6px;"
+    "text-align:left}"
+    "table.channels td::before{content:attr(data-label);display:inline-block;"
+    "width:7.5em;color:#555}}";
 
 std::string Plural(uint64_t count) {
   return std::to_string(count) + (count == 1 ? " hit" : " hits");
-}
-
-std::string Cell(uint64_t count, const std::vector<uint64_t>& bounds,
-                 const std::string& title) {
-  std::string cell = "<td";
-  if (count > 0) {
-    cell += " style=\"background:";
-    cell += kShadeColours[ShadeOf(count, bounds) - 1];
-    cell += "\"";
-  }
-  return cell + " data-hits=\"" + std::to_string(count) + "\" title=\"" +
-         HtmlEscaped(title + ": " + Plural(count)) + "\"></td>";
-}
-
-std::string Legend(const std::vector<uint64_t>& bounds, uint64_t busiest) {
-  std::string legend =
-      "<div class=\"legend\"><span><span class=\"swatch\" "
-      "style=\"background:#fff\"></span>0</span>";
-  for (std::size_t i = 0; i < bounds.size(); ++i) {
-    const uint64_t low = bounds[i];
-    const uint64_t high = i + 1 < bounds.size() ? bounds[i + 1] - 1 : busiest;
-    const std::vector<uint64_t>& b = bounds;
-    legend += "<span><span class=\"swatch\" style=\"background:";
-    legend += kShadeColours[ShadeOf(low, b) - 1];
-    legend += "\"></span>" + std::to_string(low);
-    if (high > low) legend += "-" + std::to_string(high);
-    legend += "</span>";
-  }
-  return legend + " <span>hits in a cell</span></div>\n";
 }
 
 std::string TwoDigits(int value) {
@@ -75,88 +72,231 @@ std::string TwoDigits(int value) {
   return text;
 }
 
-std::string HourMap(const std::vector<const Channel*>& rows, int day_start) {
-  uint64_t busiest = 0;
-  for (const Channel* channel : rows) {
-    busiest = std::max(busiest, *std::max_element(channel->hours.begin(),
-                                                  channel->hours.end()));
-  }
-  const std::vector<uint64_t> bounds = ShadeBounds(busiest);
-  std::string map =
-      "<h2>Channels by hour of the night</h2>\n"
-      "<table class=\"map\" id=\"hours\"><thead><tr><th>MHz</th>";
-  for (int i = 0; i < kHoursPerDay; ++i) {
-    map += "<th>" + TwoDigits(NightHour(i, day_start)) + "</th>";
-  }
-  map += "</tr></thead><tbody>\n";
-  for (const Channel* channel : rows) {
-    const std::string mhz = MegahertzText(channel->frequency);
-    map += "<tr><th>" + mhz + "</th>";
-    for (int i = 0; i < kHoursPerDay; ++i) {
-      const int hour = NightHour(i, day_start);
-      map += Cell(channel->hours[hour], bounds,
-                  mhz + " MHz, " + TwoDigits(hour) + ":00-" +
-                      TwoDigits((hour + 1) % kHoursPerDay) + ":00");
-    }
-    map += "</tr>\n";
-  }
-  return map + "</tbody></table>\n" + Legend(bounds, busiest);
+std::string Description(const Channel& channel) {
+  return common::Cp437TextToUtf8(common::TrimTrailing(channel.description));
 }
 
-std::string NightMap(const std::vector<const Channel*>& rows,
-                     const std::vector<Day>& nights) {
-  std::string map = "<h2>Channels by night</h2>\n";
-  if (nights.empty())
-    return map + "<p>No hit has a readable date and time.</p>\n";
-  const Day first = nights.front();
-  const Day last = nights.back();
-  const bool every = static_cast<std::size_t>(last - first) < kLabelEveryNight;
+// "146.52000 MHz 2M CALLING" (the frequency alone without a description).
+std::string ChannelName(const Channel& channel) {
+  const std::string description = Description(channel);
+  return MegahertzText(channel.frequency) + " MHz" +
+         (description.empty() ? "" : " " + description);
+}
+
+std::string NightsHeard(const Channel& channel, std::size_t covered) {
+  return std::to_string(channel.nights.size()) + " of " +
+         std::to_string(covered);
+}
+
+// A map row's head: the frequency, the description beside it.
+std::string RowHead(const Channel& channel, std::size_t covered) {
+  const std::string description = Description(channel);
+  return "<tr><th title=\"" +
+         HtmlEscaped(ChannelName(channel) + ": " + Plural(channel.hits) +
+                     ", heard on " + NightsHeard(channel, covered) +
+                     " covered nights") +
+         "\"><span class=\"f\">" + MegahertzText(channel.frequency) +
+         "</span>" +
+         (description.empty()
+              ? ""
+              : " <span class=\"d\">" + HtmlEscaped(description) + "</span>") +
+         "</th>";
+}
+
+// A column of a map: what a cell's title names it by, and whether any
+// listing covers it.
+struct MapColumn {
+  std::string label;  // "22:00-23:00", "night of Fri 06/14/91"
+  bool data = true;   // false: no listing covers it
+};
+
+// `shade`: 1 to 8, unused for a count of 0.
+std::string Cell(uint64_t count, int shade, const std::string& title) {
+  std::string cell = "<td";
+  if (count > 0) {
+    cell += " style=\"background:";
+    cell += kShadeColours[shade - 1];
+    cell += "\"";
+  }
+  return cell + " data-hits=\"" + std::to_string(count) + "\" title=\"" +
+         HtmlEscaped(title + ": " + Plural(count)) + "\"></td>";
+}
+
+std::string NoDataCell(const std::string& title) {
+  return "<td class=\"nd\" title=\"" + HtmlEscaped(title + ": no data") +
+         "\"></td>";
+}
+
+std::string NoDataLegend() {
+  return " <span><span class=\"swatch nd\"></span>no data (no listing "
+         "covers the night)</span>";
+}
+
+std::string SharedLegend(const std::vector<uint64_t>& bounds, uint64_t busiest,
+                         bool no_data) {
+  std::string legend =
+      "<div class=\"legend\"><span><span class=\"swatch\" "
+      "style=\"background:#fff\"></span>0</span>";
+  for (std::size_t i = 0; i < bounds.size(); ++i) {
+    const uint64_t low = bounds[i];
+    const uint64_t high = i + 1 < bounds.size() ? bounds[i + 1] - 1 : busiest;
+    legend += "<span><span class=\"swatch\" style=\"background:";
+    legend += kShadeColours[ShadeOf(low, bounds) - 1];
+    legend += "\"></span>" + std::to_string(low);
+    if (high > low) legend += "-" + std::to_string(high);
+    legend += "</span>";
+  }
+  return legend + " <span>hits in a cell</span>" +
+         (no_data ? NoDataLegend() : "") + "</div>\n";
+}
+
+std::string RowLegend(bool no_data) {
+  std::string legend =
+      "<div class=\"legend\"><span><span class=\"swatch\" "
+      "style=\"background:#fff\"></span>0</span>";
+  for (int shade = 1; shade <= kShades; ++shade) {
+    legend += "<span><span class=\"swatch\" style=\"background:";
+    legend += kShadeColours[shade - 1];
+    legend += "\"></span>" + std::to_string(shade * 100 / kShades) + "%</span>";
+  }
+  return legend +
+         " <span>hits in a cell, up to that share of its row's busiest "
+         "cell</span>" +
+         (no_data ? NoDataLegend() : "") + "</div>\n";
+}
+
+// The rows of a map against its columns; `count(channel, i)` gives the
+// hits of the i-th column.
+template <typename Count>
+std::string MapBody(const std::vector<const Channel*>& rows,
+                    const std::vector<MapColumn>& columns, MapScale scale,
+                    std::size_t covered, const Count& count,
+                    std::string& legend) {
   uint64_t busiest = 0;
   for (const Channel* channel : rows) {
-    for (const NightCount& count : channel->nights) {
-      busiest = std::max(busiest, count.hits);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      busiest = std::max(busiest, count(*channel, i));
     }
   }
-  const std::vector<uint64_t> bounds = ShadeBounds(busiest);
-  map += std::string("<table class=\"map") + (every ? "" : " narrow") +
-         "\" id=\"nights\"><thead><tr><th>MHz</th>";
-  for (Day night = first; night <= last; ++night) {
-    const bool labelled = every || (night - first) % kLabelStep == 0;
-    const std::string date = ListingDateText(night);
-    map +=
-        labelled && every ? "<th>" + date.substr(3, 2) + "</th>"
-        : labelled
-            ? "<th colspan=\"" +
-                  std::to_string(std::min<Day>(kLabelStep, last - night + 1)) +
-                  "\">" + date.substr(0, 5) + "</th>"
-            : "";
-  }
-  map += "</tr></thead><tbody>\n";
+  const bool no_data =
+      std::any_of(columns.begin(), columns.end(),
+                  [](const MapColumn& column) { return !column.data; });
+  const std::vector<uint64_t> shared = ShadeBounds(busiest);
+  std::string body = "<tbody>\n";
   for (const Channel* channel : rows) {
-    const std::string mhz = MegahertzText(channel->frequency);
-    map += "<tr><th>" + mhz + "</th>";
-    auto next = channel->nights.begin();
-    for (Day night = first; night <= last; ++night) {
-      uint64_t hits = 0;
-      if (next != channel->nights.end() && next->night == night) {
-        hits = next->hits;
-        ++next;
-      }
-      map +=
-          Cell(hits, bounds, mhz + " MHz, night of " + ListingDateText(night));
+    uint64_t row_busiest = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      row_busiest = std::max(row_busiest, count(*channel, i));
     }
-    map += "</tr>\n";
+    const std::string name = ChannelName(*channel);
+    body += RowHead(*channel, covered);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string title = name + ", " + columns[i].label;
+      const uint64_t hits = count(*channel, i);
+      const int shade = hits == 0 ? 0
+                        : scale == MapScale::kRow
+                            ? StripLevel(hits, row_busiest)
+                            : ShadeOf(hits, shared);
+      body += columns[i].data ? Cell(hits, shade, title) : NoDataCell(title);
+    }
+    body += "</tr>\n";
   }
-  return map + "</tbody></table>\n" + Legend(bounds, busiest);
+  legend = scale == MapScale::kRow ? RowLegend(no_data)
+                                   : SharedLegend(shared, busiest, no_data);
+  return body + "</tbody></table></div>\n";
+}
+
+// From the first to the last hour of the night that holds a hit.
+std::string HourMap(const std::vector<const Channel*>& rows, int day_start,
+                    MapScale scale, std::size_t covered) {
+  std::string map = "<h2>Channels by hour of the night</h2>\n";
+  int first = kHoursPerDay;
+  int last = -1;
+  for (int i = 0; i < kHoursPerDay; ++i) {
+    const int hour = NightHour(i, day_start);
+    for (const Channel* channel : rows) {
+      if (channel->hours[hour] == 0) continue;
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  if (last < 0) {
+    return map +
+           "<p>No hit of the channels shown has a readable date and "
+           "time.</p>\n";
+  }
+  std::vector<MapColumn> columns;
+  map +=
+      "<div class=\"wide\"><table class=\"map\" id=\"hours\"><thead><tr>"
+      "<th>MHz</th>";
+  for (int i = first; i <= last; ++i) {
+    const int hour = NightHour(i, day_start);
+    map += "<th>" + TwoDigits(hour) + "</th>";
+    columns.push_back({TwoDigits(hour) + ":00-" +
+                       TwoDigits((hour + 1) % kHoursPerDay) + ":00"});
+  }
+  map += "</tr></thead>";
+  std::string legend;
+  map += MapBody(
+      rows, columns, scale, covered,
+      [first, day_start](const Channel& channel, std::size_t i) {
+        return channel.hours[NightHour(first + static_cast<int>(i), day_start)];
+      },
+      legend);
+  return map + legend;
+}
+
+// Every night from the first to the last one covered.
+std::string NightMap(const std::vector<const Channel*>& rows,
+                     const std::vector<Day>& covered, MapScale scale) {
+  std::string map = "<h2>Channels by night</h2>\n";
+  if (covered.empty())
+    return map + "<p>No hit has a readable date and time.</p>\n";
+  const Day first = covered.front();
+  const Day last = covered.back();
+  const bool every = static_cast<std::size_t>(last - first) < kLabelEveryNight;
+  std::vector<MapColumn> columns;
+  map += std::string("<div class=\"wide\"><table class=\"map") +
+         (every ? "" : " narrow") + "\" id=\"nights\"><thead><tr><th>MHz</th>";
+  for (Day night = first; night <= last; ++night) {
+    const bool data = std::binary_search(covered.begin(), covered.end(), night);
+    const std::string name = WeekdayText(night) + " " + ListingDateText(night);
+    columns.push_back({"night of " + name, data});
+    if (!every && (night - first) % kLabelStep != 0) continue;
+    map += "<th class=\"v\"";
+    if (!every) {
+      map += " colspan=\"" +
+             std::to_string(std::min<Day>(kLabelStep, last - night + 1)) + "\"";
+    }
+    map += " title=\"night of " + name + (data ? "" : ": no data") +
+           "\"><span>" + WeekdayText(night) + " " +
+           ListingDateText(night).substr(0, 5) + "</span></th>";
+  }
+  map += "</tr></thead>";
+  std::string legend;
+  map += MapBody(
+      rows, columns, scale, covered.size(),
+      [first](const Channel& channel, std::size_t i) {
+        return channel.HitsOn(first + static_cast<Day>(i));
+      },
+      legend);
+  return map + legend;
+}
+
+std::string DataCell(const char* label, const std::string& text,
+                     bool number = false) {
+  return std::string("<td") + (number ? " class=\"n\"" : "") +
+         " data-label=\"" + label + "\">" + text + "</td>";
 }
 
 std::string ChannelTable(const std::vector<const Channel*>& shown,
-                         int day_start) {
+                         int day_start, std::size_t covered) {
   std::string table =
-      "<h2>Channels</h2>\n<table class=\"channels\" id=\"channels\"><thead>"
-      "<tr><th>MHz</th><th>Hits</th><th>Nights</th><th>First heard</th>"
-      "<th>Last heard</th><th>Busiest hour</th><th>Mode</th>"
-      "<th>Description</th></tr></thead><tbody>\n";
+      "<h2>Channels</h2>\n<div class=\"wide\"><table class=\"channels\" "
+      "id=\"channels\"><thead><tr><th>MHz</th><th>Hits</th>"
+      "<th title=\"of the nights the listings cover\">Nights heard</th>"
+      "<th>First heard</th><th>Last heard</th><th>Busiest hour</th>"
+      "<th>Mode</th><th>Description</th></tr></thead><tbody>\n";
   for (const Channel* channel : shown) {
     const auto busiest = BusiestHour(*channel, day_start);
     const auto moment = [&busiest](Moment m) {
@@ -165,19 +305,18 @@ std::string ChannelTable(const std::vector<const Channel*>& shown,
       text[10] = ' ';
       return text;
     };
-    table += "<tr><td class=\"n\">" + MegahertzText(channel->frequency) +
-             "</td><td class=\"n\">" + std::to_string(channel->hits) +
-             "</td><td class=\"n\">" + std::to_string(channel->nights.size()) +
-             "</td><td>" + moment(channel->first) + "</td><td>" +
-             moment(channel->last) + "</td><td>" +
-             (busiest ? TwoDigits(*busiest) : "") + "</td><td>" +
-             HtmlEscaped(common::TrimText(common::ModeName(channel->mode))) +
-             "</td><td>" +
-             HtmlEscaped(common::Cp437TextToUtf8(
-                 common::TrimTrailing(channel->description))) +
-             "</td></tr>\n";
+    table += "<tr>" + DataCell("MHz", MegahertzText(channel->frequency), true) +
+             DataCell("Hits", std::to_string(channel->hits), true) +
+             DataCell("Nights heard", NightsHeard(*channel, covered), true) +
+             DataCell("First heard", moment(channel->first)) +
+             DataCell("Last heard", moment(channel->last)) +
+             DataCell("Busiest hour", busiest ? TwoDigits(*busiest) : "") +
+             DataCell("Mode", HtmlEscaped(common::TrimText(
+                                  common::ModeName(channel->mode)))) +
+             DataCell("Description", HtmlEscaped(Description(*channel))) +
+             "</tr>\n";
   }
-  return table + "</tbody></table>\n";
+  return table + "</tbody></table></div>\n";
 }
 
 }  // namespace
@@ -229,19 +368,25 @@ std::string HtmlEscaped(std::string_view text) {
   return escaped;
 }
 
-std::string FormatPage(const Figures& figures, std::size_t map_rows) {
+std::string FormatPage(const Figures& figures, std::size_t map_rows,
+                       MapScale scale) {
   const int day_start = figures.tally->filter().day_start;
+  const std::vector<Day> covered = figures.tally->CoveredNights();
   const std::vector<const Channel*> rows(
       figures.shown.begin(),
       figures.shown.begin() + static_cast<std::ptrdiff_t>(
                                   std::min(map_rows, figures.shown.size())));
   return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+         "<meta name=\"viewport\" content=\"width=device-width, "
+         "initial-scale=1\">"
          "<title>hitmap</title>\n<style>" +
          std::string(kStyle) +
          "</style></head><body>\n<h1>Hits by channel</h1>\n<p id=\"figures\">" +
          HtmlEscaped(FiguresLine(figures)) + "</p>\n" +
-         HourMap(rows, day_start) + NightMap(rows, figures.tally->nights()) +
-         ChannelTable(figures.shown, day_start) + "</body></html>\n";
+         HourMap(rows, day_start, scale, covered.size()) +
+         NightMap(rows, covered, scale) +
+         ChannelTable(figures.shown, day_start, covered.size()) +
+         "</body></html>\n";
 }
 
 }  // namespace hitmap

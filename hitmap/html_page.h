@@ -1,21 +1,32 @@
 // The page of --html: one self-contained HTML file (its style inside, no
-// script, nothing fetched), in UTF-8:
+// script, nothing fetched), in UTF-8, with a viewport line; below 600 px of
+// width its layout narrows (descriptions under the frequencies, the
+// channel table one block per channel), and a map wider than the screen
+// scrolls sideways in its own box, the channels staying in view:
 //
 //   the figures line (hitmap/figures.h);
-//   a heat map of channels (rows) against the 24 hours of the night, from
-//   the day-start hour (table id "hours");
+//   a heat map of channels (rows) against the hours of the night, from the
+//   first to the last hour (from the day-start hour) that holds a hit of
+//   the rows (table id "hours");
 //   a heat map of the same channels against every night from the first to
-//   the last (table id "nights");
+//   the last one covered (table id "nights"), each night's column head
+//   its weekday and date ("Fri 06/14"); a night that no listing covers is
+//   hatched grey (class "nd"), apart from every count;
 //   below each map its colour scale: eight shades from light to dark, so
-//   that a grey print keeps their order, each with the counts it stands
-//   for written beside it;
-//   the table of every channel shown (table id "channels").
+//   that a grey print keeps their order, each with the counts (or, on the
+//   row scale, the share of the row's busiest cell) it stands for written
+//   beside it, and the hatching when a night lacks data;
+//   the table of every channel shown (table id "channels"), its nights
+//   heard "5 of 6": of the nights covered.
 //
-// A map cell's title (its hover text) gives the channel, the hour or
-// night and the exact count: "146.52000 MHz, 22:00-23:00: 5 hits",
-// "146.52000 MHz, night of 06/14/91: 1 hit"; its data-hits attribute the
-// count alone.  A map row starts with a th holding the frequency as
-// MegahertzText.  The maps have `map_rows` rows: the first channels shown.
+// A map row starts with a th holding the frequency as MegahertzText and
+// the description beside it, its title "146.52000 MHz 2M CALLING: 56
+// hits, heard on 6 of 7 covered nights".  A map cell's title (its hover
+// text) gives the channel, the hour or night and the exact count:
+// "146.52000 MHz 2M CALLING, 22:00-23:00: 5 hits", "146.52000 MHz 2M
+// CALLING, night of Fri 06/14/91: 1 hit", or "...: no data"; its
+// data-hits attribute the count alone (none for no data).  The maps have
+// `map_rows` rows: the first channels shown.
 #ifndef HITMAP_HTML_PAGE_H_
 #define HITMAP_HTML_PAGE_H_
 
@@ -41,7 +52,13 @@ int ShadeOf(uint64_t count, const std::vector<uint64_t>& bounds);
 
 std::string HtmlEscaped(std::string_view text);
 
-std::string FormatPage(const Figures& figures, std::size_t map_rows);
+// How a map's cells are shaded: all on the scale above, up to the map's
+// busiest cell; or each row on its own, in eight equal shares of that
+// row's busiest cell, rounded up (as the table's hour strip).
+enum class MapScale { kShared, kRow };
+
+std::string FormatPage(const Figures& figures, std::size_t map_rows,
+                       MapScale scale = MapScale::kShared);
 
 }  // namespace hitmap
 

@@ -5,19 +5,24 @@
 
 namespace hitmap {
 
-void ReadLogbook(const std::string& path,
+void ReadLogbook(const common::ToolFile& file,
                  const std::optional<std::string>& station, Figures& figures,
                  Tally& tally) {
-  common::Logbook logbook(path, common::LogbookAccess::kRead);
+  common::Logbook logbook(file, common::LogbookAccess::kRead);
+  // One snapshot: a run writing meanwhile is seen whole or not at all.
+  common::SqliteTransaction snapshot(logbook.database(), false);
   std::optional<int64_t> id;
   if (station) {
     id = logbook.FindStation(*station);
-    if (!id) throw common::Failure(path + ": no station '" + *station + "'");
+    if (!id)
+      throw common::Failure(file.name + ": no station '" + *station + "'");
   }
   common::ReadStoredListings(
       logbook, id,
       [&](const common::StoredListing& listing) {
         ++figures.listings;
+        tally.StartListing(ListingSpan{listing.first.value_or(kNoMoment),
+                                       listing.last.value_or(kNoMoment)});
         figures.counts.lines += listing.counts.lines;
         figures.counts.blank += listing.counts.blank;
         figures.counts.no_frequency += listing.counts.no_frequency;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "common/file_name.h"
 #include "common/tool.h"
 
 namespace hitmap {
@@ -24,6 +25,8 @@ enum LongOnly {
   kCsv,
   kHtml,
   kReport,
+  kNights,
+  kScale,
   kDb,
   kStation,
 };
@@ -42,6 +45,8 @@ const option kLongOptions[] = {
     {"csv", no_argument, nullptr, kCsv},
     {"html", required_argument, nullptr, kHtml},
     {"report", required_argument, nullptr, kReport},
+    {"nights", no_argument, nullptr, kNights},
+    {"scale", required_argument, nullptr, kScale},
     {"db", required_argument, nullptr, kDb},
     {"station", required_argument, nullptr, kStation}};
 
@@ -57,6 +62,21 @@ std::optional<uint64_t> WholeNumber(const std::string& text) {
                            const char* wanted) {
   throw UsageFailure(std::string("invalid ") + option + " '" + text + "' (" +
                      wanted + ")");
+}
+
+// The file of --html or --report.  A name with a listing's ending is
+// refused: it is the page's name forgotten before a list of listings
+// (--html *.PRN), and a page is never written over a listing.
+std::string OutputFile(const char* option, const std::string& text) {
+  constexpr std::string_view kListingEnding = ".PRN";
+  if (text.size() >= kListingEnding.size() &&
+      common::SameIgnoringCase(
+          std::string_view(text).substr(text.size() - kListingEnding.size()),
+          kListingEnding)) {
+    throw UsageFailure(std::string("option ") + option + " names a listing ('" +
+                       text + "')");
+  }
+  return text;
 }
 
 uint64_t Number(const char* option, const std::string& text, uint64_t least) {
@@ -94,12 +114,13 @@ std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text) {
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
+  bool scale_given = false;
   const auto take = [&](int option, const std::string& value) {
     switch (option) {
       case kStep: {
         const auto step = ParseDecimal(value, kKilohertz);
         if (!step || *step <= 0) BadValue("step", value, "kHz above 0");
-        options.filter.step = *step;
+        options.step = *step;
         break;
       }
       case kDayStart: {
@@ -144,10 +165,23 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         options.csv = true;
         break;
       case kHtml:
-        options.html_file = value;
+        options.html_file = OutputFile("--html", value);
         break;
       case kReport:
-        options.report_file = value;
+        options.report_file = OutputFile("--report", value);
+        break;
+      case kNights:
+        options.csv_nights = true;
+        break;
+      case kScale:
+        if (value == "shared") {
+          options.scale = MapScale::kShared;
+        } else if (value == "row") {
+          options.scale = MapScale::kRow;
+        } else {
+          BadValue("scale", value, "shared or row");
+        }
+        scale_given = true;
         break;
       case kDb:
         options.logbook = value;
@@ -164,8 +198,14 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       *options.filter.from > *options.filter.to) {
     throw UsageFailure("--from is after --to");
   }
+  if (options.csv_nights && !options.csv) {
+    throw UsageFailure("--nights goes with --csv");
+  }
+  if (scale_given && !options.html_file) {
+    throw UsageFailure("--scale goes with --html");
+  }
   if (options.station && !options.logbook) {
-    throw UsageFailure("--station needs --db");
+    throw UsageFailure("--station goes with --db");
   }
   if (options.logbook && !operands.empty()) {
     throw UsageFailure("--db takes the listings from the logbook, not '" +
@@ -184,7 +224,8 @@ std::string HelpText() {
          "Show which frequencies of the export listings (*.PRN) are busy, on\n"
          "which nights and at what hours.  A night runs from 12:00 to 12:00.\n"
          "\n"
-         "      --step KHZ       one channel per multiple of KHZ kHz\n"
+         "      --step KHZ       one channel for frequencies within KHZ/2 kHz\n"
+         "                       of the one heard most\n"
          "      --day-start HH   nights start at HH:00 (default 12)\n"
          "      --from DATE      first night (MM/DD/YY or YYYY-MM-DD)\n"
          "      --to DATE        last night\n"
@@ -198,7 +239,11 @@ std::string HelpText() {
          "      --db FILE        the listings a logbook holds, not files\n"
          "      --station NAME   with --db: that station's listings only\n"
          "      --csv            CSV instead of the table\n"
+         "      --nights         with --csv: also the hits of each night\n"
          "      --html FILE      also write a page with heat maps\n"
+         "      --scale KIND     the page's shades: shared (default) by the\n"
+         "                       busiest cell of each map, row by the\n"
+         "                       busiest cell of each row\n"
          "      --report FILE    also write a report for chanload\n"
          "  -h, --help           show this help and exit\n"
          "  -V, --version        show the version and exit\n"

@@ -5,7 +5,7 @@
 //   hitmap --help | --version
 //
 // Options (hitmap.1 says more):
-//   --step KHZ       snap frequencies to multiples of KHZ (above 0)
+//   --step KHZ       one channel of frequencies within KHZ/2 (above 0)
 //   --day-start HH   nights start at HH:00 (0-23, default 12)
 //   --from DATE, --to DATE   first and last night, MM/DD/YY or YYYY-MM-DD
 //   --hours HH-HH    only hits from HH:00 to HH:00 (0-23, the end 1-24;
@@ -16,7 +16,9 @@
 //   --db FILE        the listings of a logbook instead of files
 //   --station NAME   with --db: only that station's listings
 //   --csv            CSV on standard output instead of the table
+//   --nights         with --csv: a column of hits per night
 //   --html FILE, --report FILE   also write the page, the report
+//   --scale shared|row   with --html: the maps' colour scale
 #ifndef HITMAP_OPTIONS_H_
 #define HITMAP_OPTIONS_H_
 
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "common/tool.h"
+#include "hitmap/html_page.h"
 #include "hitmap/selection.h"
 #include "hitmap/tally.h"
 
@@ -36,10 +39,13 @@ struct Options {
   std::optional<std::string> logbook;
   std::optional<std::string> station;
   HitFilter filter;
+  Millihertz step = 0;  // 0: a channel for each frequency
   Selection selection;
   std::optional<std::string> exclude_file;
   bool csv = false;
+  bool csv_nights = false;
   std::optional<std::string> html_file;
+  MapScale scale = MapScale::kShared;
   std::optional<std::string> report_file;
 };
 

@@ -1,5 +1,8 @@
 #include "hitmap/report_text.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "common/frequency.h"
 #include "common/report_line.h"
 
@@ -21,6 +24,10 @@ std::string RightField(std::string_view text, std::size_t width) {
   return std::string(width - text.size(), ' ') + std::string(text);
 }
 
+uint64_t HitsWritten(const Channel& channel) {
+  return std::min<uint64_t>(channel.hits, common::kReportMaxHits);
+}
+
 }  // namespace
 
 std::string FormatReport(const std::vector<const Channel*>& shown) {
@@ -32,15 +39,28 @@ std::string FormatReport(const std::vector<const Channel*>& shown) {
     const std::string description =
         LeftField(channel->description, kDescriptionWidth);
     const std::string date = LeftField(channel->date, kDateWidth);
-    report +=
-        common::ReportDataLine({.frequency = frequency,
-                                .hits = static_cast<int64_t>(channel->hits),
-                                .squelch = squelch,
-                                .mode = mode,
-                                .description = description,
-                                .date = date});
+    report += common::ReportDataLine(
+        {.frequency = frequency,
+         .hits = static_cast<int64_t>(HitsWritten(*channel)),
+         .squelch = squelch,
+         .mode = mode,
+         .description = description,
+         .date = date});
   }
   return report;
+}
+
+std::vector<std::string> ReportNotes(const std::vector<const Channel*>& shown) {
+  std::vector<std::string> notes;
+  for (const Channel* channel : shown) {
+    const uint64_t written = HitsWritten(*channel);
+    if (written == channel->hits) continue;
+    notes.push_back(MegahertzText(channel->frequency) + " has " +
+                    std::to_string(channel->hits) + " hits, written as " +
+                    std::to_string(written) +
+                    ", the most the report's Hits column holds");
+  }
+  return notes;
 }
 
 }  // namespace hitmap

@@ -1,10 +1,18 @@
 #include "hitmap/run.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "common/exclusion_rule.h"
 #include "common/system_calls.h"
 #include "common/text_file.h"
+#include "common/tool_files.h"
+#include "hitmap/channel_groups.h"
 #include "hitmap/csv.h"
 #include "hitmap/figures.h"
 #include "hitmap/html_page.h"
@@ -16,20 +24,47 @@
 namespace hitmap {
 namespace {
 
-std::vector<std::string> ReadExclusions(const std::string& path) {
-  auto file = common::TextFile::OpenPath(path);
-  std::vector<std::string> entries = common::ReadExclusionEntries(*file);
-  file->Close();
+std::vector<std::string> ReadExclusions(const common::ToolFile& file) {
+  auto text = common::TextFile::ReadDescriptor(common::OpenToolInput(file));
+  std::vector<std::string> entries = common::ReadExclusionEntries(*text);
+  text->Close();
   return entries;
 }
 
-void ReplaceFile(const std::string& path, const std::string& contents) {
-  const auto file = common::ReplacementFile::Create(path);
+// The new contents of `file`, written beside it and not yet committed.
+std::unique_ptr<common::ReplacementFile> WriteReplacement(
+    const common::ToolFile& file, const std::string& contents) {
+  auto replacement = common::ReplacementFile::Create(file.path);
   const int error =
-      common::WriteAll(file->fd(), contents.data(), contents.size());
-  if (error != 0) throw common::Failure(path + ": " + std::strerror(error));
-  file->Commit();
+      common::WriteAll(replacement->fd(), contents.data(), contents.size());
+  if (error != 0)
+    throw common::Failure(file.name + ": " + std::strerror(error));
+  return replacement;
 }
+
+// The listings named once each: a file named again (the same device and
+// inode, by the same name, another or a link) is left out, with a note.
+class ListingNames {
+ public:
+  // False for a file already given; a name that cannot be looked up is
+  // taken, for its read to report why.
+  bool Take(const std::string& path, const std::string& name,
+            RunOutput& output) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return true;
+    const auto [at, added] =
+        taken_.try_emplace({status.st_dev, status.st_ino}, name);
+    if (!added) {
+      output.err += common::ToolLine(kProgramName,
+                                     name + ": the same file as " + at->second +
+                                         " given before; read once");
+    }
+    return added;
+  }
+
+ private:
+  std::map<std::pair<dev_t, ino_t>, std::string> taken_;  // the first name
+};
 
 // `file_in_hand`: the file being read or written, for an error report.
 void Run(const Options& options, bool utf8, std::string& file_in_hand,
@@ -40,37 +75,76 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
                      : common::VersionText(kProgramName);
     return;
   }
+  std::vector<common::ToolFile> inputs;
+  for (const std::string& listing : options.listings) {
+    inputs.push_back(common::FindToolFile(listing));
+  }
+  const auto find = [](const std::optional<std::string>& name) {
+    return name ? std::optional(common::FindToolFile(*name)) : std::nullopt;
+  };
+  const std::optional<common::ToolFile> exclude = find(options.exclude_file);
+  const std::optional<common::ToolFile> logbook = find(options.logbook);
+  const std::optional<common::ToolFile> page = find(options.html_file);
+  const std::optional<common::ToolFile> report = find(options.report_file);
+  std::vector<common::ToolFile> outputs;
+  for (const auto* file : {&page, &report}) {
+    if (*file) outputs.push_back(**file);
+  }
+  if (exclude) inputs.push_back(*exclude);
+  if (logbook) inputs.push_back(*logbook);
+  common::CheckOutputsAreNotInputs(outputs, inputs);
+
   Selection selection = options.selection;
-  if (options.exclude_file) {
-    file_in_hand = *options.exclude_file;
-    selection.exclusions = ReadExclusions(file_in_hand);
+  if (exclude) {
+    file_in_hand = exclude->name;
+    selection.exclusions = ReadExclusions(*exclude);
   }
   Tally tally(options.filter);
   Figures figures;
-  if (options.logbook) {
-    file_in_hand = *options.logbook;
-    ReadLogbook(*options.logbook, options.station, figures, tally);
+  if (logbook) {
+    file_in_hand = logbook->name;
+    ReadLogbook(*logbook, options.station, figures, tally);
   }
-  for (const std::string& listing : options.listings) {
-    file_in_hand = listing;
+  ListingNames names;
+  for (std::size_t i = 0; i < options.listings.size(); ++i) {
+    const common::ToolFile& listing = inputs[i];
+    if (!names.Take(listing.path, listing.name, output)) continue;
+    file_in_hand = listing.name;
+    tally.StartListing();
     ReadListingFile(listing, figures.counts, tally);
     ++figures.listings;
   }
   figures.tally = &tally;
-  figures.shown = SelectChannels(tally.channels(), selection);
-  if (options.html_file) {
-    file_in_hand = *options.html_file;
-    ReplaceFile(file_in_hand, FormatPage(figures, options.selection.top
-                                                      ? *options.selection.top
-                                                      : kDefaultMapRows));
+  const std::vector<Channel> channels = GroupByStep(
+      WithoutExcluded(tally.channels(), selection.exclusions), options.step);
+  figures.shown = SelectChannels(channels, selection);
+  // The page and the report take their names together, or neither does.
+  std::unique_ptr<common::ReplacementFile> new_page;
+  std::unique_ptr<common::ReplacementFile> new_report;
+  if (page) {
+    file_in_hand = page->name;
+    new_page = WriteReplacement(
+        *page, FormatPage(figures,
+                          options.selection.top ? *options.selection.top
+                                                : kDefaultMapRows,
+                          options.scale));
   }
-  if (options.report_file) {
-    file_in_hand = *options.report_file;
-    ReplaceFile(file_in_hand, FormatReport(figures.shown));
+  std::string report_notes;
+  if (report) {
+    file_in_hand = report->name;
+    new_report = WriteReplacement(*report, FormatReport(figures.shown));
+    for (const std::string& note : ReportNotes(figures.shown)) {
+      report_notes +=
+          common::ToolLine(kProgramName, report->name + ": " + note);
+    }
   }
-  output.out = options.csv ? FormatCsv(figures) : FormatTable(figures, utf8);
+  if (page && report) file_in_hand = page->name + " and " + report->name;
+  common::CommitTogether({new_page.get(), new_report.get()});
+  output.out = options.csv ? FormatCsv(figures, options.csv_nights)
+                           : FormatTable(figures, utf8);
   const std::string note = PassedOverNote(figures.counts);
   if (!note.empty()) output.err += common::ToolLine(kProgramName, note);
+  output.err += report_notes;
 }
 
 }  // namespace

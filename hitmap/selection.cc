@@ -15,6 +15,26 @@ std::optional<SortKey> SortKeyNamed(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+bool IsExcluded(const Channel& channel,
+                const std::vector<std::string>& exclusions) {
+  return !exclusions.empty() &&
+         common::IsExcludedBy(exclusions, ListingField(channel.frequency));
+}
+
+}  // namespace
+
+std::vector<Channel> WithoutExcluded(
+    const std::vector<Channel>& heard,
+    const std::vector<std::string>& exclusions) {
+  std::vector<Channel> kept;
+  for (const Channel& channel : heard) {
+    if (!IsExcluded(channel, exclusions)) kept.push_back(channel);
+  }
+  return kept;
+}
+
 std::vector<const Channel*> SelectChannels(const std::vector<Channel>& channels,
                                            const Selection& selection) {
   std::vector<const Channel*> shown;
@@ -23,11 +43,7 @@ std::vector<const Channel*> SelectChannels(const std::vector<Channel>& channels,
         channel.nights.size() < selection.min_nights) {
       continue;
     }
-    if (!selection.exclusions.empty() &&
-        common::IsExcludedBy(selection.exclusions,
-                             ListingField(channel.frequency))) {
-      continue;
-    }
+    if (IsExcluded(channel, selection.exclusions)) continue;
     shown.push_back(&channel);
   }
   const auto before = [&selection](const Channel* a, const Channel* b) {

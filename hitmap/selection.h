@@ -3,7 +3,7 @@
 // A channel is shown when it has at least the minimum hits and is heard on
 // at least the minimum nights, and no entry of the exclusion list matches
 // its frequency written as a listing field (five decimals in ten bytes,
-// hitmap/frequency.h ListingField; the rule is common/exclusion_rule.h).
+// common/frequency.h ListingField; the rule is common/exclusion_rule.h).
 // The order:
 //   hits    most hits first, then by frequency
 //   nights  most nights first, then most hits, then by frequency
@@ -37,6 +37,13 @@ struct Selection {
   SortKey sort = SortKey::kHits;
   std::optional<std::size_t> top;
 };
+
+// The channels of `heard` that no entry of `exclusions` matches.  A step
+// groups what is left, so an entry hides the frequencies it names and no
+// other frequency of their channel.
+std::vector<Channel> WithoutExcluded(
+    const std::vector<Channel>& heard,
+    const std::vector<std::string>& exclusions);
 
 std::vector<const Channel*> SelectChannels(const std::vector<Channel>& channels,
                                            const Selection& selection);

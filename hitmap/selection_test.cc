@@ -66,7 +66,9 @@ TEST(SelectionTest, EachFilterAndOrder) {
   Selection min_nights;
   min_nights.min_nights = 2;
   Selection excluded;
-  excluded.exclusions = {"146.", "3000  "};
+  // Entries match the start of a frequency: "60.25" no longer hides
+  // 460.25.
+  excluded.exclusions = {"146.", "14.2", "60.25"};
   Selection top;
   top.top = 2;
   HitFilter from;
@@ -77,8 +79,6 @@ TEST(SelectionTest, EachFilterAndOrder) {
   hours.hours = ParseHours("22-02");
   HitFilter day_start;
   day_start.day_start = 0;
-  HitFilter step;
-  step.step = 25 * kKilohertz;
   const Case cases[] = {
       {"default: hits, then frequency",
        {},
@@ -110,10 +110,6 @@ TEST(SelectionTest, EachFilterAndOrder) {
        day_start,
        {},
        {"460.25000 3/2", "146.52000 2/2", "14.23000 1/1", "162.55000 1/0"}},
-      {"--step 25",
-       step,
-       {},
-       {"460.25000 3/3", "146.52500 2/1", "14.22500 1/1", "162.55000 1/0"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Shown(c.filter, c.selection), c.shown) << c.what;

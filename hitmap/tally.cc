@@ -1,6 +1,8 @@
 #include "hitmap/tally.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace hitmap {
 namespace {
@@ -17,6 +19,41 @@ uint64_t Channel::HitsOn(Day night) const {
   const auto at =
       std::lower_bound(nights.begin(), nights.end(), night, NightBefore);
   return at != nights.end() && at->night == night ? at->hits : 0;
+}
+
+void Channel::Absorb(const Channel& other) {
+  hits += other.hits;
+  for (int hour = 0; hour < kHoursPerDay; ++hour) {
+    hours[hour] += other.hours[hour];
+  }
+  std::vector<NightCount> both;
+  both.reserve(nights.size() + other.nights.size());
+  auto mine = nights.begin();
+  for (const NightCount& count : other.nights) {
+    while (mine != nights.end() && mine->night < count.night) {
+      both.push_back(*mine++);
+    }
+    if (mine != nights.end() && mine->night == count.night) {
+      both.push_back({count.night, mine++->hits + count.hits});
+    } else {
+      both.push_back(count);
+    }
+  }
+  both.insert(both.end(), mine, nights.end());
+  nights = std::move(both);
+  if (other.timed()) {
+    first = timed() ? std::min(first, other.first) : other.first;
+    last = std::max(last, other.last);
+  }
+  if (std::tuple(other.latest, other.latest_taken) >
+      std::tuple(latest, latest_taken)) {
+    latest = other.latest;
+    latest_taken = other.latest_taken;
+    mode = other.mode;
+    description = other.description;
+    date = other.date;
+    squelch = other.squelch;
+  }
 }
 
 std::optional<int> BusiestHour(const Channel& channel, int day_start) {
@@ -50,7 +87,34 @@ void Tally::CountNight(Day night) {
   if (at == nights_.end() || *at != night) nights_.insert(at, night);
 }
 
+void Tally::StartListing() { spans_.emplace_back(); }
+
+void Tally::StartListing(const ListingSpan& span) { spans_.push_back(span); }
+
+void Tally::Cover(Moment moment) {
+  if (spans_.empty()) spans_.emplace_back();
+  ListingSpan& span = spans_.back();
+  if (span.first == kNoMoment || moment < span.first) span.first = moment;
+  span.last = std::max(span.last, moment);
+}
+
+std::vector<Day> Tally::CoveredNights() const {
+  std::vector<Day> covered;
+  for (const ListingSpan& span : spans_) {
+    if (span.first == kNoMoment) continue;
+    Day first = NightOf(span.first, filter_.day_start);
+    Day last = NightOf(span.last, filter_.day_start);
+    if (filter_.from) first = std::max(first, *filter_.from);
+    if (filter_.to) last = std::min(last, *filter_.to);
+    for (Day night = first; night <= last; ++night) covered.push_back(night);
+  }
+  std::sort(covered.begin(), covered.end());
+  covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+  return covered;
+}
+
 void Tally::Take(const ListingHit& hit) {
+  if (hit.timed) Cover(hit.moment);
   Day night = 0;
   int hour = 0;
   if (hit.timed) {
@@ -64,10 +128,7 @@ void Tally::Take(const ListingHit& hit) {
     ++left_out_;
     return;
   }
-  const Millihertz frequency = filter_.step > 0
-                                   ? SnapToStep(hit.frequency, filter_.step)
-                                   : hit.frequency;
-  Channel& channel = ChannelOf(frequency);
+  Channel& channel = ChannelOf(hit.frequency);
   ++hits_;
   ++channel.hits;
   const Moment moment = hit.timed ? hit.moment : kNoMoment;
@@ -92,6 +153,7 @@ void Tally::Take(const ListingHit& hit) {
   }
   if (moment >= channel.latest) {
     channel.latest = moment;
+    channel.latest_taken = hits_;
     channel.mode.assign(hit.mode);
     channel.description.assign(hit.description);
     channel.date.assign(hit.date);

@@ -1,16 +1,26 @@
 // The hits of all listings, grouped into channels.
 //
-// A hit joins the channel of its frequency value, snapped to the step when
-// there is one (hitmap/frequency.h).  A channel keeps its hits, its hits
-// per clock hour and per night, its first and last heard moments and the
-// mode, description, date text and squelch text of its latest hit: the
-// one of the latest moment, an untimed hit counting as older than every
-// timed one and, among equals, the one read last.  A timed hit counts by
-// hour and night; an untimed one only in the totals.
+// A hit joins the channel of its frequency value (common/frequency.h); the
+// channels of a step are made from these (hitmap/channel_groups.h).  A
+// channel keeps its hits, its hits per clock hour and per night, its first
+// and last heard moments and the mode, description, date text and squelch
+// text of its latest hit: the one of the latest moment, an untimed hit
+// counting as older than every timed one and, among equals, the one read
+// last.  A timed hit counts by hour and night; an untimed one only in the
+// totals.
 //
 // The hit filters: with a first or last night, or hours of the day, only a
 // timed hit on those nights and in those hours is taken; the others are
 // left out of everything.
+//
+// Coverage: the hits come listing by listing (StartListing before each
+// listing's hits; the hits before the first call make one listing).  A
+// listing's span runs from its earliest to its latest timed hit, taken from
+// every hit it holds, the hit filters aside, and covers every night from
+// the night of the one to the night of the other; a listing without a
+// timed hit covers none.  A night inside the nights shown that no listing
+// covers has no data: it is never a night without hits.  Whatever source
+// feeds the tally, the same listings' hits give the same coverage.
 #ifndef HITMAP_TALLY_H_
 #define HITMAP_TALLY_H_
 
@@ -31,10 +41,12 @@ namespace hitmap {
 using common::Day;
 using common::HitSink;
 using common::HourOf;
+using common::IsoDateText;
 using common::IsoText;
 using common::kDefaultDayStart;
 using common::kHoursPerDay;
 using common::kKilohertz;
+using common::kMegahertz;
 using common::kSecondsPerDay;
 using common::LineCounts;
 using common::ListingDateText;
@@ -49,10 +61,9 @@ using common::ParseOptionDate;
 using common::ReadListingBytes;
 using common::ReadListingFile;
 using common::ReportField;
-using common::SnapToStep;
+using common::WeekdayText;
 
 struct HitFilter {
-  Millihertz step = 0;  // 0: no snapping
   int day_start = kDefaultDayStart;
   std::optional<Day> from;  // nights
   std::optional<Day> to;
@@ -66,6 +77,12 @@ struct NightCount {
 
 inline constexpr Moment kNoMoment = std::numeric_limits<Moment>::min();
 
+// The earliest and latest timed hit of a listing (kNoMoment for none).
+struct ListingSpan {
+  Moment first = kNoMoment;
+  Moment last = kNoMoment;
+};
+
 struct Channel {
   Millihertz frequency = 0;
   uint64_t hits = 0;
@@ -73,8 +90,10 @@ struct Channel {
   std::vector<NightCount> nights;  // by night
   Moment first = kNoMoment;        // timed hits only
   Moment last = kNoMoment;
-  // The latest hit's.
+  // The latest hit's: its moment, its place among the hits taken (from 1)
+  // and its texts.
   Moment latest = kNoMoment;
+  uint64_t latest_taken = 0;
   std::string mode;
   std::string description;
   std::string date;
@@ -82,6 +101,9 @@ struct Channel {
 
   bool timed() const { return last != kNoMoment; }
   uint64_t HitsOn(Day night) const;
+  // Counts the hits of `other` in this channel as well, which keeps its
+  // frequency and takes the texts of the later latest hit of the two.
+  void Absorb(const Channel& other);
 };
 
 // The clock hour with the most hits, the earliest in the night (from the
@@ -92,6 +114,10 @@ class Tally : public HitSink {
  public:
   explicit Tally(const HitFilter& filter) : filter_(filter) {}
 
+  // The hits taken from here on belong to the next listing; one whose
+  // hits are not all taken here names its span (a listing of a logbook).
+  void StartListing();
+  void StartListing(const ListingSpan& span);
   void Take(const ListingHit& hit) override;
 
   const HitFilter& filter() const { return filter_; }
@@ -101,16 +127,23 @@ class Tally : public HitSink {
   const std::vector<Day>& nights() const { return nights_; }
   uint64_t hits() const { return hits_; }
   uint64_t left_out() const { return left_out_; }
+  // The span of each listing, in the order they came.
+  const std::vector<ListingSpan>& spans() const { return spans_; }
+  // The nights the listings cover, within the first and last night of the
+  // filter, in order.
+  std::vector<Day> CoveredNights() const;
 
  private:
   Channel& ChannelOf(Millihertz frequency);
   void CountNight(Day night);
+  void Cover(Moment moment);
 
   HitFilter filter_;
   std::vector<Channel> channels_;
   std::unordered_map<Millihertz, std::size_t> index_;
   std::size_t last_channel_ = 0;
   std::vector<Day> nights_;
+  std::vector<ListingSpan> spans_;
   uint64_t hits_ = 0;
   uint64_t left_out_ = 0;
 };

@@ -71,7 +71,7 @@ std::optional<HitList::Entry> Translated(const HitList::Entry& entry,
 std::vector<HitList> HeldRecords(common::Logbook& logbook, int64_t station,
                                  const ReadListing& listing) {
   std::vector<HitList> held;
-  const std::string what = logbook.path() + ": a listing";
+  const std::string what = logbook.name() + ": a listing";
   if (listing.first) {
     common::SqliteStatement overlapping = logbook.database().Prepare(
         "SELECT hit_record FROM listing"
@@ -120,12 +120,13 @@ ReadListing ListingOfBytes(std::string_view bytes, std::string name) {
   return listing;
 }
 
-ReadListing ListingOfFile(const std::string& path) {
+ReadListing ListingOfFile(const common::ToolFile& file) {
   ReadListing listing;
-  const std::size_t slash = path.find_last_of('/');
-  listing.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t slash = file.path.find_last_of('/');
+  listing.name =
+      slash == std::string::npos ? file.path : file.path.substr(slash + 1);
   Collector collector(listing);
-  common::ReadListingFile(path, listing.counts, collector);
+  common::ReadListingFile(file, listing.counts, collector);
   return listing;
 }
 

@@ -28,6 +28,7 @@
 #include "common/hit_list.h"
 #include "common/listing_reader.h"
 #include "common/logbook_file.h"
+#include "common/tool_files.h"
 
 namespace logbook {
 
@@ -42,7 +43,8 @@ struct ReadListing {
 };
 
 ReadListing ListingOfBytes(std::string_view bytes, std::string name);
-ReadListing ListingOfFile(const std::string& path);
+// The listing `file`, opened as the tools open what they read.
+ReadListing ListingOfFile(const common::ToolFile& file);
 
 // The hits of `listing` that the logbook lacks when it holds the hits of
 // `held` (a list per listing); by the rule above.

@@ -96,7 +96,7 @@ Forgotten ForgetNamed(common::Logbook& logbook, std::optional<int64_t> station,
       logbook, station, "name = ?2",
       [&](common::SqliteStatement& statement) { statement.BindText(2, name); });
   if (forgotten.listings == 0) {
-    throw common::Failure(logbook.path() + ": no listing " + name);
+    throw common::Failure(logbook.name() + ": no listing " + name);
   }
   return forgotten;
 }

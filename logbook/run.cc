@@ -4,6 +4,7 @@
 #include "common/logbook_file.h"
 #include "common/signal_flags.h"
 #include "common/text_file.h"
+#include "common/tool_files.h"
 #include "logbook/import.h"
 #include "logbook/listings.h"
 #include "logbook/news.h"
@@ -22,14 +23,20 @@ std::optional<int64_t> ChosenStation(common::Logbook& logbook,
   if (!options.station) return std::nullopt;
   const auto id = logbook.FindStation(*options.station);
   if (!id) {
-    throw common::Failure(logbook.path() + ": no station '" + *options.station +
+    throw common::Failure(logbook.name() + ": no station '" + *options.station +
                           "'");
   }
   return id;
 }
 
 void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
-  common::Logbook logbook(options.db, common::LogbookAccess::kCreate);
+  std::vector<common::ToolFile> listings;
+  for (const std::string& name : options.operands) {
+    listings.push_back(common::FindToolFile(name));
+  }
+  const common::ToolFile db = common::FindToolFile(options.db);
+  common::CheckOutputsAreNotInputs({db}, listings);
+  common::Logbook logbook(db, common::LogbookAccess::kCreate);
   common::SqliteTransaction transaction(logbook.database(), true);
   const int64_t station = StationId(logbook, options.station.value_or(""));
   uint64_t hits = 0;
@@ -37,10 +44,10 @@ void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
   uint64_t recorded = 0;
   uint64_t passed_over = 0;
   std::string notes;
-  for (const std::string& path : options.operands) {
-    file_in_hand = path;
+  for (const common::ToolFile& file : listings) {
+    file_in_hand = file.name;
     common::ThrowIfInterrupted();
-    const ReadListing listing = ListingOfFile(path);
+    const ReadListing listing = ListingOfFile(file);
     if (listing.bad_line != 0 && options.skip_bad) {
       ++passed_over;
       output.err += common::ToolLine(
@@ -79,7 +86,8 @@ void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
 }
 
 void List(const Options& options, RunOutput& output) {
-  common::Logbook logbook(options.db, common::LogbookAccess::kRead);
+  common::Logbook logbook(common::FindToolFile(options.db),
+                          common::LogbookAccess::kRead);
   common::SqliteTransaction snapshot(logbook.database(), false);
   const auto station = ChosenStation(logbook, options);
   std::vector<common::StoredListing> listings;
@@ -94,7 +102,8 @@ void List(const Options& options, RunOutput& output) {
 }
 
 void Forget(const Options& options, RunOutput& output) {
-  common::Logbook logbook(options.db, common::LogbookAccess::kWrite);
+  common::Logbook logbook(common::FindToolFile(options.db),
+                          common::LogbookAccess::kWrite);
   common::SqliteTransaction transaction(logbook.database(), true);
   const auto station = ChosenStation(logbook, options);
   Forgotten all;
@@ -121,13 +130,17 @@ void ShowNews(const Options& options, bool utf8, std::string& file_in_hand,
               RunOutput& output) {
   std::vector<std::string> exclusions;
   if (options.exclude_file) {
-    file_in_hand = *options.exclude_file;
-    auto file = common::TextFile::OpenPath(file_in_hand);
+    const common::ToolFile exclude =
+        common::FindToolFile(*options.exclude_file);
+    file_in_hand = exclude.name;
+    auto file =
+        common::TextFile::ReadDescriptor(common::OpenToolInput(exclude));
     exclusions = common::ReadExclusionEntries(*file);
     file->Close();
   }
   file_in_hand = options.db;
-  common::Logbook logbook(options.db, common::LogbookAccess::kRead);
+  common::Logbook logbook(common::FindToolFile(options.db),
+                          common::LogbookAccess::kRead);
   common::SqliteTransaction snapshot(logbook.database(), false);
   const auto station = ChosenStation(logbook, options);
   ChannelHistory history(common::kDefaultDayStart);

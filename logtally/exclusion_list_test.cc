@@ -68,9 +68,10 @@ TEST(ExclusionListTest, LoadHasNoLimitOfItsOwn) {
   EXPECT_EQ(list.entries().size(), 700u);
 }
 
-TEST(ExclusionListTest, AnEntryExcludesEveryFieldThatContainsIt) {
+// The rule is common/exclusion_rule.h's; the list applies its entries.
+TEST(ExclusionListTest, AnEntryExcludesEveryFieldThatBeginsWithIt) {
   ScopedTempDir dir;
-  ScopedTempDir::WriteFile(kExclusionFileName, "145.5\r\n146.\r\n");
+  ScopedTempDir::WriteFile(kExclusionFileName, "145.5\r\n146.\r\n3.85\r\n");
   ExclusionList list;
   list.Load();
   struct Case {
@@ -78,24 +79,38 @@ TEST(ExclusionListTest, AnEntryExcludesEveryFieldThatContainsIt) {
     bool excluded;
   };
   const Case cases[] = {
-      {"145.50000 ", true},  {"145.52500 ", true}, {"1145.50000", true},
-      {"146.00000 ", true},  {"1146.99000", true}, {"145.05000 ", false},
-      {"147.50000 ", false},
+      {"145.50000 ", true},  {"145.52500 ", true},  {"1145.50000", false},
+      {"146.00000 ", true},  {"1146.99000", false}, {"145.05000 ", false},
+      {"147.50000 ", false}, {"3.85000   ", true},  {"453.85000 ", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(list.IsExcluded(c.field), c.excluded) << c.field;
   }
 }
 
-TEST(ExclusionListTest, TrailingBlanksOfTheFieldCount) {
+TEST(ExclusionListTest, AnEntrysOwnBlanksCount) {
   ScopedTempDir dir;
-  ScopedTempDir::WriteFile(kExclusionFileName, "\"0000 \"\r\n12345678901\r\n");
+  ScopedTempDir::WriteFile(kExclusionFileName,
+                           "\"146.52 \"\r\n12345678901\r\n");
   ExclusionList list;
   list.Load();
-  EXPECT_TRUE(list.IsExcluded("145.50000 "));
-  EXPECT_FALSE(list.IsExcluded("1145.50000"));
+  EXPECT_TRUE(list.IsExcluded("146.52    "));
+  EXPECT_FALSE(list.IsExcluded("146.52000 "));
   // An entry longer than the field never matches.
   EXPECT_FALSE(list.IsExcluded("1234567890"));
+}
+
+// A list of LF lines, as Linux tools write it, has the same entries.
+TEST(ExclusionListTest, ListOfLfLinesReadsAsOneOfCrLfLines) {
+  ScopedTempDir dir;
+  ExclusionList crlf;
+  ScopedTempDir::WriteFile(kExclusionFileName, "145.5\r\n146.\r\n3.85\r\n");
+  crlf.Load();
+  ExclusionList lf;
+  ScopedTempDir::WriteFile(kExclusionFileName, "145.5\n146.\n3.85\n");
+  lf.Load();
+  EXPECT_EQ(lf.entries(), (Entries{"145.5", "146.", "3.85"}));
+  EXPECT_EQ(lf.entries(), crlf.entries());
 }
 
 TEST(ExclusionListTest, AddTrimsAndDropsTrailingZeros) {

@@ -1,20 +1,11 @@
 #include "logtally/report_writer.h"
 
+#include "common/export_line.h"
 #include "common/number_text.h"
 #include "common/report_line.h"
 #include "common/text_utils.h"
 
 namespace logtally {
-namespace {
-
-// True when the field can never be a report entry.
-bool IsPassedOver(std::string_view frequency_field) {
-  return frequency_field.find('N') != std::string_view::npos ||
-         frequency_field.find("   ") != std::string_view::npos ||
-         frequency_field.find('\0') != std::string_view::npos;
-}
-
-}  // namespace
 
 std::string ReportDataLine(const HitRecord& entry) {
   return common::ReportDataLine({.frequency = entry.frequency,
@@ -48,7 +39,7 @@ int16_t WriteReport(common::TextFile& report, HitTable& table,
   HitRecord entry;
   for (int32_t r = 2; r <= table.record_count(); ++r) {
     table.ReadHitRecord(static_cast<int16_t>(r), entry);
-    if (IsPassedOver(entry.frequency)) continue;
+    if (!common::HoldsFrequencyText(entry.frequency)) continue;
     const Verdict verdict = JudgeEntry(entry, filter, exclusions);
     if (verdict == Verdict::kThrownAway && filter.add_thrown_away) {
       exclusions.AddThrownAwayFrequency(entry.frequency);

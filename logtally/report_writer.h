@@ -1,8 +1,10 @@
 // The report phase: the hit table's entries, judged by the filter, become
 // the report file's lines (the format is in common/report_line.h).
 //
-// An entry is passed over unseen when its Frequency field holds a capital
-// "N", three blanks in a row or a zero byte.  Otherwise it is excluded when
+// An entry is passed over unseen when its Frequency field holds no
+// frequency text (common/export_line.h HoldsFrequencyText: its text is
+// empty or holds a capital "N", a zero byte or three blanks in a row; the
+// blanks that pad the field do not count).  Otherwise it is excluded when
 // the exclusion list is in use and matches it, and thrown away (handed to
 // the exclusion list) when it has fewer hits than a minimum above 0 or a
 // squelch below a minimum above 0; thrown away wins over excluded.

@@ -163,18 +163,60 @@ TEST(ReportDataLineTest, LineIsWhatPrintingItsItemsGives) {
   EXPECT_EQ(lines, ScopedTempDir::ReadFile("PRINTED.OUT"));
 }
 
-TEST_F(ReportWriterTest, FieldsThatCanNeverBeEntriesArePassedOver) {
+// Each frequency field against the rule of the fields that hold no
+// frequency text: what the report writes for it, nothing for one passed
+// over.  The blanks that pad a short text (every frequency below 10 MHz
+// written with five decimals) do not count; three blanks inside it do.
+TEST_F(ReportWriterTest, ShortTextsAreReportedFieldsWithoutOneArePassedOver) {
+  struct Case {
+    std::string field;  // as the listing's frequency column holds it
+    const char* line;   // nothing when the entry is passed over
+  };
+  const Case cases[] = {
+      {"", nullptr},  // the first line: record 2 holds ten blanks
+      {"3.85000", " 3.85000         1     5    NFM  DESC"},
+      {"7.035", " 7.035           1     5    NFM  DESC"},
+      {"146.52", " 146.52          1     5    NFM  DESC"},
+      {"14N.5", nullptr},  // never stored: its record reads as zero bytes
+      {"1 2  3", " 1 2  3          1     5    NFM  DESC"},
+      {"1   2", nullptr},
+      {"28.0000000", "28.0000000       1     5    NFM  DESC"},
+  };
+  std::string expected = kHeader;
+  for (const Case& c : cases) {
+    Merge(ListingLine(c.field));
+    if (c.line != nullptr) {
+      expected += std::string(c.line) + std::string(25 - 4, ' ') +
+                  std::string(6, ' ') + "06/14/91\r\n";
+    }
+  }
+  // A zero byte in a stored field (the listing's reader drops them, so only
+  // a record written otherwise holds one).
+  Merge(ListingLine("3.85?000"));
+  HitRecord zero = table_.ReadHitRecord(table_.record_count());
+  zero.frequency = std::string(
+      "3.85\0"
+      "000  ",
+      10);
+  StoreHitRecord(table_, table_.record_count(), zero);
+  const std::string report = Report({});
+  EXPECT_EQ(report, expected);
+  EXPECT_EQ(line_count_, 5);
+}
+
+// A short text is judged as any other: thrown away and offered to the
+// exclusion list; fields without a frequency text are not.
+TEST_F(ReportWriterTest, ShortTextsAreOfferedToTheExclusionList) {
   Merge(ListingLine(""));          // record 2: ten blanks
-  Merge(ListingLine("145.5"));     // five characters: three blanks in a row
+  Merge(ListingLine("145.5"));     // five characters
   Merge(ListingLine("NONE"));      // never written: zero bytes
-  Merge(ListingLine("146.525"));   // seven characters
-  Merge(ListingLine("146.5250"));  // eight: reported
+  Merge(ListingLine("3.85000"));   // seven characters
+  Merge(ListingLine("146.5250"));  // eight
   exclusions_.AddThrownAwayFrequency("999.99900 ");
   const std::string report = Report({.min_hits = 5, .add_thrown_away = true});
   EXPECT_EQ(report, kHeader);
-  // Only the eight-character text was judged and thrown away.
   EXPECT_EQ(exclusions_.entries(),
-            (std::vector<std::string>{"999.999", "146.525"}));
+            (std::vector<std::string>{"999.999", "145.5", "3.85", "146.525"}));
 }
 
 TEST(JudgeEntryTest, VerdictsFollowTheMinimumsAndTheList) {

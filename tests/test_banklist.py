@@ -5,11 +5,12 @@ Usage: test_banklist.py LOGTALLY CHANLOAD BANKLIST
 
 Each case runs in a fresh temporary folder.  The expected channels are
 computed here from the report that logtally wrote, by the rules of the
-bank record: the frequency held in single precision and scaled by 100000,
+bank record: the frequency's decimal value in 10 Hz units, halves to even,
 the mode name, the description of report columns 33-57.
 """
 
 import csv
+import decimal
 import io
 import os
 import pty
@@ -32,8 +33,9 @@ MODE_NAMES = {b"N": "NFM", b"A": "AM", b"W": "WFM", b"C": "CW", b"L": "LSB",
               b"U": "USB"}
 
 # A night's receptions: frequency field, mode letter, description.  162.475
-# and 460.025 are stored a unit off through single precision; a comma, a
-# double quote and PC characters (0x82 e acute, 0x81 u umlaut) test the CSV.
+# and 460.025 are stored exactly (single precision would put them a unit
+# off); a comma, a double quote and PC characters (0x82 e acute, 0x81 u
+# umlaut) test the CSV.
 RECEPTIONS = [
     (b"162.47500 ", b"N", b"FIRE DISPATCH, EAST"),
     (b"127.18500 ", b"A", b'CB "BREAKER" 19'),
@@ -47,9 +49,10 @@ RECEPTIONS = [
 
 
 def stored_frequency(text):
-    """The 10 Hz units chanload stores for a frequency text."""
-    single = struct.unpack("<f", struct.pack("<f", float(text)))[0]
-    return round(single * 100000)  # exact product; round() is half-even
+    """The 10 Hz units chanload stores for a frequency text: its decimal
+    value exactly, rounded half to even."""
+    value = decimal.Decimal(text.strip().decode("ascii")) * 100000
+    return int(value.to_integral_value(rounding=decimal.ROUND_HALF_EVEN))
 
 
 def frequency_text(units):
@@ -141,10 +144,10 @@ class FromListingToBankTest(ProgramCase):
                     mode.decode("ascii").strip(),
                     desc.rstrip(b" ").decode("cp437")])
         # Spot checks against the numbers worked out by hand.
-        self.assertEqual(rows[1][2:4], ["162.47501", "NFM"])
+        self.assertEqual(rows[1][2:4], ["162.47500", "NFM"])
         self.assertEqual(rows[1][4], " FIRE DISPATCH, EAST")
         self.assertEqual(rows[2][4], ' CB "BREAKER" 19')
-        self.assertEqual(rows[3][2:], ["460.02499", "NFM", " CAFé MüLLER"])
+        self.assertEqual(rows[3][2:], ["460.02500", "NFM", " CAFé MüLLER"])
         self.assertIn(b'" CB ""BREAKER"" 19"', result.stdout)
 
     def test_diff_against_the_backup_lists_what_the_run_changed(self):
@@ -175,7 +178,7 @@ class FromListingToBankTest(ProgramCase):
         headings = re.findall(r"^Bank (\d+): (\d+) channels?$", text, re.M)
         self.assertEqual(headings, [(str(b), "7" if b == 3 else "1")
                                     for b in range(1, 17)])
-        self.assertIn("\n  3    460.02499  NFM   CAFé MüLLER\n", text)
+        self.assertIn("\n  3    460.02500  NFM   CAFé MüLLER\n", text)
         self.assertIn("\n  7    207.05000  LSB\n", text)
 
 
@@ -237,7 +240,7 @@ class EveryEntryAndEveryCaseTest(ProgramCase):
                 self.assertEqual(new[:4000] + new[8000:],
                                  old[:4000] + old[8000:])
                 self.assertEqual(new[4000:4040], channel_record(
-                    16247501, b"N", b" FIRE"))
+                    16247500, b"N", b" FIRE"))
                 # banklist reads the file chanload wrote.
                 result = self.run_ok(BANKLIST, status=1,
                                      arguments=["--diff", "ar3000.bak"])

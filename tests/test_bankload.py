@@ -165,7 +165,7 @@ class RoundTripTest(BankloadCase):
         self.assertEqual(record(new, 8), record(old, 8))
         # Back out through banklist: the UTF-8 description of 0x82 and 0x81.
         listed = self.run_ok(BANKLIST, arguments=["-b", "12"]).stdout
-        self.assertIn("  3    460.02499  NFM   CAFé MüLLER\n",
+        self.assertIn("  3    460.02500  NFM   CAFé MüLLER\n",
                       listed.decode("utf-8"))
 
 
@@ -283,6 +283,210 @@ class MergeTest(BankloadCase):
                                     "lack of room")
         self.assertEqual(len(lines), 21 + 30 + 1)
         self.assertEqual(self.read("ar3000.bak"), bytes(before))
+
+
+class MergeFindsWhatTheBankHoldsTest(BankloadCase):
+    """--merge knows a channel the bank holds, however the bank's program
+    encoded its frequency."""
+
+    # Texts that binary floating point stores one unit off.
+    HELD = [b"460.35000", b"446.00625", b"162.47500", b"869.03750",
+            b"460.02500"]
+
+    def test_the_channels_chanload_stored_are_there_already(self):
+        lines = [b"Line  FREQUENCY  M   DESCRIPTION               DATE"]
+        for number, text in enumerate(self.HELD, start=1):
+            lines.append(export_line(number, text + b" ", b"N", b"HEARD"))
+        self.write("NIGHT.PRN", listing(lines))
+        self.run_ok(LOGTALLY, answers=b"night\nnight\n\n\n")
+        self.run_ok(CHANLOAD, answers=b"3\nnight\n")
+        loaded = self.read("ar3000.frr")
+        rows = ["bank,channel,frequency_mhz,mode,description"]
+        for channel, text in enumerate(self.HELD, start=1):
+            # The frequency as the night's report gave it, and shortened.
+            rows.append("3,%d,%s,NFM, AGAIN" % (channel, text.decode()))
+            rows.append("3,%d,%s,NFM, SHORT" % (
+                channel + 50, text.decode().rstrip("0")))
+        rows.append("3,99,460.37500,NFM, NEW")
+        self.write("again.csv", "\n".join(rows).encode("ascii"))
+        done = self.load(["-b", "3", "--merge", "again.csv"])
+        lines = done.stderr.decode("ascii").splitlines()
+        self.assertEqual(lines[-1], "bankload: bank 3: 1 channel added, 10 "
+                                    "left out as already there, 0 for lack "
+                                    "of room")
+        self.assertRegex(lines[0], r"^again.csv:2: 460.35000 MHz left out: "
+                                   r"the bank holds it in channel 1"
+                                   r"( as 460.3500[01] MHz)?$")
+        after = self.read("ar3000.frr")
+        self.assertEqual(after[:200 * RECORD_SIZE + 5 * RECORD_SIZE],
+                         loaded[:200 * RECORD_SIZE + 5 * RECORD_SIZE])
+        self.assertEqual(after[205 * RECORD_SIZE:206 * RECORD_SIZE],
+                         channel_record(46037500, b"N", b" NEW"))
+
+    def test_one_unit_off_is_the_same_channel_two_are_not(self):
+        before = bytearray(EMPTY * 100)
+        put_record(before, 1, 1, channel_record(46035001, b"N", b" OLD RUN"))
+        put_record(before, 1, 2, channel_record(44600625, b"N", b" EXACT"))
+        put_record(before, 1, 3, channel_record(16247499, b"N", b" BELOW"))
+        self.write("ar3000.frr", bytes(before))
+        self.write("new.csv", b"bank,channel,frequency_mhz,mode,description\n"
+                   b"1,1,460.35,NFM,A\n1,2,446.00625,NFM,B\n"
+                   b"1,3,162.475,NFM,C\n1,4,446.00645,NFM,D\n"
+                   b"1,5,162.47497,NFM,E\n")
+        done = self.load(["-b", "1", "--merge", "new.csv"])
+        self.assertEqual(done.stderr.decode("ascii"), (
+            "new.csv:2: 460.35000 MHz left out: the bank holds it in channel "
+            "1 as 460.35001 MHz\n"
+            "new.csv:3: 446.00625 MHz left out: the bank holds it in channel "
+            "2\n"
+            "new.csv:4: 162.47500 MHz left out: the bank holds it in channel "
+            "3 as 162.47499 MHz\n"
+            "bankload: bank 1: 2 channels added, 3 left out as already there, "
+            "0 for lack of room\n"))
+        after = self.read("ar3000.frr")
+        self.assertEqual(after[:3 * RECORD_SIZE], before[:3 * RECORD_SIZE])
+        self.assertEqual(after[3 * RECORD_SIZE:5 * RECORD_SIZE],
+                         channel_record(44600645, b"N", b"D") +
+                         channel_record(16247497, b"N", b"E"))
+
+
+class EveryByteTest(BankloadCase):
+    """An export loads back byte for byte, whatever the descriptions
+    hold."""
+
+    def test_every_description_byte_comes_back(self):
+        # Bytes 00h to FFh over 11 channels of bank 4, then descriptions
+        # padded with zero bytes and with blanks.
+        every = bytes(range(256))
+        before = bytearray(EMPTY * 400)
+        descriptions = [every[i:i + 25] for i in range(0, 256, 25)]
+        descriptions += [b"ZERO PADDED".ljust(25, b"\0"), b"\0" * 25,
+                         b" \x7f\x01 ", b"\xff" * 25]
+        for channel, description in enumerate(descriptions, start=1):
+            put_record(before, 4, channel, channel_record(
+                14500000 + channel * 2500, b"NAWCLU"[channel % 6:][:1],
+                description))
+        self.write("ar3000.frr", bytes(before))
+        for layout in (["--csv"], ["--csv", "--channels"]):
+            with self.subTest(layout=layout):
+                exported = self.run_ok(BANKLIST,
+                                       arguments=["-b", "4", *layout])
+                self.assertEqual(exported.stderr, b"")
+                # Through a spreadsheet: read as UTF-8 CSV and written out
+                # again, with LF line ends.
+                rows = csv_rows(exported.stdout)
+                again = io.StringIO(newline="")
+                csv.writer(again, lineterminator="\n").writerows(rows)
+                self.write("bank4.csv", again.getvalue().encode("utf-8"))
+                done = self.load(["-b", "4", "bank4.csv"])
+                self.assertEqual(done.stdout + done.stderr, b"")
+                self.assertEqual(self.read("ar3000.frr"), bytes(before))
+                self.run_ok(BANKLIST, arguments=["--diff", "ar3000.bak"])
+        # The glyphs written: the PC screen's symbols, 00h as the symbol
+        # for null.
+        text = csv_rows(self.run_ok(
+            BANKLIST, arguments=["-b", "4", "--csv"]).stdout)[1][4]
+        self.assertTrue(text.startswith("\u2400\u263a\u263b\u2665"), text)
+        self.assertEqual(csv_rows(self.run_ok(
+            BANKLIST, arguments=["-b", "4", "--csv"]).stdout)[12][4],
+            "ZERO PADDED" + "\u2400" * 14)
+
+
+class FrequencyZeroTest(BankloadCase):
+    """Frequency 0 is an empty channel, whatever another tool wrote behind
+    it."""
+
+    def setUp(self):
+        super().setUp()
+        # Bank 2 as another tool leaves it: 50 channels, then 50 records of
+        # frequency 0 with "NNN", zeros and an old description.
+        before = bytearray(EMPTY * 200)
+        for channel in range(1, 101):
+            if channel <= 50:
+                record = channel_record(14400000 + channel * 1250, b"N",
+                                        b" CH %d" % channel)
+            else:
+                record = (b"\0" * 4 + b"NNN" + b"\0" * 8 +
+                          b" FORMER %d" % channel).ljust(40)
+            put_record(before, 2, channel, record)
+        self.before = bytes(before)
+        self.write("ar3000.frr", self.before)
+
+    def test_banklist_shows_and_exports_it_as_empty(self):
+        listed = self.run_ok(BANKLIST).stdout.decode("ascii")
+        self.assertTrue(listed.startswith("Bank 2: 50 channels\n"), listed)
+        self.assertNotIn("FORMER", listed)
+        one = self.run_ok(BANKLIST, arguments=["-b", "2"]).stdout
+        self.assertIn(b"\n 51  (empty)\n", one)
+        rows = csv_rows(self.run_ok(BANKLIST,
+                                    arguments=["-b", "2", "--csv"]).stdout)
+        self.assertEqual(rows[51:], [["2", str(c), "", "", ""]
+                                     for c in range(51, 101)])
+        rows = csv_rows(self.run_ok(
+            BANKLIST, arguments=["--csv", "--channels"]).stdout)
+        self.assertEqual(len(rows), 51)
+        # A bank that differs only in what its empty channels hold is the
+        # same bank.
+        blank = bytearray(self.before)
+        for channel in range(51, 101):
+            put_record(blank, 2, channel, EMPTY)
+        self.write("blank.frr", bytes(blank))
+        self.assertEqual(self.run_ok(BANKLIST, arguments=[
+            "--diff", "blank.frr"]).stdout, b"0 channels differ\n")
+
+    def test_an_older_export_of_frequency_0_loads_as_empty(self):
+        self.write("old.csv", b"bank,channel,frequency_mhz,mode,description\n"
+                   b"2,1,145.5,NFM, NEW\n2,2,0.00000,NFM,\n2,3,0,,\n")
+        done = self.load(["-b", "2", "old.csv"])
+        self.assertEqual(done.stderr, b"old.csv:3: warning: frequency "
+                         b"0.00000: an empty channel, its mode and "
+                         b"description left out\n")
+        self.assertEqual(bank_of(self.read("ar3000.frr"), 2),
+                         channel_record(14550000, b"N", b" NEW") +
+                         EMPTY * 99)
+
+    def test_merge_fills_the_channels_of_frequency_0(self):
+        rows = ["bank,channel,frequency_mhz,mode,description"]
+        rows += ["2,%d,%d.5,AM, NEW %d" % (c, 300 + c, c)
+                 for c in range(1, 51)]
+        self.write("new.csv", "\n".join(rows).encode("ascii"))
+        done = self.load(["-b", "2", "--merge", "new.csv"])
+        self.assertEqual(done.stderr, b"bankload: bank 2: 50 channels added, "
+                         b"0 left out as already there, 0 for lack of "
+                         b"room\n")
+        bank = bank_of(self.read("ar3000.frr"), 2)
+        self.assertEqual(bank[:50 * RECORD_SIZE],
+                         bank_of(self.before, 2)[:50 * RECORD_SIZE])
+        self.assertEqual(bank[50 * RECORD_SIZE:51 * RECORD_SIZE],
+                         channel_record(30150000, b"A", b" NEW 1"))
+        self.assertEqual(bank[99 * RECORD_SIZE:],
+                         channel_record(35050000, b"A", b" NEW 50"))
+
+
+class OtherBanksTest(BankloadCase):
+
+    def test_rows_of_other_banks_are_passed_over_with_a_note(self):
+        before = bytearray(EMPTY * 1600)
+        for bank, channels in ((1, 5), (3, 4), (9, 7)):
+            for channel in range(1, channels + 1):
+                put_record(before, bank, channel, channel_record(
+                    10000000 * bank + channel * 2500, b"N", b" B%d" % bank))
+        self.write("ar3000.frr", bytes(before))
+        self.write("all.csv", self.run_ok(BANKLIST,
+                                          arguments=["--csv"]).stdout)
+        done = self.load(["-b", "3", "all.csv"])
+        self.assertEqual(done.stderr, b"bankload: all.csv: 12 rows of other "
+                         b"banks passed over\n")
+        self.assertEqual(self.read("ar3000.frr"), bytes(before))
+        # One is one row; with an error the note still comes.
+        self.write("two.csv", b"bank,channel,frequency_mhz,mode,description\n"
+                   b"3,1,145.5,NFM,\n4,1,145.5,NFM,\n3,2,x,NFM,\n")
+        done = self.load(["-b", "3", "-"], status=1,
+                         csv_text=self.read("two.csv"))
+        self.assertEqual(done.stderr, (
+            b"(standard input):4: frequency 'x' is not a number of MHz\n"
+            b"bankload: (standard input): 1 row of other banks passed over\n"
+            b"bankload: 1 error in (standard input); nothing written\n"))
 
 
 class NothingChangedTest(BankloadCase):

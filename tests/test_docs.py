@@ -56,9 +56,12 @@ def readme_quotes():
     with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
         text = f.read()
     quotes = []
-    blocks = re.findall(r"^```\n(.*?)^```$", text, re.M | re.S)
-    for block in blocks:  # example sessions
-        quotes += [line for line in block.split("\n") if "?" in line]
+    # Each fence with the one that closes it; the example sessions are the
+    # blocks without a language (those of "sh" hold commands).
+    blocks = re.findall(r"^```(\w*)\n(.*?)^```$", text, re.M | re.S)
+    for language, block in blocks:
+        if not language:
+            quotes += [line for line in block.split("\n") if "?" in line]
     prose = re.sub(r"^```.*?^```$", "", text, flags=re.M | re.S)
     quotes += [span for span in re.findall(r"`([^`\n]+)`", prose)
                if len(span) > 10 and span.rstrip().endswith("?")]

@@ -9,6 +9,7 @@ the formats: the hit table merge, the report's header and data columns,
 and the 40-byte channel records.
 """
 
+import decimal
 import os
 import random
 import re
@@ -87,7 +88,7 @@ def make_listing():
         b"",  # blank line: merges into the never-reported record 1
         b"   12",  # short line
         listing_line(n + 2, b"27.1850   ", b"A", b"CB CHANNEL", b"06/15/91",
-                     b" 12"),  # 7 characters: never reported
+                     b" 12"),  # 7 characters: reported as any other
         listing_line(n + 3, b"   146.520", b"N", b"SHORT TEXT", b"06/15/91",
                      b"  7"),  # inside another entry's field: merges
         listing_line(n + 4, b"  146.5200", b"U", b"RIGHT ALIGNED", b"06/15/91",
@@ -130,14 +131,28 @@ def number_text(value):
     return (b" " if value >= 0 else b"-") + str(abs(value)).encode()
 
 
-def parse_number(text):
-    """The leading number of a text (blanks ignored); 0 when there is none."""
+def exact_number(text):
+    """The leading number of a text (blanks ignored), exactly; 0 when there
+    is none."""
     text = bytes(b for b in text if b not in b" \t\n\r")
     match = re.match(rb"[+-]?(\d+\.?\d*|\.\d+)([ED][+-]?\d+)?", text,
                      re.IGNORECASE)
     if not match:
-        return 0.0
-    return float(match.group(0).upper().replace(b"D", b"E"))
+        return decimal.Decimal(0)
+    return decimal.Decimal(
+        match.group(0).upper().replace(b"D", b"E").decode("ascii"))
+
+
+def parse_number(text):
+    return float(exact_number(text))
+
+
+def holds_frequency_text(field):
+    """The field's text, its padding blanks removed, is not empty and holds
+    no capital N, zero byte or three blanks in a row."""
+    text = field.rstrip(b" ")
+    return (text != b"" and b"N" not in text and b"\0" not in text and
+            b"   " not in text)
 
 
 ZERO_RECORD = {"freq": bytes(10), "squelch": bytes(2), "hits": 0,
@@ -203,7 +218,7 @@ def report(records, record_count, min_squelch=0, min_hits=0):
     for r in range(2, record_count + 1):
         record = records.get(r, ZERO_RECORD)
         freq = record["freq"]
-        if b"N" in freq or b"   " in freq or b"\0" in freq:
+        if not holds_frequency_text(freq):
             continue
         if min_hits > 0 and record["hits"] < min_hits:
             continue
@@ -225,9 +240,18 @@ EMPTY_CHANNEL = bytes(4) + b" " * 11 + b" " * 25
 
 
 def frequency_units(text):
-    """MHz text -> units of 10 Hz, through single precision."""
-    single = struct.unpack("<f", struct.pack("<f", parse_number(text)))[0]
-    return round(single * 100000)  # halves to the even neighbour
+    """MHz text -> units of 10 Hz: the exact value, halves to the even
+    neighbour."""
+    value = exact_number(text) * 100000
+    return int(value.to_integral_value(rounding=decimal.ROUND_HALF_EVEN))
+
+
+def is_entry_line(line):
+    """The entry mark in column 5, or a number with a decimal point in
+    columns 1-10."""
+    return (line[4:5] == b"." or
+            re.fullmatch(rb"\d*\.\d*", trim_both(line[0:10])) is not None and
+            re.search(rb"\d", line[0:10]) is not None)
 
 
 def mode_letter(text):
@@ -246,7 +270,7 @@ def channel_record(report_line):
 def bank_bytes(report_bytes):
     """The 100 records of one bank loaded from a report."""
     channels = [channel_record(line) for line in report_bytes.split(CRLF)
-                if line[4:5] == b"."][:100]
+                if is_entry_line(line)][:100]
     return b"".join(channels) + EMPTY_CHANNEL * (100 - len(channels))
 
 
@@ -338,10 +362,11 @@ class ChanloadTest(ReportCase):
         self.assertEqual(after[:start], before[:start], "bank 1 changed")
         self.assertEqual(after[end:], before[end:], "banks 3-16 changed")
         expected = bank_bytes(report_bytes)
-        # Known single-precision results, a few units off the exact value.
+        # The exact values, which single precision would put a few units
+        # off, and the short text of 7 characters.
         frequencies = [after[at:at + 4]
                        for at in range(start, end, RECORD_SIZE)]
-        for units in (16247501, 46002499, 86903748):
+        for units in (16247500, 46002500, 86903750, 2718500):
             self.assertIn(struct.pack("<i", units), frequencies)
         for channel in range(100):
             at = channel * RECORD_SIZE
