@@ -120,9 +120,14 @@ std::string FormatNews(const News& news, bool utf8) {
     text += kind + common::ListingField(channel.frequency) + " first " +
             HeardText(channel.first) + "  last " + HeardText(channel.last) +
             "  " + Plural(channel.hits, "hit", "hits") + " on " +
-            Plural(channel.nights.size(), "night", "nights") + "  " +
-            std::string(common::TrimText(common::ModeName(channel.mode))) +
-            "  " + Description(channel.description, utf8) + "\n";
+            Plural(channel.nights.size(), "night", "nights");
+    // Mode and description, each when there is one.
+    for (const std::string& last :
+         {std::string(common::TrimText(common::ModeName(channel.mode))),
+          Description(channel.description, utf8)}) {
+      if (!last.empty()) text += "  " + last;
+    }
+    text += "\n";
   }
   return text;
 }

@@ -114,6 +114,17 @@ TEST(NewsTest, TheLinesOfTheNews) {
             "DESC\r\n"
             "quiet,460.25000,1991-06-14T22:00:00,1991-06-14T22:00:00,1,1,NFM,"
             "DESC\r\n");
+  // No mode or description: nothing after the counts.
+  ChannelHistory bare(12);
+  common::ListingHit hit = HitOn("406.025", 3);
+  hit.mode = "";
+  hit.description = "";
+  bare.Take(hit);
+  EXPECT_EQ(FormatNews(FindNews(bare, Nights({0, 1, 2, 3}), 2, {}), true),
+            "the last 2 nights of 4 covered, 06/16/91 to 06/17/91: 1 new "
+            "channel, 0 gone quiet\n"
+            "new   406.02500  first 06/17/91 22:00:00  last 06/17/91 22:00:00"
+            "  1 hit on 1 night\n");
   // No news: no lines at all, for cron to mail nothing.
   EXPECT_EQ(FormatNews(FindNews(ChannelHistory(12), Nights({0}), 2, {}), true),
             "");
