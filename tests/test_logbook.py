@@ -26,6 +26,7 @@ import unittest
 import process_case
 from export_listing import CRLF, export_line
 from process_case import TIMEOUT, ProgramCase
+from test_hitmap import CHROMIUM, MapCells
 
 LOGTALLY = ""
 CHANLOAD = ""
@@ -41,6 +42,7 @@ HITMAP_RUNS = [
     ["--step", "5", "--sort", "freq", "--min-nights", "2"],
     ["--csv", "--hours", "22-02", "--min-hits", "5"],
     ["--csv", "--day-start", "18", "--from", "06/15/91", "--sort", "last"],
+    ["--csv", "--nights", "--step", "12.5", "--to", "06/19/91"],
 ]
 
 
@@ -179,17 +181,51 @@ class HitmapTest(LogbookCase):
         for arguments in HITMAP_RUNS:
             with self.subTest(arguments=arguments):
                 files = self.hitmap(*arguments, "--report", "FILES.OUT",
-                                    *names)
-                stored = self.hitmap(*arguments, "--report", "DB.OUT", "--db",
-                                     "logbook.db")
+                                    "--html", "files.html", *names)
+                stored = self.hitmap(*arguments, "--report", "DB.OUT",
+                                     "--html", "db.html", "--db", "logbook.db")
                 self.assertEqual(stored.stdout, files.stdout)
                 self.assertEqual(stored.stderr, files.stderr)
                 self.assertEqual(self.read("DB.OUT"), self.read("FILES.OUT"))
+                self.assertEqual(self.read("db.html"),
+                                 self.read("files.html"))
 
     def test_the_week(self):
         names = self.copy_week()
         self.logbook("add", *names)
         self.assert_same_outputs(names)
+
+    def test_the_week_without_a_night(self):
+        names = self.copy_week()
+        self.logbook("add", *names)
+        self.logbook("forget", "NIGHT0617.PRN")
+        names.remove("NIGHT0617.PRN")
+        self.assertEqual(
+            self.hitmap("--db", "logbook.db").stdout.decode().splitlines()[0],
+            "6 listings, 1202 lines, 1171 hits; 6 of 7 nights covered,"
+            " 06/14/91 to 06/20/91")
+        self.assert_same_outputs(names)
+
+    def test_a_listing_of_held_hits_covers_its_nights(self):
+        names = self.copy_week()
+        # One export of the nights of 06/14 and 06/16: every hit held
+        # already, but the night between covered now, heard or not.
+        with open(self.path("NIGHT0614.PRN"), "rb") as f:
+            both = f.read()
+        with open(self.path("NIGHT0616.PRN"), "rb") as f:
+            both += f.read().split(CRLF, 1)[1]
+        self.write("BOTH.PRN", both)
+        self.logbook("add", "NIGHT0614.PRN", "NIGHT0616.PRN")
+        done = self.logbook("add", "BOTH.PRN")
+        self.assertEqual(done.stdout.decode().splitlines(),
+                         ["1 listing, 416 hits: 0 new hits from 1 listing",
+                          "3 nights covered, 06/14/91 to 06/16/91"])
+        stored = self.hitmap("--db", "logbook.db", "--csv", "--nights")
+        self.assertEqual(stored.stdout,
+                         self.hitmap("--csv", "--nights", "BOTH.PRN").stdout)
+        rows = stored.stdout.decode().splitlines()
+        self.assertTrue(rows[0].endswith(",1991-06-14,1991-06-15,1991-06-16"))
+        self.assertEqual({row.split(",")[-2] for row in rows[1:]}, {"0"})
 
     def test_a_month(self):
         rng = random.Random(6)
@@ -211,6 +247,52 @@ class HitmapTest(LogbookCase):
         both = self.hitmap("--db", "empty.db", "X.PRN", status=2)
         self.assertIn(b"--db takes the listings from the logbook", both.stderr)
         self.hitmap("--station", "roof", "X.PRN", status=2)
+
+
+@unittest.skipIf(CHROMIUM is None, "no chromium")
+class PageTest(LogbookCase):
+    """The page of a logbook whose week lacks the night of 06/17/91, as
+    headless Chromium reads it."""
+
+    def chromium(self, *arguments):
+        command = [CHROMIUM, "--headless", "--disable-gpu", "--disable-quic",
+                   "--no-first-run", "--disable-background-networking",
+                   "--disable-component-update", "--disable-sync",
+                   "--user-data-dir=" + self.path("profile")]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        return subprocess.run(command + list(arguments), cwd=self.folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=120, check=True).stdout
+
+    def test_the_night_without_data_is_drawn_apart(self):
+        names = self.copy_week()
+        names.remove("NIGHT0617.PRN")
+        self.logbook("add", *names)
+        self.hitmap("--db", "logbook.db", "--top", "12", "--html", "page.html")
+        cells = MapCells()
+        cells.feed(self.chromium("--dump-dom", "file://" +
+                                 self.path("page.html")).decode("utf-8"))
+        self.assertEqual(cells.columns["nights"][3],
+                         ("Mon 06/17", "night of Mon 06/17/91: no data"))
+        self.assertEqual(len(cells.cells["nights"]), 12 * 7)
+        for i, (frequency, count, title) in enumerate(cells.cells["nights"]):
+            if i % 7 == 3:
+                self.assertIsNone(count, title)
+                self.assertTrue(title.endswith(": no data"), title)
+            else:
+                self.assertIsNotNone(count, title)
+        for _, title in cells.heads["nights"]:
+            self.assertRegex(title, r", heard on [1-6] of 6 covered nights$")
+        for row in cells.channels:
+            self.assertRegex(row[2], r"^[1-6] of 6$")
+        # The CSV of the same logbook leaves that night's cells empty.
+        rows = self.hitmap("--db", "logbook.db", "--csv", "--nights",
+                           "--top", "12").stdout.decode().splitlines()
+        self.assertTrue(rows[0].endswith(",1991-06-16,1991-06-17,1991-06-18"
+                                         ",1991-06-19,1991-06-20"), rows[0])
+        for row in rows[1:]:
+            self.assertEqual(row.split(",")[-4], "", row)
 
 
 class NewsTest(LogbookCase):
@@ -252,6 +334,19 @@ class FileRulesTest(LogbookCase):
             done = self.run_ok(program, arguments=arguments, status=2)
             self.assertEqual(done.stderr, os.path.basename(program).encode() +
                              b": " + message)
+
+    def test_the_logbook_is_never_a_listing_it_reads(self):
+        names = self.copy_week()
+        with open(self.path(names[0]), "rb") as f:
+            listing = f.read()
+        os.symlink(names[0], self.path("link.db"))
+        for db in (names[0], names[0].lower(), "link.db"):
+            with self.subTest(db=db):
+                done = self.logbook("add", "--db", db, names[0], status=2)
+                self.assertEqual(done.stderr, b"logbook: output %s is the same"
+                                 b" file as input %s\n" % (db.encode(),
+                                                           names[0].encode()))
+                self.assertEqual(self.read(names[0]), listing)
 
     def test_a_strangers_link_is_not_followed(self):
         names = self.copy_week()
