@@ -3,6 +3,7 @@
 #include "common/exclusion_rule.h"
 #include "common/logbook_file.h"
 #include "common/signal_flags.h"
+#include "common/system_calls.h"
 #include "common/text_file.h"
 #include "common/tool_files.h"
 #include "logbook/import.h"
@@ -36,6 +37,12 @@ void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
   }
   const common::ToolFile db = common::FindToolFile(options.db);
   common::CheckOutputsAreNotInputs({db}, listings);
+  // A listing that cannot be opened ends the run before a logbook is made.
+  for (const common::ToolFile& file : listings) {
+    file_in_hand = file.name;
+    static_cast<void>(common::CloseReporting(common::OpenToolInput(file)));
+  }
+  file_in_hand = db.name;
   common::Logbook logbook(db, common::LogbookAccess::kCreate);
   common::SqliteTransaction transaction(logbook.database(), true);
   const int64_t station = StationId(logbook, options.station.value_or(""));
