@@ -48,7 +48,12 @@ class Console : public OutputTarget {
   // display writes what it is told; the terminal display looks at the
   // screen when it redraws).
   Console(Display& display, Keyboard& keyboard)
-      : screen_(display), display_(display), keyboard_(keyboard) {}
+      : screen_(display),
+        display_(display),
+        keyboard_(keyboard),
+        repaint_([this] { display_.Repaint(screen_); }) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
   ~Console() override { Finish(); }
 
   Screen& screen() { return screen_; }
@@ -93,6 +98,14 @@ class Console : public OutputTarget {
  private:
   // Writes the prompt and "? ", reads the answer and ends its line.
   std::string Ask(std::string_view prompt);
+  // One answer at the cursor: a stream's line shown whole, or typed keys
+  // edited and echoed.  A break leaves the cursor behind the answer.
+  std::string ReadAnswer();
+  // One key's PC keyboard bytes.
+  std::string ReadPcKey();
+  // Ctrl-C at a read: the screen shown, then Interrupted(SIGINT) typed at
+  // the keyboard.
+  [[noreturn]] void Break();
   // A rejected answer: `complaint` (when not empty) and "Redo from start".
   void Redo(std::string_view complaint);
 
@@ -108,6 +121,8 @@ class Console : public OutputTarget {
   Screen screen_;
   Display& display_;
   Keyboard& keyboard_;
+  // Given to the keyboard for its waits.
+  Keyboard::Repaint repaint_;
   std::string pending_key_;
 };
 

@@ -29,38 +29,52 @@
 #ifndef COMMON_KEYBOARD_H_
 #define COMMON_KEYBOARD_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "common/key_decoder.h"
-#include "common/screen.h"
 #include "common/signal_flags.h"
 
 namespace common {
 
 class Keyboard {
  public:
+  // Draws the screen anew; called while the keyboard waits, after a stop
+  // or a size change.
+  using Repaint = std::function<void()>;
+
+  // An answer that came whole.
+  struct Line {
+    std::string text;
+    // A break came before the line's end: `text` is what came before it.
+    bool broken = false;
+  };
+
   virtual ~Keyboard() = default;
-  // One answer line, echoed onto `screen` as it is read (a line from a
-  // stream whole, as if typed) and shown through `display`.
-  virtual std::string ReadAnswer(Screen& screen, Display& display) = 0;
-  // One key as the PC keyboard gives it (two bytes, 0 and a code, for a
-  // cursor or function key), not shown.
-  virtual std::string ReadPcKey(const Screen& screen, Display& display) = 0;
+  // The next answer line, at most `max_length` characters kept, where
+  // answers come whole; nothing (and nothing read) where they are typed
+  // key by key and the reader edits them from ReadKey.
+  virtual std::optional<Line> ReadLine(std::size_t max_length) = 0;
+  // The next key; Ctrl-C for a break.
+  virtual Key ReadKey(const Repaint& repaint) = 0;
   // The error report's wait: a short pause at a terminal, keys typed ahead
   // discarded, then one key.  Never throws; returns early when input ends
   // or a signal arrives.
-  virtual void WaitForAnyKey(const Screen& screen, Display& display) = 0;
+  virtual void WaitForAnyKey(const Repaint& repaint) = 0;
 };
 
 class StreamKeyboard : public Keyboard {
  public:
   explicit StreamKeyboard(int fd) : fd_(fd) {}
 
-  std::string ReadAnswer(Screen& screen, Display& display) override;
-  std::string ReadPcKey(const Screen& screen, Display& display) override;
+  std::optional<Line> ReadLine(std::size_t max_length) override;
+  // A stream is never repainted.
+  Key ReadKey(const Repaint& repaint) override;
   // One byte, if there is one.
-  void WaitForAnyKey(const Screen& screen, Display& display) override;
+  void WaitForAnyKey(const Repaint& repaint) override;
 
  private:
   enum class Next { kByte, kEnd, kBreak };
@@ -74,18 +88,15 @@ class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(int fd) : fd_(fd) {}
 
-  // A one-key read passes over keys that a PC keyboard does not have and
-  // rings the bell for a character outside the code page.
-  std::string ReadAnswer(Screen& screen, Display& display) override;
-  std::string ReadPcKey(const Screen& screen, Display& display) override;
-  void WaitForAnyKey(const Screen& screen, Display& display) override;
+  // Answers are typed key by key: always nothing.
+  std::optional<Line> ReadLine(std::size_t max_length) override;
+  Key ReadKey(const Repaint& repaint) override;
+  void WaitForAnyKey(const Repaint& repaint) override;
 
  private:
-  // The next key; Ctrl-C also for a SIGINT noticed while waiting.
-  Key ReadKey(const Screen& screen, Display& display);
   // Waits up to `timeout_ms` (negative: without end) for input; kSignal
   // for a SIGINT.  Stops and repaints while it waits.
-  Wait WaitForByte(int timeout_ms, const Screen& screen, Display& display);
+  Wait WaitForByte(int timeout_ms, const Repaint& repaint);
   // Appends the next byte of the terminal to the bytes of the key.
   void ReadByte();
 

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "common/console.h"
+#include "common/key_decoder.h"
+#include "common/line_editor.h"
 #include "common/plain_display.h"
 #include "common/run_error.h"
 #include "common/signal_flags.h"
@@ -51,15 +53,24 @@ class StreamKeyboardTest : public testing::Test {
     int count = 0;
     return ioctl(fds_[0], FIONREAD, &count) == 0 ? count : -1;
   }
-  std::string ReadAnswer(StreamKeyboard& keyboard) {
-    return keyboard.ReadAnswer(screen_, display_);
+  // An answer and a key as the console takes them: a break ends the run.
+  static std::string ReadAnswer(StreamKeyboard& keyboard) {
+    const Keyboard::Line line = *keyboard.ReadLine(kMaxAnswerLength);
+    if (line.broken) throw Interrupted(SIGINT, /*at_keyboard=*/true);
+    return line.text;
   }
-  std::string ReadKey(StreamKeyboard& keyboard) {
-    return keyboard.ReadPcKey(screen_, display_);
+  static std::string ReadKey(StreamKeyboard& keyboard) {
+    const Key key = keyboard.ReadKey(kNoRepaint);
+    if (key.code == KeyCode::kCtrlC) {
+      throw Interrupted(SIGINT, /*at_keyboard=*/true);
+    }
+    return PcKeyBytes(key);
   }
+  // A stream is never repainted.
+  static inline const Keyboard::Repaint kNoRepaint = [] {
+    ADD_FAILURE() << "repainted";
+  };
   int fds_[2] = {-1, -1};
-  Screen screen_;
-  PlainDisplay display_{std::make_unique<StringSink>()};
 };
 
 // Each read takes the bytes of its line or key and no more: what follows
@@ -80,7 +91,7 @@ TEST_F(StreamKeyboardTest, LinesKeysAndTheEnd) {
   } catch (const RunError& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kInputPastEndOfFile);
   }
-  keyboard.WaitForAnyKey(screen_, display_);  // returns at the end
+  keyboard.WaitForAnyKey(kNoRepaint);  // returns at the end
 }
 
 TEST_F(StreamKeyboardTest, AnswersAreReadAsUtf8) {
@@ -127,7 +138,7 @@ TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
   std::raise(SIGTERM);
   EXPECT_THROW(ReadKey(keyboard), Interrupted);
   std::raise(SIGHUP);
-  keyboard.WaitForAnyKey(screen_, display_);  // returns, never throws
+  keyboard.WaitForAnyKey(kNoRepaint);  // returns, never throws
   ClearPendingSignal();
 }
 
