@@ -1,31 +1,35 @@
 // Where answers and keys come from: a keyboard, of the kind that fits
 // standard input, chosen once when the run starts.
 //
+// A keyboard only reads.  It gives keys, or whole lines where answers come
+// whole, and says when a read ended in a break; what is shown of them, the
+// editing of an answer and the bell are the console's (console.h).  While
+// it waits it takes a Ctrl-Z (the program stops) and, after a stop or a
+// size change, calls the repaint it is given, which draws the screen anew.
+//
 // The stream keyboard reads standard input when it is not a terminal and
 // gives whole lines and single bytes.  A line is the bytes up to the next
 // LF (the LF is consumed, a CR right before it dropped), read as UTF-8 into
 // code page characters as code_page.h says (a character the code page lacks
 // left out, a byte that is not UTF-8 taken as its own character), at most
-// 255 characters kept; a last line without LF is a line too.  A key is
-// exactly one byte.  It reads one byte at a time, so what a line or key
-// does not need stays in the input for whoever reads it next (the next
-// program of a script).  Input that ends before a line or a key could be
-// read is the RunError "Input past end of file".
+// the answer's length of characters kept; a last line without LF is a line
+// too.  A key is exactly one byte, given as the character of that byte
+// whatever it is.  It reads one byte at a time, so what a line or key does
+// not need stays in the input for whoever reads it next (the next program
+// of a script).  Input that ends before a line or a key could be read is
+// the RunError "Input past end of file".
 //
 // The terminal keyboard reads a terminal that is in the run's mode
-// (terminal.h) and gives decoded keys (key_decoder.h); an answer is edited
-// from them (line_editor.h) and echoed key by key (answer_echo.h), the bell
-// ringing for a refused key.  It reads one byte at a time and no more than
+// (terminal.h) and gives decoded keys (key_decoder.h), from which the
+// console edits an answer.  It reads one byte at a time and no more than
 // the key needs, so keys typed ahead stay in the terminal for the next read
 // or, after the program, for the shell; an escape sequence is never split
 // into characters.  A lone ESC is taken as Esc when no byte follows within
-// 50 ms.  While it waits, a Ctrl-Z stops the program, and after a stop or a
-// size change the display repaints the screen.
+// 50 ms.
 //
-// For Ctrl-C (and a SIGINT that arrives while they wait) both show the
-// screen, the cursor behind what was typed, and throw Interrupted(SIGINT)
-// typed at the keyboard; the run then ends with "*Break*".  SIGTERM and
-// SIGHUP while they wait throw Interrupted.
+// A SIGINT that arrives while they wait is a break, as Ctrl-C typed at the
+// terminal is: a key read gives Ctrl-C, a line read the text so far marked
+// broken.  SIGTERM and SIGHUP while they wait throw Interrupted.
 #ifndef COMMON_KEYBOARD_H_
 #define COMMON_KEYBOARD_H_
 
