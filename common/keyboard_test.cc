@@ -1,6 +1,7 @@
 #include "common/keyboard.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -140,6 +141,38 @@ TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
   std::raise(SIGHUP);
   keyboard.WaitForAnyKey(kNoRepaint);  // returns, never throws
   ClearPendingSignal();
+}
+
+// A SIGINT that cuts a piped answer short: what came before it is shown,
+// and "*Break*" right behind it.
+TEST_F(StreamKeyboardTest, ABreakInsideALineShowsWhatCameBeforeIt) {
+  InstallSignalHandlers();
+  StreamKeyboard keyboard(fds_[0]);
+  auto sink = std::make_unique<StringSink>();
+  const std::string& transcript = sink->text();
+  PlainDisplay display(std::move(sink));
+  Console console(display, keyboard);
+  Send("nig");
+  // Once the keyboard has taken what was sent it waits for the rest.
+  std::thread interrupter([this, reader = pthread_self()] {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline && Unread() != 0) {
+      std::this_thread::sleep_for(1ms);
+    }
+    pthread_kill(reader, SIGINT);
+  });
+  bool interrupted_at_keyboard = false;
+  try {
+    console.AskText("Name");
+  } catch (const Interrupted& interrupted) {
+    interrupted_at_keyboard =
+        interrupted.signal_number() == SIGINT && interrupted.at_keyboard();
+  }
+  interrupter.join();
+  EXPECT_TRUE(interrupted_at_keyboard);
+  EXPECT_EQ(transcript, "Name? nig");
+  console.ShowBreak();
+  EXPECT_EQ(transcript, "Name? nig*Break*");
 }
 
 // A console whose keyboard is the slave side of a pseudo-terminal in the
