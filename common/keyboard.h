@@ -4,16 +4,17 @@
 // A keyboard only reads.  It gives keys, or whole lines where answers come
 // whole, and says when a read ended in a break; what is shown of them, the
 // editing of an answer and the bell are the console's (console.h).  While
-// it waits it takes a Ctrl-Z (the program stops) and, after a stop or a
-// size change, calls the repaint it is given, which draws the screen anew.
+// it waits it takes a Ctrl-Z (the program stops); the terminal keyboard
+// then, and after a size change, calls the repaint it is given, which draws
+// the screen anew.
 //
 // The stream keyboard reads standard input when it is not a terminal and
 // gives whole lines and single bytes.  A line is the bytes up to the next
 // LF (the LF is consumed, a CR right before it dropped), read as UTF-8 into
 // code page characters as code_page.h says (a character the code page lacks
 // left out, a byte that is not UTF-8 taken as its own character), at most
-// the answer's length of characters kept; a last line without LF is a line
-// too.  A key is exactly one byte, given as the character of that byte
+// as many characters kept as the reader asks for; a last line without LF is
+// a line too.  A key is exactly one byte, given as the character of that byte
 // whatever it is.  It reads one byte at a time, so what a line or key does
 // not need stays in the input for whoever reads it next (the next program
 // of a script).  Input that ends before a line or a key could be read is
