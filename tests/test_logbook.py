@@ -9,7 +9,8 @@ The sample week imported in parts and whole, hitmap over the logbook
 against hitmap over the files (the week and a generated month), runs
 killed or failing at many points of an import, imports and a reader at
 once, a file size limit, bad listings, the refusals of the file rules and
-of a newer logbook, and the exit statuses of news.
+of a newer logbook, a signal while a run waits for another's, and the
+exit statuses of news.
 """
 
 import datetime
@@ -86,6 +87,15 @@ def logbook_rows(path):
 def integrity(path):
     with sqlite3.connect("file:%s?mode=ro" % path, uri=True) as db:
         return db.execute("PRAGMA integrity_check").fetchone()[0]
+
+
+def has_open(pid, ending):
+    """Whether process `pid` has a file open whose path ends so."""
+    try:
+        return any(os.readlink("/proc/%d/fd/%s" % (pid, fd)).endswith(ending)
+                   for fd in os.listdir("/proc/%d/fd" % pid))
+    except OSError:
+        return False
 
 
 class LogbookCase(ProgramCase):
@@ -416,6 +426,33 @@ class ConcurrencyTest(LogbookCase):
         self.assertEqual(integrity(self.path("logbook.db")), "ok")
         roof = self.hitmap("--db", "logbook.db", "--station", "roof")
         self.assertEqual(roof.stdout, self.hitmap(*names).stdout)
+
+
+    def test_a_signal_while_it_waits_ends_the_run(self):
+        names = self.copy_week()
+        self.logbook("add", names[0])
+        before = logbook_rows(self.path("logbook.db"))
+        # Another writer holds the logbook: the import waits for it.
+        holder = sqlite3.connect(self.path("logbook.db"),
+                                 isolation_level=None)
+        holder.execute("BEGIN IMMEDIATE")
+        for sent in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=sent):
+                waiting = subprocess.Popen([LOGBOOK, "add", *names[1:]],
+                                           cwd=self.folder,
+                                           stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
+                # It opens the logbook, then waits.
+                process_case.poll(lambda: has_open(waiting.pid,
+                                                   "logbook.db-wal"), TIMEOUT)
+                waiting.send_signal(sent)
+                out, err = waiting.communicate(timeout=TIMEOUT)
+                self.assertEqual(waiting.returncode, 128 + sent, err)
+                self.assertEqual(out, b"")
+        holder.execute("ROLLBACK")
+        holder.close()
+        self.assertEqual(logbook_rows(self.path("logbook.db")), before)
+        self.assertEqual(integrity(self.path("logbook.db")), "ok")
 
 
 @unittest.skipUnless(FAULT_LIBRARY, "no fault library")
