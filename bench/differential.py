@@ -3,11 +3,13 @@
 
 Usage: differential.py BEFORE_BUILD AFTER_BUILD [CASES [SEED]]
 
-Each build folder holds logtally, chanload and banklist.  A case is a
-random folder (a listing, maybe an exclusion list, an old report, a bank
-file of any size) and random answers; it is copied once for each build and
-run through pipes: logtally, then chanload on a report (the one logtally
-wrote or a random one), then banklist in one of its modes.  Every file the
+Each build folder holds logtally, chanload, banklist, bankload and hitmap.
+A case is a random folder (a listing, maybe an exclusion list, an old
+report, a bank file of any size, a CSV of channels) and random answers and
+options; it is copied once for each build and run through pipes: logtally,
+then chanload on a report (the one logtally wrote or a random one), then
+banklist in one of its modes, bankload with the CSV, and hitmap over the
+listing.  Every file the
 folder ends with, standard output, standard error and the exit status of
 each program must be the same bytes.  Both builds run in a folder of the
 same path.  Masked are the code after "at address", a hash of the source
@@ -111,6 +113,56 @@ def random_report(rng):
     return b"".join(line + CRLF for line in lines)
 
 
+def random_channels_csv(rng, bank):
+    rows = [b"bank,channel,frequency_mhz,mode,description"]
+    if rng.random() < 0.5:
+        for channel in rng.sample(range(1, 101), rng.randrange(0, 60)):
+            rows.append(b"%s,%d,%d.%05d,%s,%s" % (
+                bank.encode(), channel, rng.randrange(1, 2036),
+                rng.randrange(100000),
+                rng.choice([b"NFM", b"WFM", b"AM", b"USB", b"LSB", b"CW"]),
+                random_text(rng, rng.randrange(0, 16), b"AB CD=-1")))
+        return b"".join(row + CRLF for row in rows)
+    if rng.random() < 0.2:
+        rows = [rng.choice([b"", b"frequency,mode", b"bank;channel"])]
+    for _ in range(rng.randrange(0, 120)):
+        if rng.random() < 0.9:
+            rows.append(b"%d,%d,%s,%s,%s" % (
+                rng.randrange(0, 18), rng.randrange(0, 102),
+                rng.choice([b"%d.%05d" % (rng.randrange(0, 2100),
+                                          rng.randrange(100000)),
+                            b"%d.%d" % (rng.randrange(1, 999),
+                                        rng.randrange(99)),
+                            b"", b"0.00000", b"x"]),
+                rng.choice([b"NFM", b"WFM", b"AM", b"USB", b"LSB", b"CW",
+                            b"", b"FM"]),
+                random_text(rng, rng.randrange(0, 20), b'AB ,"=\x82x')))
+        else:
+            rows.append(random_text(rng, rng.randrange(40), b'0123,."\n'))
+    return b"".join(row + rng.choice([CRLF, b"\n"]) for row in rows)
+
+
+def hitmap_options(rng):
+    options = []
+    hostile = rng.random() < 0.3
+    for choice in rng.sample([["--csv"], ["--csv", "--nights"],
+                              ["--step", rng.choice(["5", "12.5", "25"])],
+                              ["--min-hits", rng.choice(["0", "2"])],
+                              ["--exclude", "exclude.aor"],
+                              ["--report", "BUSY.OUT"],
+                              ["--html", "page.html"],
+                              ["--top", rng.choice(["1", "5"])],
+                              ["--scale", "row"]], rng.randrange(0, 4)):
+        options += choice
+    if hostile:
+        options += rng.choice([["--bogus"], ["--min-hits", "x"],
+                               ["--report", "NIGHT.PRN"],
+                               ["--html", "BUSY.OUT", "--report",
+                                "BUSY.OUT"], ["missing.PRN"], ["OLD.OUT"],
+                               ["--step"]])
+    return options + ["NIGHT.PRN"]
+
+
 def make_case(rng, folder):
     """Writes the case's files into `folder`; returns the runs as
     (program, arguments, answers)."""
@@ -150,6 +202,17 @@ def make_case(rng, folder):
                        ["--diff", "NIGHT.PRN"], ["--bogus"], ["-b"],
                        ["--version"], ["missing.frr"]])
     runs.append(("banklist", mode, b""))
+    bank = rng.choice(["1", "2", "16", "1", "0", "x"])
+    with open(os.path.join(folder, "bank.csv"), "wb") as f:
+        f.write(random_channels_csv(rng, bank))
+    load = ["-b", bank]
+    load += rng.choice([[], ["-m"], ["-n"], ["--format", "channels"]])
+    load += rng.choice([["bank.csv"], ["bank.csv", "other.frr"], ["-"],
+                        ["bank.csv", "bank.csv"]])
+    with open(os.path.join(folder, "bank.csv"), "rb") as f:
+        csv = f.read()
+    runs.append(("bankload", load, csv))
+    runs.append(("hitmap", hitmap_options(rng), b""))
     return runs
 
 

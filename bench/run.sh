@@ -14,7 +14,8 @@
 # the million lines' time and memory.
 # Then hitmap on a year of nightly listings (bench/make_year.py) beside an
 # awk script that counts the same frequency-by-hour cells ($YEAR_RUNS runs,
-# default 5).
+# default 5), and the logbook on that year beside the sqlite3 shell
+# (bench/logbook_year.py, $LOGBOOK_RUNS runs, default 3).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -27,7 +28,7 @@ if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
     -DBUILD_TESTING=OFF >/dev/null
 fi
 # Brought up to date on every run, so that the times are of the sources.
-cmake --build "$build_dir" --target logtally hitmap >/dev/null
+cmake --build "$build_dir" --target logtally hitmap logbook >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -158,3 +159,6 @@ printf 'year: %d listings, %d MB: hitmap %ss, awk %ss (%sx), hitmap peak memory 
   "$t_awk" "$(awk -v a="$t_awk" -v b="$t_hitmap" \
     'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }')" \
   "$(cat "$work/year.hitmap.rss")"
+
+# The logbook: the year imported, hitmap --db over it, the sqlite3 shell.
+python3 "$here/logbook_year.py" "$build_dir" "${LOGBOOK_RUNS:-3}"

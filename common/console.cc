@@ -3,13 +3,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
+#include "common/answer_echo.h"
 #include "common/answer_parse.h"
 #include "common/byte_sink.h"
+#include "common/key_decoder.h"
 #include "common/keyboard.h"
+#include "common/line_editor.h"
 #include "common/plain_display.h"
 #include "common/run_error.h"
 #include "common/signal_flags.h"
@@ -70,6 +75,44 @@ void Console::FinishChecked() {
   ThrowIfOutputFailed();
 }
 
+void Console::Break() {
+  Flush();
+  throw Interrupted(SIGINT, /*at_keyboard=*/true);
+}
+
+std::string Console::ReadAnswer() {
+  if (std::optional<Keyboard::Line> line =
+          keyboard_.ReadLine(kMaxAnswerLength)) {
+    // Shown whole, as if typed.
+    screen_.Write(line->text);
+    if (line->broken) Break();
+    return std::move(line->text);
+  }
+  LineEditor editor;
+  AnswerEcho echo(screen_);
+  for (;;) {
+    Flush();
+    const LineEditor::Step step = editor.Feed(keyboard_.ReadKey(repaint_));
+    if (step.bell) display_.Bell();
+    echo.Show(editor.text(), editor.cursor());
+    if (step.outcome != LineEditor::Outcome::kEditing) {
+      echo.MoveToEnd();
+      if (step.outcome == LineEditor::Outcome::kBreak) Break();
+      return editor.text();
+    }
+  }
+}
+
+std::string Console::ReadPcKey() {
+  for (;;) {
+    const Key key = keyboard_.ReadKey(repaint_);
+    if (key.code == KeyCode::kCtrlC) Break();
+    std::string bytes = PcKeyBytes(key);
+    if (!bytes.empty()) return bytes;
+    if (key.code == KeyCode::kUnrepresentable) display_.Bell();
+  }
+}
+
 void Console::ShowBreak() {
   screen_.Write("*Break*");
   Flush();
@@ -80,7 +123,7 @@ std::string Console::Ask(std::string_view prompt) {
   WriteBytes("? ");
   pending_key_.clear();
   BeforeRead();
-  std::string answer = keyboard_.ReadAnswer(screen_, display_);
+  std::string answer = ReadAnswer();
   screen_.LineEnd();
   display_.MaybeFlush(screen_);
   return answer;
@@ -120,7 +163,7 @@ int16_t Console::AskWholeNumber(std::string_view prompt) {
 std::string Console::ReadKey() {
   if (!pending_key_.empty()) return std::exchange(pending_key_, {});
   BeforeRead();
-  std::string key = keyboard_.ReadPcKey(screen_, display_);
+  std::string key = ReadPcKey();
   pending_key_ = key.substr(1);
   key.resize(1);
   return key;
@@ -128,7 +171,7 @@ std::string Console::ReadKey() {
 
 void Console::WaitForAnyKey() {
   Flush();
-  keyboard_.WaitForAnyKey(screen_, display_);
+  keyboard_.WaitForAnyKey(repaint_);
 }
 
 StandardConsole::StandardConsole() {

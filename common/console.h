@@ -1,20 +1,30 @@
 // The console: prompts, one-key reads and screen output of both programs.
 //
+// The console owns the screen model and what is shown of it: it writes
+// output and prompts, runs the answer loop (edits an answer from the
+// keyboard's keys, line_editor.h, echoes it key by key, answer_echo.h, and
+// rings the bell for a refused key) and shows a line that came whole from a
+// stream as if it was typed.  The keyboard (keyboard.h) only reads; it is
+// given the console's repaint for the stops and size changes it meets while
+// it waits.
+//
 // Prompt rules (AskText, AskWholeNumber):
 //   1. the prompt text is printed from the cursor, then "?" and a blank;
-//   2. one answer line is read at the cursor with echo (keyboard.h: at
-//      most 255 bytes, Enter ends it) and a line end is written;
+//   2. one answer line is read at the cursor with echo (at most 255 bytes,
+//      Enter ends it) and a line end is written;
 //   3. the answer is parsed (answer_parse.h); a rejected answer writes a
 //      line end, "Redo from start" and a line end and the prompt is asked
 //      again ("Overflow" and "Type mismatch" are shown first, each after a
 //      line end).
-// ReadKey waits for one key and shows nothing.  A key that the PC keyboard
-// gives as two bytes (cursor and function keys) returns the byte 0 and the
-// next ReadKey returns the second byte without waiting; an answer line never
-// sees that second byte.
+// ReadKey waits for one key and shows nothing; it passes over keys that a PC
+// keyboard does not have and rings the bell for a character outside the
+// code page.  A key that the PC keyboard gives as two bytes (cursor and
+// function keys) returns the byte 0 and the next ReadKey returns the second
+// byte without waiting; an answer line never sees that second byte.
 //
-// Ctrl-C while an answer or key is read throws Interrupted(SIGINT) typed
-// at the keyboard with the cursor right behind the answer, where the error
+// Ctrl-C while an answer or key is read (and a SIGINT while the keyboard
+// waits) shows the screen and throws Interrupted(SIGINT) typed at the
+// keyboard with the cursor right behind the answer, where the error
 // report shows "*Break*" (ShowBreak).  A signal (SIGINT, SIGTERM, SIGHUP)
 // that arrives at any other moment is noticed at the next console or file
 // operation and also throws Interrupted; so is Ctrl-C, still as typed at the
@@ -48,7 +58,12 @@ class Console : public OutputTarget {
   // display writes what it is told; the terminal display looks at the
   // screen when it redraws).
   Console(Display& display, Keyboard& keyboard)
-      : screen_(display), display_(display), keyboard_(keyboard) {}
+      : screen_(display),
+        display_(display),
+        keyboard_(keyboard),
+        repaint_([this] { display_.Repaint(screen_); }) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
   ~Console() override { Finish(); }
 
   Screen& screen() { return screen_; }
@@ -93,6 +108,14 @@ class Console : public OutputTarget {
  private:
   // Writes the prompt and "? ", reads the answer and ends its line.
   std::string Ask(std::string_view prompt);
+  // One answer at the cursor: a stream's line shown whole, or typed keys
+  // edited and echoed.  A break leaves the cursor behind the answer.
+  std::string ReadAnswer();
+  // One key's PC keyboard bytes.
+  std::string ReadPcKey();
+  // Ctrl-C at a read: the screen shown, then Interrupted(SIGINT) typed at
+  // the keyboard.
+  [[noreturn]] void Break();
   // A rejected answer: `complaint` (when not empty) and "Redo from start".
   void Redo(std::string_view complaint);
 
@@ -108,6 +131,8 @@ class Console : public OutputTarget {
   Screen screen_;
   Display& display_;
   Keyboard& keyboard_;
+  // Given to the keyboard for its waits.
+  Keyboard::Repaint repaint_;
   std::string pending_key_;
 };
 

@@ -7,10 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <utility>
 
-#include "common/answer_echo.h"
 #include "common/code_page.h"
-#include "common/line_editor.h"
 #include "common/run_error.h"
 #include "common/signal_flags.h"
 
@@ -43,12 +42,6 @@ int MsUntil(Clock::time_point deadline) {
   return static_cast<int>(std::max<int64_t>(left.count(), 0));
 }
 
-// Ctrl-C at a read: the run ends, "*Break*" right behind what was typed.
-[[noreturn]] void Break(const Screen& screen, Display& display) {
-  display.Flush(screen);
-  throw Interrupted(SIGINT, /*at_keyboard=*/true);
-}
-
 }  // namespace
 
 // One byte at a time: a read never takes bytes that the line or key does
@@ -66,12 +59,12 @@ StreamKeyboard::Next StreamKeyboard::NextByte(uint8_t& byte) {
   }
 }
 
-std::string StreamKeyboard::ReadAnswer(Screen& screen, Display& display) {
+std::optional<Keyboard::Line> StreamKeyboard::ReadLine(std::size_t max_length) {
   std::string line;
   bool broken = false;
   // The bytes of as many UTF-8 characters as an answer holds and one more,
   // so that a CR before the LF can be told from a byte beyond them.
-  const std::size_t kept = kMaxUtf8Length * kMaxAnswerLength + 1;
+  const std::size_t kept = kMaxUtf8Length * max_length + 1;
   std::size_t length = 0;
   for (;;) {
     uint8_t byte = 0;
@@ -94,22 +87,19 @@ std::string StreamKeyboard::ReadAnswer(Screen& screen, Display& display) {
   // Piped answers are UTF-8 like typed keys; a character the code page
   // lacks is left out, as a typed one is refused.
   line = Utf8TextToCp437(line, std::nullopt);
-  if (line.size() > kMaxAnswerLength) line.resize(kMaxAnswerLength);
-  screen.Write(line);
-  if (broken) Break(screen, display);
-  return line;
+  if (line.size() > max_length) line.resize(max_length);
+  return Line{.text = std::move(line), .broken = broken};
 }
 
-std::string StreamKeyboard::ReadPcKey(const Screen& screen, Display& display) {
+Key StreamKeyboard::ReadKey(const Repaint& /*repaint*/) {
   uint8_t byte = 0;
   const Next next = NextByte(byte);
-  if (next == Next::kBreak) Break(screen, display);
+  if (next == Next::kBreak) return Key{.code = KeyCode::kCtrlC};
   if (next == Next::kEnd) throw RunError(ErrorKind::kInputPastEndOfFile);
-  return std::string(1, static_cast<char>(byte));
+  return Key{.code = KeyCode::kCharacter, .byte = byte};
 }
 
-void StreamKeyboard::WaitForAnyKey(const Screen& /*screen*/,
-                                   Display& /*display*/) {
+void StreamKeyboard::WaitForAnyKey(const Repaint& /*repaint*/) {
   uint8_t byte = 0;
   for (;;) {
     StopIfSuspended();
@@ -121,12 +111,11 @@ void StreamKeyboard::WaitForAnyKey(const Screen& /*screen*/,
   }
 }
 
-Wait TerminalKeyboard::WaitForByte(int timeout_ms, const Screen& screen,
-                                   Display& display) {
+Wait TerminalKeyboard::WaitForByte(int timeout_ms, const Repaint& repaint) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     if (BreakSignalled()) return Wait::kSignal;
-    if (TakeRepaintRequest()) display.Repaint(screen);
+    if (TakeRepaintRequest()) repaint();
     const Wait wait = WaitForInput(fd_, timeout_ms < 0 ? -1 : MsUntil(deadline),
                                    /*repaints=*/true);
     if (wait != Wait::kSignal) return wait;
@@ -143,7 +132,12 @@ void TerminalKeyboard::ReadByte() {
   if (count > 0) pending_ += byte;
 }
 
-Key TerminalKeyboard::ReadKey(const Screen& screen, Display& display) {
+std::optional<Keyboard::Line> TerminalKeyboard::ReadLine(
+    std::size_t /*max_length*/) {
+  return std::nullopt;
+}
+
+Key TerminalKeyboard::ReadKey(const Repaint& repaint) {
   for (;;) {
     const DecodedKey decoded = DecodeKey(pending_);
     if (decoded.complete) {
@@ -152,7 +146,7 @@ Key TerminalKeyboard::ReadKey(const Screen& screen, Display& display) {
     }
     // The start of a key: its rest comes at once or never.
     const Wait wait =
-        WaitForByte(pending_.empty() ? -1 : kEscapeWaitMs, screen, display);
+        WaitForByte(pending_.empty() ? -1 : kEscapeWaitMs, repaint);
     if (wait == Wait::kSignal) return Key{.code = KeyCode::kCtrlC};
     if (wait == Wait::kTimeout) {
       const DecodedKey decided = DecodeKey(pending_, false);
@@ -163,37 +157,10 @@ Key TerminalKeyboard::ReadKey(const Screen& screen, Display& display) {
   }
 }
 
-std::string TerminalKeyboard::ReadAnswer(Screen& screen, Display& display) {
-  LineEditor editor;
-  AnswerEcho echo(screen);
-  for (;;) {
-    display.Flush(screen);
-    const LineEditor::Step step = editor.Feed(ReadKey(screen, display));
-    if (step.bell) display.Bell();
-    echo.Show(editor.text(), editor.cursor());
-    if (step.outcome != LineEditor::Outcome::kEditing) {
-      echo.MoveToEnd();
-      if (step.outcome == LineEditor::Outcome::kBreak) Break(screen, display);
-      return editor.text();
-    }
-  }
-}
-
-std::string TerminalKeyboard::ReadPcKey(const Screen& screen,
-                                        Display& display) {
-  for (;;) {
-    const Key key = ReadKey(screen, display);
-    if (key.code == KeyCode::kCtrlC) Break(screen, display);
-    std::string bytes = PcKeyBytes(key);
-    if (!bytes.empty()) return bytes;
-    if (key.code == KeyCode::kUnrepresentable) display.Bell();
-  }
-}
-
-void TerminalKeyboard::WaitForAnyKey(const Screen& screen, Display& display) {
+void TerminalKeyboard::WaitForAnyKey(const Repaint& repaint) {
   const auto serve = [&] {
     StopIfSuspended();
-    if (TakeRepaintRequest()) display.Repaint(screen);
+    if (TakeRepaintRequest()) repaint();
   };
   // The pause, cut short by a signal.
   const auto pause_end =

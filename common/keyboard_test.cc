@@ -1,6 +1,7 @@
 #include "common/keyboard.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -13,6 +14,8 @@
 #include <thread>
 
 #include "common/console.h"
+#include "common/key_decoder.h"
+#include "common/line_editor.h"
 #include "common/plain_display.h"
 #include "common/run_error.h"
 #include "common/signal_flags.h"
@@ -51,15 +54,24 @@ class StreamKeyboardTest : public testing::Test {
     int count = 0;
     return ioctl(fds_[0], FIONREAD, &count) == 0 ? count : -1;
   }
-  std::string ReadAnswer(StreamKeyboard& keyboard) {
-    return keyboard.ReadAnswer(screen_, display_);
+  // An answer and a key as the console takes them: a break ends the run.
+  static std::string ReadAnswer(StreamKeyboard& keyboard) {
+    const Keyboard::Line line = *keyboard.ReadLine(kMaxAnswerLength);
+    if (line.broken) throw Interrupted(SIGINT, /*at_keyboard=*/true);
+    return line.text;
   }
-  std::string ReadKey(StreamKeyboard& keyboard) {
-    return keyboard.ReadPcKey(screen_, display_);
+  static std::string ReadKey(StreamKeyboard& keyboard) {
+    const Key key = keyboard.ReadKey(kNoRepaint);
+    if (key.code == KeyCode::kCtrlC) {
+      throw Interrupted(SIGINT, /*at_keyboard=*/true);
+    }
+    return PcKeyBytes(key);
   }
+  // A stream is never repainted.
+  static inline const Keyboard::Repaint kNoRepaint = [] {
+    ADD_FAILURE() << "repainted";
+  };
   int fds_[2] = {-1, -1};
-  Screen screen_;
-  PlainDisplay display_{std::make_unique<StringSink>()};
 };
 
 // Each read takes the bytes of its line or key and no more: what follows
@@ -80,7 +92,7 @@ TEST_F(StreamKeyboardTest, LinesKeysAndTheEnd) {
   } catch (const RunError& error) {
     EXPECT_EQ(error.kind(), ErrorKind::kInputPastEndOfFile);
   }
-  keyboard.WaitForAnyKey(screen_, display_);  // returns at the end
+  keyboard.WaitForAnyKey(kNoRepaint);  // returns at the end
 }
 
 TEST_F(StreamKeyboardTest, AnswersAreReadAsUtf8) {
@@ -127,8 +139,40 @@ TEST_F(StreamKeyboardTest, SignalsWhileWaiting) {
   std::raise(SIGTERM);
   EXPECT_THROW(ReadKey(keyboard), Interrupted);
   std::raise(SIGHUP);
-  keyboard.WaitForAnyKey(screen_, display_);  // returns, never throws
+  keyboard.WaitForAnyKey(kNoRepaint);  // returns, never throws
   ClearPendingSignal();
+}
+
+// A SIGINT that cuts a piped answer short: what came before it is shown,
+// and "*Break*" right behind it.
+TEST_F(StreamKeyboardTest, ABreakInsideALineShowsWhatCameBeforeIt) {
+  InstallSignalHandlers();
+  StreamKeyboard keyboard(fds_[0]);
+  auto sink = std::make_unique<StringSink>();
+  const std::string& transcript = sink->text();
+  PlainDisplay display(std::move(sink));
+  Console console(display, keyboard);
+  Send("nig");
+  // Once the keyboard has taken what was sent it waits for the rest.
+  std::thread interrupter([this, reader = pthread_self()] {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline && Unread() != 0) {
+      std::this_thread::sleep_for(1ms);
+    }
+    pthread_kill(reader, SIGINT);
+  });
+  bool interrupted_at_keyboard = false;
+  try {
+    console.AskText("Name");
+  } catch (const Interrupted& interrupted) {
+    interrupted_at_keyboard =
+        interrupted.signal_number() == SIGINT && interrupted.at_keyboard();
+  }
+  interrupter.join();
+  EXPECT_TRUE(interrupted_at_keyboard);
+  EXPECT_EQ(transcript, "Name? nig");
+  console.ShowBreak();
+  EXPECT_EQ(transcript, "Name? nig*Break*");
 }
 
 // A console whose keyboard is the slave side of a pseudo-terminal in the

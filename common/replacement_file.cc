@@ -195,7 +195,7 @@ ReplacementFile::ReplacementFile(int fd, std::string path,
       path_(std::move(path)),
       temporary_(std::move(temporary)),
       final_mode_(final_mode),
-      owner_(std::move(owner)) {}
+      owner_(owner) {}
 
 void ReplacementFile::Prepare(const common::SourceLocation& where) {
   if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);

@@ -6,22 +6,22 @@
 #include <string_view>
 #include <vector>
 
+#include "common/listing_reader.h"
 #include "fuzz/fuzz_dir.h"
-#include "hitmap/listing_reader.h"
 #include "hitmap/tally.h"
 
 namespace {
 
-struct Kept : hitmap::HitSink {
-  void Take(const hitmap::ListingHit& hit) override {
+struct Kept : common::HitSink {
+  void Take(const common::ListingHit& hit) override {
     if (hit.frequency < 0 || hit.description.size() > 25 ||
         hit.date.size() > 8 || hit.squelch.size() > 3) {
       std::abort();
     }
-    if (hit.timed && hitmap::IsoText(hit.moment).size() != 19) std::abort();
+    if (hit.timed && common::IsoText(hit.moment).size() != 19) std::abort();
     frequencies.push_back(hit.frequency);
   }
-  std::vector<hitmap::Millihertz> frequencies;
+  std::vector<common::Millihertz> frequencies;
 };
 
 }  // namespace
@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDirectory();
   fuzz::WriteFile("INPUT.PRN", data, size);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  hitmap::LineCounts from_bytes, from_file;
+  common::LineCounts from_bytes, from_file;
   Kept bytes_hits, file_hits;
-  hitmap::ReadListingBytes(bytes, from_bytes, bytes_hits);
-  hitmap::ReadListingFile(common::FindToolFile("INPUT.PRN"), from_file,
+  common::ReadListingBytes(bytes, from_bytes, bytes_hits);
+  common::ReadListingFile(common::FindToolFile("INPUT.PRN"), from_file,
                           file_hits);
   if (bytes_hits.frequencies != file_hits.frequencies ||
       from_bytes.lines != from_file.lines ||
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Grouped into channels, every hit is counted once.
   hitmap::Tally tally(hitmap::HitFilter{});
-  hitmap::LineCounts again;
-  hitmap::ReadListingBytes(bytes, again, tally);
+  common::LineCounts again;
+  common::ReadListingBytes(bytes, again, tally);
   uint64_t hits = 0;
   for (const hitmap::Channel& channel : tally.channels()) hits += channel.hits;
   if (hits != from_bytes.hits) std::abort();

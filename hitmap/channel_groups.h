@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "hitmap/frequency.h"
+#include "common/frequency.h"
 #include "hitmap/tally.h"
 
 namespace hitmap {

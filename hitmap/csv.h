@@ -4,7 +4,7 @@
 //   frequency_mhz,hits,nights,first_heard,last_heard,busiest_hour,mode,
 //   description,h00,...,h23
 //
-// The frequency as MegahertzText (hitmap/frequency.h), the moments as
+// The frequency as MegahertzText (common/frequency.h), the moments as
 // YYYY-MM-DDTHH:MM:SS and the busiest hour as two digits (all three empty
 // for a channel without timed hits), the mode as its name without blanks,
 // the description of the latest hit without trailing blanks (both text

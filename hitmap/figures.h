@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hitmap/listing_reader.h"
+#include "common/listing_reader.h"
 #include "hitmap/tally.h"
 
 namespace hitmap {

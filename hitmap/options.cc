@@ -29,6 +29,8 @@ enum LongOnly {
   kReport,
   kNights,
   kScale,
+  kDb,
+  kStation,
 };
 
 const option kLongOptions[] = {
@@ -47,7 +49,9 @@ const option kLongOptions[] = {
     {"html", required_argument, nullptr, kHtml},
     {"report", required_argument, nullptr, kReport},
     {"nights", no_argument, nullptr, kNights},
-    {"scale", required_argument, nullptr, kScale}};
+    {"scale", required_argument, nullptr, kScale},
+    {"db", required_argument, nullptr, kDb},
+    {"station", required_argument, nullptr, kStation}};
 
 std::optional<uint64_t> WholeNumber(const std::string& text) {
   uint64_t value = 0;
@@ -186,6 +190,12 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         }
         scale_given = true;
         break;
+      case kDb:
+        options.logbook = value;
+        break;
+      case kStation:
+        options.station = value;
+        break;
     }
   };
   const auto operands =
@@ -201,13 +211,23 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   if (scale_given && !options.html_file) {
     throw UsageFailure("--scale goes with --html");
   }
-  if (operands.empty()) throw UsageFailure("no listing given");
+  if (options.station && !options.logbook) {
+    throw UsageFailure("--station goes with --db");
+  }
+  if (options.logbook && !operands.empty()) {
+    throw UsageFailure("--db takes the listings from the logbook, not '" +
+                       operands.front() + "'");
+  }
+  if (operands.empty() && !options.logbook) {
+    throw UsageFailure("no listing given");
+  }
   options.listings = operands;
   return options;
 }
 
 std::string HelpText() {
   return "Usage: hitmap [OPTIONS] LISTING...\n"
+         "       hitmap [OPTIONS] --db FILE [--station NAME]\n"
          "Show which frequencies of the export listings (*.PRN) are busy, on\n"
          "which nights and at what hours.  A night runs from 12:00 to 12:00.\n"
          "\n"
@@ -223,6 +243,8 @@ std::string HelpText() {
          "                       (exclude.aor) matches\n"
          "      --sort KEY       hits (default), nights, freq or last\n"
          "      --top N          only the first N channels\n"
+         "      --db FILE        the listings a logbook holds, not files\n"
+         "      --station NAME   with --db: that station's listings only\n"
          "      --csv            CSV instead of the table\n"
          "      --safe-csv       CSV, a mode or description that a "
          "spreadsheet\n"

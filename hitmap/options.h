@@ -1,6 +1,7 @@
 // The command line of hitmap:
 //
 //   hitmap [OPTIONS] LISTING...
+//   hitmap [OPTIONS] --db FILE [--station NAME]
 //   hitmap --help | --version
 //
 // Options (hitmap.1 says more):
@@ -12,6 +13,8 @@
 //   --min-hits N, --min-nights N, --top N   whole numbers (--top above 0)
 //   --exclude FILE   an exclusion list
 //   --sort hits|nights|freq|last
+//   --db FILE        the listings of a logbook instead of files
+//   --station NAME   with --db: only that station's listings
 //   --csv            CSV on standard output instead of the table
 //   --safe-csv       the same, formulas' starts made text (hitmap/csv.h)
 //   --nights         with --csv: a column of hits per night
@@ -34,6 +37,8 @@ namespace hitmap {
 struct Options {
   common::Asked asked = common::Asked::kWork;
   std::vector<std::string> listings;
+  std::optional<std::string> logbook;
+  std::optional<std::string> station;
   HitFilter filter;
   Millihertz step = 0;  // 0: a channel for each frequency
   Selection selection;

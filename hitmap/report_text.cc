@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/frequency.h"
 #include "common/report_line.h"
-#include "hitmap/frequency.h"
 
 namespace hitmap {
 namespace {

@@ -17,6 +17,7 @@
 #include "hitmap/csv.h"
 #include "hitmap/figures.h"
 #include "hitmap/html_page.h"
+#include "hitmap/logbook_input.h"
 #include "hitmap/options.h"
 #include "hitmap/report_text.h"
 #include "hitmap/table.h"
@@ -86,6 +87,7 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
     return name ? std::optional(common::FindToolFile(*name)) : std::nullopt;
   };
   const std::optional<common::ToolFile> exclude = find(options.exclude_file);
+  const std::optional<common::ToolFile> logbook = find(options.logbook);
   const std::optional<common::ToolFile> page = find(options.html_file);
   const std::optional<common::ToolFile> report = find(options.report_file);
   std::vector<common::ToolFile> outputs;
@@ -93,6 +95,7 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
     if (*file) outputs.push_back(**file);
   }
   if (exclude) inputs.push_back(*exclude);
+  if (logbook) inputs.push_back(*logbook);
   common::CheckOutputsAreNotInputs(outputs, inputs);
 
   Selection selection = options.selection;
@@ -102,6 +105,10 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   }
   Tally tally(options.filter);
   Figures figures;
+  if (logbook) {
+    file_in_hand = logbook->name;
+    ReadLogbook(*logbook, options.station, figures, tally);
+  }
   ListingNames names;
   for (std::size_t i = 0; i < options.listings.size(); ++i) {
     const common::ToolFile& listing = inputs[i];

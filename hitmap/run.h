@@ -1,8 +1,8 @@
 // One run of hitmap: the command line in, the texts for standard output
 // and standard error and the exit status out.  It reads the listings (each
-// file once, however often it is named) and the exclusion list, never
-// changes them, and writes only the files of --html and --report, each
-// replaced whole (common/replacement_file.h).
+// file once, however often it is named, or a logbook's) and the exclusion
+// list, never changes them, and writes only the files of --html and
+// --report, each replaced whole (common/replacement_file.h).
 #ifndef HITMAP_RUN_H_
 #define HITMAP_RUN_H_
 

@@ -89,6 +89,8 @@ void Tally::CountNight(Day night) {
 
 void Tally::StartListing() { spans_.emplace_back(); }
 
+void Tally::StartListing(const ListingSpan& span) { spans_.push_back(span); }
+
 void Tally::Cover(Moment moment) {
   if (spans_.empty()) spans_.emplace_back();
   ListingSpan& span = spans_.back();

@@ -1,6 +1,6 @@
 // The hits of all listings, grouped into channels.
 //
-// A hit joins the channel of its frequency value (hitmap/frequency.h); the
+// A hit joins the channel of its frequency value (common/frequency.h); the
 // channels of a step are made from these (hitmap/channel_groups.h).  A
 // channel keeps its hits, its hits per clock hour and per night, its first
 // and last heard moments and the mode, description, date text and squelch
@@ -33,9 +33,35 @@
 #include <unordered_map>
 #include <vector>
 
-#include "hitmap/listing_reader.h"
+#include "common/listing_reader.h"
 
 namespace hitmap {
+
+// The shared listing terms, as hitmap names them.
+using common::Day;
+using common::HitSink;
+using common::HourOf;
+using common::IsoDateText;
+using common::IsoText;
+using common::kDefaultDayStart;
+using common::kHoursPerDay;
+using common::kKilohertz;
+using common::kMegahertz;
+using common::kSecondsPerDay;
+using common::LineCounts;
+using common::ListingDateText;
+using common::ListingField;
+using common::ListingHit;
+using common::MegahertzText;
+using common::Millihertz;
+using common::Moment;
+using common::NightOf;
+using common::ParseDecimal;
+using common::ParseOptionDate;
+using common::ReadListingBytes;
+using common::ReadListingFile;
+using common::ReportField;
+using common::WeekdayText;
 
 struct HitFilter {
   int day_start = kDefaultDayStart;
@@ -88,8 +114,10 @@ class Tally : public HitSink {
  public:
   explicit Tally(const HitFilter& filter) : filter_(filter) {}
 
-  // The hits taken from here on belong to the next listing.
+  // The hits taken from here on belong to the next listing; one whose
+  // hits are not all taken here names its span (a listing of a logbook).
   void StartListing();
+  void StartListing(const ListingSpan& span);
   void Take(const ListingHit& hit) override;
 
   const HitFilter& filter() const { return filter_; }

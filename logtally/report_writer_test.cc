@@ -137,7 +137,7 @@ void PrintDataLine(common::TextFile& file, const HitRecord& entry) {
 // that runs past its column pushes the rest onto a line of its own).
 TEST(ReportDataLineTest, LineIsWhatPrintingItsItemsGives) {
   std::mt19937 random(1991);
-  const std::string bytes = std::string("  .19NAx\t\r\n\x01\x1a\xb0", 15);
+  const std::string bytes = std::string("  .19NAx\t\r\n\x01\x1a\xb0\0", 15);
   auto text = [&](std::size_t longest) {
     std::string t(random() % (longest + 1), ' ');
     for (char& c : t) c = bytes[random() % bytes.size()];

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Every program's files in folders that two operators share.
 
-Usage: test_shared_tools.py LOGTALLY CHANLOAD BANKLIST HITMAP BANKLOAD
+Usage: test_shared_tools.py LOGTALLY CHANLOAD BANKLIST HITMAP BANKLOAD LOGBOOK
 
 Two unprivileged users (setpriv), the operator (uid 1000) and a stranger
 (uid 1001), both of the group 2000, work in a group folder (the group's,
@@ -30,6 +30,7 @@ CHANLOAD = ""
 BANKLIST = ""
 HITMAP = ""
 BANKLOAD = ""
+LOGBOOK = ""
 
 OPERATOR = (1000, 1000)
 STRANGER = (1001, 1001)
@@ -266,6 +267,10 @@ class StrangersLinkTest(Case):
             (BANKLOAD, ["-n", "-b", "1", "l.csv", "theirs.frr"],
              "theirs.frr", BANKS),
             (BANKLIST, ["theirs.frr"], "theirs.frr", BANKS),
+            (LOGBOOK, ["add", "NIGHT.PRN", "NIGHT0615.PRN"], "NIGHT0615.PRN",
+             SECRET_NIGHT),
+            (LOGBOOK, ["add", "--db", "their.db", "NIGHT.PRN"], "their.db",
+             b""),
         ]
         for kind in FOLDERS:
             for program, arguments, name, data in cases:
@@ -447,6 +452,9 @@ class WordingTest(ProgramCase):
                 (BANKLOAD, ["-n", "-b", "1", "l.csv", missing]),
                 (BANKLIST, [missing]),
                 (BANKLIST, ["--diff", missing]),
+                (LOGBOOK, ["add", "A.PRN", missing]),
+                (LOGBOOK, ["list", "--db", missing]),
+                (LOGBOOK, ["news", "--exclude", missing]),
             ]
             for program, arguments in cases:
                 with self.subTest(arguments=arguments):
@@ -464,4 +472,4 @@ class WordingTest(ProgramCase):
 
 if __name__ == "__main__":
     process_case.main(globals(), "LOGTALLY", "CHANLOAD", "BANKLIST", "HITMAP",
-                      "BANKLOAD")
+                      "BANKLOAD", "LOGBOOK")

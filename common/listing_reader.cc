@@ -1,4 +1,4 @@
-#include "hitmap/listing_reader.h"
+#include "common/listing_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include "common/text_utils.h"
 #include "common/tool.h"
 
-namespace hitmap {
+namespace common {
 namespace {
 
 constexpr char kEndOfData = 0x1A;
@@ -26,9 +26,11 @@ void TakeLine(std::string_view line, LineCounts& counts, HitSink& sink) {
   switch (CutListingLine(line, hit)) {
     case LineKind::kBlank:
       ++counts.blank;
+      sink.PassOver(LineKind::kBlank, counts.lines);
       return;
     case LineKind::kNoFrequency:
       ++counts.no_frequency;
+      sink.PassOver(LineKind::kNoFrequency, counts.lines);
       return;
     case LineKind::kHit:
       ++counts.hits;
@@ -145,4 +147,4 @@ void ReadListingFile(const common::ToolFile& listing, LineCounts& counts,
   }
 }
 
-}  // namespace hitmap
+}  // namespace common

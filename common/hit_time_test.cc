@@ -1,8 +1,8 @@
-#include "hitmap/hit_time.h"
+#include "common/hit_time.h"
 
 #include <gtest/gtest.h>
 
-namespace hitmap {
+namespace common {
 namespace {
 
 TEST(HitTimeTest, ListingDatesWithTwoDigitYears) {
@@ -109,4 +109,4 @@ TEST(HitTimeTest, NightsBeginAtTheDayStartHour) {
 }
 
 }  // namespace
-}  // namespace hitmap
+}  // namespace common

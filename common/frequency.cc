@@ -1,8 +1,8 @@
-#include "hitmap/frequency.h"
+#include "common/frequency.h"
 
 #include <cstdio>
 
-namespace hitmap {
+namespace common {
 namespace {
 
 constexpr int kMaxWholeDigits = 9;
@@ -78,4 +78,4 @@ std::string ReportField(Millihertz value) {
   return field;
 }
 
-}  // namespace hitmap
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "hitmap/listing_reader.h"
+#include "common/listing_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "testing/hit_line.h"
 #include "testing/scoped_temp_dir.h"
 
-namespace hitmap {
+namespace common {
 namespace {
 
 using ::testing::HitLine;
@@ -139,4 +139,4 @@ TEST(ListingReaderTest, AFileThatCannotBeReadIsNamed) {
 }
 
 }  // namespace
-}  // namespace hitmap
+}  // namespace common

@@ -1,9 +1,9 @@
-#include "hitmap/hit_time.h"
+#include "common/hit_time.h"
 
 #include <chrono>
 #include <cstdio>
 
-namespace hitmap {
+namespace common {
 namespace {
 
 constexpr int kCenturyPivot = 70;  // two-digit years below it are 20xx
@@ -129,4 +129,4 @@ std::string WeekdayText(Day day) {
                     .c_encoding()];
 }
 
-}  // namespace hitmap
+}  // namespace common

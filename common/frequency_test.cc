@@ -1,8 +1,8 @@
-#include "hitmap/frequency.h"
+#include "common/frequency.h"
 
 #include <gtest/gtest.h>
 
-namespace hitmap {
+namespace common {
 namespace {
 
 TEST(FrequencyTest, TextsOfOneValueAreOneFrequency) {
@@ -47,4 +47,4 @@ TEST(FrequencyTest, WrittenAsTextAndFields) {
 }
 
 }  // namespace
-}  // namespace hitmap
+}  // namespace common

@@ -11,15 +11,15 @@
 // runs from the day-start hour (12 unless chosen) of one day to the same
 // hour of the next and is named by the day it began: with day start 12, a
 // hit at 02:13 on 06/15/91 belongs to the night of 06/14/91.
-#ifndef HITMAP_HIT_TIME_H_
-#define HITMAP_HIT_TIME_H_
+#ifndef COMMON_HIT_TIME_H_
+#define COMMON_HIT_TIME_H_
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace hitmap {
+namespace common {
 
 using Day = int32_t;
 using Moment = int64_t;
@@ -53,6 +53,6 @@ std::string IsoDateText(Day day);
 std::string IsoText(Moment moment);
 std::string WeekdayText(Day day);
 
-}  // namespace hitmap
+}  // namespace common
 
-#endif  // HITMAP_HIT_TIME_H_
+#endif  // COMMON_HIT_TIME_H_

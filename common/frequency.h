@@ -18,15 +18,15 @@
 //                  digits, one blank behind), so that the report line has
 //                  its point in column 5: "146.52000 ", " 14.23000 ",
 //                  "1296.00000".  A longer text is cut to ten bytes.
-#ifndef HITMAP_FREQUENCY_H_
-#define HITMAP_FREQUENCY_H_
+#ifndef COMMON_FREQUENCY_H_
+#define COMMON_FREQUENCY_H_
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace hitmap {
+namespace common {
 
 using Millihertz = int64_t;
 inline constexpr Millihertz kKilohertz = 1'000'000;
@@ -40,6 +40,6 @@ std::string MegahertzText(Millihertz value);
 std::string ListingField(Millihertz value);
 std::string ReportField(Millihertz value);
 
-}  // namespace hitmap
+}  // namespace common
 
-#endif  // HITMAP_FREQUENCY_H_
+#endif  // COMMON_FREQUENCY_H_

@@ -1,7 +1,7 @@
-// Reading export listings (*.PRN) for hitmap: every line, cut into the
-// fields of a hit.
+// Reading export listings (*.PRN) for hitmap and logbook: every line, cut
+// into the fields of a hit.
 //
-// The listing's fixed columns are those of common/export_line.h; hitmap
+// The listing's fixed columns are those of common/export_line.h; the reader
 // removes the bytes of value 32 or less at both ends of the frequency and
 // the squelch.
 //
@@ -9,25 +9,25 @@
 // ends at a 1Ah byte or the end of the file.  A line of nothing but bytes
 // of value 32 or less is blank; a line whose frequency field holds no
 // frequency text (common/export_line.h HoldsFrequencyText), or one that
-// is no decimal frequency (hitmap/frequency.h), is no hit; every other line is
-// a hit, timed when both its date and time can be read (hitmap/hit_time.h).
+// is no decimal frequency (common/frequency.h), is no hit; every other line is
+// a hit, timed when both its date and time can be read (common/hit_time.h).
 //
 // A file is read in blocks of kListingBlockSize bytes into one buffer, the
 // hits handed on as views into it: no allocation per line.  A line longer
 // than a block is taken as several.
-#ifndef HITMAP_LISTING_READER_H_
-#define HITMAP_LISTING_READER_H_
+#ifndef COMMON_LISTING_READER_H_
+#define COMMON_LISTING_READER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "common/frequency.h"
+#include "common/hit_time.h"
 #include "common/tool_files.h"
-#include "hitmap/frequency.h"
-#include "hitmap/hit_time.h"
 
-namespace hitmap {
+namespace common {
 
 inline constexpr std::size_t kListingBlockSize = 1 << 20;
 
@@ -59,6 +59,8 @@ class HitSink {
  public:
   virtual ~HitSink() = default;
   virtual void Take(const ListingHit& hit) = 0;
+  // A line that is no hit, `line` its number from 1; by default nothing.
+  virtual void PassOver(LineKind /*kind*/, uint64_t /*line*/) {}
 };
 
 // The lines of a whole listing held in memory.
@@ -68,9 +70,8 @@ void ReadListingBytes(std::string_view bytes, LineCounts& counts,
 // The lines of the listing `file` (a regular file, a pipe...), opened as
 // a tool opens what it reads (common/tool_files.h); a file that cannot be
 // read is a Failure naming it.
-void ReadListingFile(const common::ToolFile& file, LineCounts& counts,
-                     HitSink& sink);
+void ReadListingFile(const ToolFile& file, LineCounts& counts, HitSink& sink);
 
-}  // namespace hitmap
+}  // namespace common
 
-#endif  // HITMAP_LISTING_READER_H_
+#endif  // COMMON_LISTING_READER_H_

@@ -1,0 +1,153 @@
+#include "logbook/news.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/code_page.h"
+#include "common/csv_field.h"
+#include "common/exclusion_rule.h"
+#include "common/frequency.h"
+#include "common/report_line.h"
+#include "common/text_utils.h"
+#include "logbook/listings.h"
+
+namespace logbook {
+namespace {
+
+using common::Day;
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+const char* KindName(NewsKind kind) {
+  return kind == NewsKind::kNew ? "new" : "quiet";
+}
+
+std::string Description(const std::string& bytes, bool utf8) {
+  const std::string_view text = common::TrimTrailing(bytes);
+  if (utf8) return common::Cp437TextToUtf8(text);
+  std::string ascii;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    ascii += byte >= ' ' && byte < 0x7F ? c : '?';
+  }
+  return ascii;
+}
+
+}  // namespace
+
+void ChannelHistory::Take(const common::ListingHit& hit) {
+  if (!hit.timed) return;
+  const auto [at, added] = channels_.try_emplace(hit.frequency);
+  Channel& channel = at->second;
+  const Day night = common::NightOf(hit.moment, day_start_);
+  if (added) {
+    channel.frequency = hit.frequency;
+    channel.first = channel.last = hit.moment;
+  }
+  ++channel.hits;
+  const auto place =
+      std::lower_bound(channel.nights.begin(), channel.nights.end(), night);
+  if (place == channel.nights.end() || *place != night) {
+    channel.nights.insert(place, night);
+  }
+  channel.first = std::min(channel.first, hit.moment);
+  if (added || hit.moment >= channel.last) {
+    channel.last = hit.moment;
+    channel.mode.assign(hit.mode);
+    channel.description.assign(hit.description);
+  }
+}
+
+std::vector<const ChannelHistory::Channel*> ChannelHistory::Channels() const {
+  std::vector<const Channel*> list;
+  list.reserve(channels_.size());
+  for (const auto& [frequency, channel] : channels_) list.push_back(&channel);
+  std::sort(list.begin(), list.end(), [](const Channel* a, const Channel* b) {
+    return a->frequency < b->frequency;
+  });
+  return list;
+}
+
+News FindNews(const ChannelHistory& history, const std::vector<Day>& covered,
+              std::size_t nights, const std::vector<std::string>& exclusions) {
+  News news;
+  news.covered = covered.size();
+  news.recent = std::min(nights, covered.size());
+  if (news.recent == 0) return news;
+  const auto window = covered.end() - static_cast<std::ptrdiff_t>(news.recent);
+  news.first_recent = *window;
+  news.last_recent = covered.back();
+  const std::size_t before = covered.size() - news.recent;
+  std::vector<ChannelNews> quiet;
+  for (const ChannelHistory::Channel* channel : history.Channels()) {
+    if (common::IsExcludedBy(exclusions,
+                             common::ListingField(channel->frequency))) {
+      continue;
+    }
+    const auto recent_start = std::lower_bound(
+        channel->nights.begin(), channel->nights.end(), news.first_recent);
+    const auto heard_before =
+        static_cast<std::size_t>(recent_start - channel->nights.begin());
+    const bool heard_recently = recent_start != channel->nights.end();
+    if (heard_recently && heard_before == 0) {
+      news.channels.push_back({NewsKind::kNew, channel});
+    } else if (!heard_recently && before > 0 && 2 * heard_before >= before) {
+      quiet.push_back({NewsKind::kQuiet, channel});
+    }
+  }
+  news.channels.insert(news.channels.end(), quiet.begin(), quiet.end());
+  return news;
+}
+
+std::string FormatNews(const News& news, bool utf8) {
+  if (news.channels.empty()) return "";
+  const auto fresh = static_cast<std::size_t>(std::count_if(
+      news.channels.begin(), news.channels.end(),
+      [](const ChannelNews& item) { return item.kind == NewsKind::kNew; }));
+  std::string text = "the last " + Plural(news.recent, "night", "nights") +
+                     " of " + std::to_string(news.covered) + " covered, " +
+                     common::ListingDateText(news.first_recent) + " to " +
+                     common::ListingDateText(news.last_recent) + ": " +
+                     Plural(fresh, "new channel", "new channels") + ", " +
+                     std::to_string(news.channels.size() - fresh) +
+                     " gone quiet\n";
+  for (const ChannelNews& item : news.channels) {
+    const ChannelHistory::Channel& channel = *item.channel;
+    char kind[8];
+    std::snprintf(kind, sizeof kind, "%-6s", KindName(item.kind));
+    text += kind + common::ListingField(channel.frequency) + " first " +
+            HeardText(channel.first) + "  last " + HeardText(channel.last) +
+            "  " + Plural(channel.hits, "hit", "hits") + " on " +
+            Plural(channel.nights.size(), "night", "nights");
+    // Mode and description, each when there is one.
+    for (const std::string& last :
+         {std::string(common::TrimText(common::ModeName(channel.mode))),
+          Description(channel.description, utf8)}) {
+      if (!last.empty()) text += "  " + last;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+std::string FormatNewsCsv(const News& news) {
+  std::string csv =
+      "news,frequency_mhz,first_heard,last_heard,hits,nights,mode,"
+      "description\r\n";
+  for (const ChannelNews& item : news.channels) {
+    const ChannelHistory::Channel& channel = *item.channel;
+    csv += std::string(KindName(item.kind)) + "," +
+           common::MegahertzText(channel.frequency) + "," +
+           common::IsoText(channel.first) + "," +
+           common::IsoText(channel.last) + "," + std::to_string(channel.hits) +
+           "," + std::to_string(channel.nights.size()) + "," +
+           common::CsvField(common::TrimText(common::ModeName(channel.mode))) +
+           "," + common::CsvField(Description(channel.description, true)) +
+           "\r\n";
+  }
+  return csv;
+}
+
+}  // namespace logbook

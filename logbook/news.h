@@ -1,0 +1,79 @@
+// What is new and what went quiet, over the covered nights of the logbook.
+//
+// The recent nights are the last N covered nights (all of them when the
+// logbook covers fewer); the nights before are the covered nights before
+// the first of them.  A channel (one frequency value) is
+//   new    when it is heard on a recent night and was never heard before
+//          the first recent night;
+//   quiet  when it is heard on none of the recent nights but on at least
+//          half of the nights before (and there are nights before).
+// Only timed hits count; a channel that an exclusion list matches (by its
+// frequency as a listing field, as hitmap has it) is left out.
+#ifndef LOGBOOK_NEWS_H_
+#define LOGBOOK_NEWS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/hit_time.h"
+#include "common/listing_reader.h"
+
+namespace logbook {
+
+// Every channel's timed hits by night, as the hits come.
+class ChannelHistory : public common::HitSink {
+ public:
+  struct Channel {
+    common::Millihertz frequency = 0;
+    uint64_t hits = 0;
+    std::vector<common::Day> nights;  // in order, each once
+    common::Moment first = 0;
+    common::Moment last = 0;
+    // The latest hit's.
+    std::string mode;
+    std::string description;
+  };
+
+  explicit ChannelHistory(int day_start) : day_start_(day_start) {}
+  void Take(const common::ListingHit& hit) override;
+  // By frequency.
+  std::vector<const Channel*> Channels() const;
+
+ private:
+  int day_start_;
+  std::unordered_map<common::Millihertz, Channel> channels_;
+};
+
+enum class NewsKind { kNew, kQuiet };
+
+struct ChannelNews {
+  NewsKind kind;
+  const ChannelHistory::Channel* channel;
+};
+
+struct News {
+  std::size_t covered = 0;  // covered nights
+  std::size_t recent = 0;   // of them recent
+  common::Day first_recent = 0;
+  common::Day last_recent = 0;
+  std::vector<ChannelNews> channels;  // the new, then the quiet, by frequency
+};
+
+// `covered`: the covered nights in order.
+News FindNews(const ChannelHistory& history,
+              const std::vector<common::Day>& covered, std::size_t nights,
+              const std::vector<std::string>& exclusions);
+
+// The lines of the news: a heading, then one line per channel; nothing
+// when there is no news.  `utf8`: descriptions in UTF-8, else in ASCII
+// with "?" for every other character.
+std::string FormatNews(const News& news, bool utf8);
+// CSV with a heading row; CR LF row ends.
+std::string FormatNewsCsv(const News& news);
+
+}  // namespace logbook
+
+#endif  // LOGBOOK_NEWS_H_

@@ -1,0 +1,51 @@
+// The command line of logbook:
+//
+//   logbook add [--db FILE] [--station NAME] [--skip-bad] LISTING...
+//   logbook list [--db FILE] [--station NAME]
+//   logbook forget [--db FILE] [--station NAME] LISTING... | --before DATE
+//   logbook news [--db FILE] [--station NAME] [--nights N] [--csv]
+//                [--exclude FILE]
+//   logbook --help | --version
+//
+// The command comes first; its options may come anywhere after it.
+// logbook.1 says more.
+#ifndef LOGBOOK_OPTIONS_H_
+#define LOGBOOK_OPTIONS_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/hit_time.h"
+#include "common/logbook_file.h"
+#include "common/tool.h"
+
+namespace logbook {
+
+enum class Command { kAdd, kList, kForget, kNews };
+
+inline constexpr std::size_t kDefaultNewsNights = 7;
+
+struct Options {
+  common::Asked asked = common::Asked::kWork;
+  Command command = Command::kAdd;
+  std::string db = common::kDefaultLogbook;
+  std::optional<std::string> station;
+  bool skip_bad = false;
+  // The listings of add, the listing names of forget.
+  std::vector<std::string> operands;
+  std::optional<common::Day> before;
+  std::size_t nights = kDefaultNewsNights;
+  bool csv = false;
+  std::optional<std::string> exclude_file;
+};
+
+// A UsageFailure for a command line that cannot be followed.
+Options ParseOptions(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+
+}  // namespace logbook
+
+#endif  // LOGBOOK_OPTIONS_H_

@@ -1,0 +1,197 @@
+#include "logbook/run.h"
+
+#include "common/exclusion_rule.h"
+#include "common/logbook_file.h"
+#include "common/signal_flags.h"
+#include "common/system_calls.h"
+#include "common/text_file.h"
+#include "common/tool_files.h"
+#include "logbook/import.h"
+#include "logbook/listings.h"
+#include "logbook/news.h"
+#include "logbook/options.h"
+
+namespace logbook {
+namespace {
+
+std::string Count(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The station of --station; a Failure when the logbook lacks it.
+std::optional<int64_t> ChosenStation(common::Logbook& logbook,
+                                     const Options& options) {
+  if (!options.station) return std::nullopt;
+  const auto id = logbook.FindStation(*options.station);
+  if (!id) {
+    throw common::Failure(logbook.name() + ": no station '" + *options.station +
+                          "'");
+  }
+  return id;
+}
+
+void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
+  std::vector<common::ToolFile> listings;
+  for (const std::string& name : options.operands) {
+    listings.push_back(common::FindToolFile(name));
+  }
+  const common::ToolFile db = common::FindToolFile(options.db);
+  common::CheckOutputsAreNotInputs({db}, listings);
+  // A listing that cannot be opened ends the run before a logbook is made.
+  for (const common::ToolFile& file : listings) {
+    file_in_hand = file.name;
+    static_cast<void>(common::CloseReporting(common::OpenToolInput(file)));
+  }
+  file_in_hand = db.name;
+  common::Logbook logbook(db, common::LogbookAccess::kCreate);
+  common::SqliteTransaction transaction(logbook.database(), true);
+  const int64_t station = StationId(logbook, options.station.value_or(""));
+  uint64_t hits = 0;
+  uint64_t new_hits = 0;
+  uint64_t recorded = 0;
+  uint64_t passed_over = 0;
+  std::string notes;
+  for (const common::ToolFile& file : listings) {
+    file_in_hand = file.name;
+    common::ThrowIfInterrupted();
+    const ReadListing listing = ListingOfFile(file);
+    if (listing.bad_line != 0 && options.skip_bad) {
+      ++passed_over;
+      output.err += common::ToolLine(
+          kProgramName, listing.name + ": line " +
+                            std::to_string(listing.bad_line) +
+                            ": no frequency among the hits; passed over");
+      continue;
+    }
+    file_in_hand = options.db;
+    const Taken taken = AddListing(logbook, station, listing);
+    hits += listing.counts.hits;
+    new_hits += taken.new_hits;
+    if (taken.recorded) {
+      ++recorded;
+    } else {
+      notes += listing.name + ": nothing new\n";
+    }
+  }
+  file_in_hand = options.db;
+  const std::vector<common::Day> covered =
+      CoveredNightList(logbook, station, common::kDefaultDayStart);
+  common::ThrowIfInterrupted();
+  transaction.Commit();
+  const uint64_t read = options.operands.size() - passed_over;
+  output.out = notes + Count(read, "listing", "listings") + ", " +
+               Count(hits, "hit", "hits") + ": " +
+               Count(new_hits, "new hit", "new hits") + " from " +
+               Count(recorded, "listing", "listings") + "\n" +
+               (options.station ? "station " + *options.station + ": " : "") +
+               CoverageText(covered) + "\n";
+  if (passed_over > 0) {
+    output.err += common::ToolLine(
+        kProgramName,
+        "passed over " + Count(passed_over, "bad listing", "bad listings"));
+  }
+}
+
+void List(const Options& options, RunOutput& output) {
+  common::Logbook logbook(common::FindToolFile(options.db),
+                          common::LogbookAccess::kRead);
+  common::SqliteTransaction snapshot(logbook.database(), false);
+  const auto station = ChosenStation(logbook, options);
+  std::vector<common::StoredListing> listings;
+  common::ReadStoredListings(
+      logbook, station,
+      [&](const common::StoredListing& listing) {
+        listings.push_back(listing);
+      },
+      nullptr);
+  output.out = FormatListings(
+      listings, CoveredNightList(logbook, station, common::kDefaultDayStart));
+}
+
+void Forget(const Options& options, RunOutput& output) {
+  common::Logbook logbook(common::FindToolFile(options.db),
+                          common::LogbookAccess::kWrite);
+  common::SqliteTransaction transaction(logbook.database(), true);
+  const auto station = ChosenStation(logbook, options);
+  Forgotten all;
+  const auto add = [&](const Forgotten& some) {
+    all.listings += some.listings;
+    all.hits += some.hits;
+  };
+  if (options.before) {
+    add(ForgetBefore(logbook, station, *options.before));
+  }
+  for (const std::string& name : options.operands) {
+    add(ForgetNamed(logbook, station, name));
+  }
+  const std::vector<common::Day> covered =
+      CoveredNightList(logbook, station, common::kDefaultDayStart);
+  common::ThrowIfInterrupted();
+  transaction.Commit();
+  output.out = "forgot " + Count(all.listings, "listing", "listings") + ", " +
+               Count(all.hits, "hit", "hits") + "\n" + CoverageText(covered) +
+               "\n";
+}
+
+void ShowNews(const Options& options, bool utf8, std::string& file_in_hand,
+              RunOutput& output) {
+  std::vector<std::string> exclusions;
+  if (options.exclude_file) {
+    const common::ToolFile exclude =
+        common::FindToolFile(*options.exclude_file);
+    file_in_hand = exclude.name;
+    auto file =
+        common::TextFile::ReadDescriptor(common::OpenToolInput(exclude));
+    exclusions = common::ReadExclusionEntries(*file);
+    file->Close();
+  }
+  file_in_hand = options.db;
+  common::Logbook logbook(common::FindToolFile(options.db),
+                          common::LogbookAccess::kRead);
+  common::SqliteTransaction snapshot(logbook.database(), false);
+  const auto station = ChosenStation(logbook, options);
+  ChannelHistory history(common::kDefaultDayStart);
+  common::ReadStoredListings(
+      logbook, station, [](const common::StoredListing&) {}, &history);
+  const News news = FindNews(
+      history, CoveredNightList(logbook, station, common::kDefaultDayStart),
+      options.nights, exclusions);
+  output.out = options.csv ? FormatNewsCsv(news) : FormatNews(news, utf8);
+  if (!news.channels.empty()) output.status = kExitNews;
+}
+
+void Run(const Options& options, bool utf8, std::string& file_in_hand,
+         RunOutput& output) {
+  if (options.asked != common::Asked::kWork) {
+    output.out = options.asked == common::Asked::kHelp
+                     ? HelpText()
+                     : common::VersionText(kProgramName);
+    return;
+  }
+  file_in_hand = options.db;
+  switch (options.command) {
+    case Command::kAdd:
+      Add(options, file_in_hand, output);
+      return;
+    case Command::kList:
+      List(options, output);
+      return;
+    case Command::kForget:
+      Forget(options, output);
+      return;
+    case Command::kNews:
+      ShowNews(options, utf8, file_in_hand, output);
+      return;
+  }
+}
+
+}  // namespace
+
+RunOutput RunLogbook(const std::vector<std::string>& arguments, bool utf8) {
+  return common::RunTool(
+      kProgramName, [&](RunOutput& output, std::string& file_in_hand) {
+        Run(ParseOptions(arguments), utf8, file_in_hand, output);
+      });
+}
+
+}  // namespace logbook

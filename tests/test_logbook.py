@@ -1,0 +1,512 @@
+#!/usr/bin/env python3
+"""logbook and hitmap --db as processes.
+
+Usage: test_logbook.py LOGTALLY CHANLOAD HITMAP LOGBOOK
+(SCANLOG_FAULT_INJECT names the fault library built with the tests;
+without it the cases that kill a run at its k-th system call are skipped)
+
+The sample week imported in parts and whole, hitmap over the logbook
+against hitmap over the files (the week and a generated month), runs
+killed or failing at many points of an import, imports and a reader at
+once, a file size limit, bad listings, the refusals of the file rules and
+of a newer logbook, a signal while a run waits for another's, and the
+exit statuses of news.
+"""
+
+import datetime
+import glob
+import os
+import random
+import resource
+import shutil
+import signal
+import sqlite3
+import subprocess
+import unittest
+
+import process_case
+from export_listing import CRLF, export_line
+from process_case import TIMEOUT, ProgramCase
+from test_hitmap import CHROMIUM, MapCells
+
+LOGTALLY = ""
+CHANLOAD = ""
+HITMAP = ""
+LOGBOOK = ""
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WEEK = os.path.join(SOURCE, "examples", "week")
+FAULT_LIBRARY = os.environ.get("SCANLOG_FAULT_INJECT", "")
+# hitmap's outputs compared: the table, in two forms, and CSV.
+HITMAP_RUNS = [
+    [],
+    ["--step", "5", "--sort", "freq", "--min-nights", "2"],
+    ["--csv", "--hours", "22-02", "--min-hits", "5"],
+    ["--csv", "--day-start", "18", "--from", "06/15/91", "--sort", "last"],
+    ["--csv", "--nights", "--step", "12.5", "--to", "06/19/91"],
+]
+
+
+def week_listings():
+    return sorted(glob.glob(os.path.join(WEEK, "*.PRN")))
+
+
+def month_listing(night, rng):
+    """A night of 06/91 with 400 hits of 40 channels from 19:00 to 07:00,
+    a heading and a few blank lines and untimed hits."""
+    day = datetime.date(1991, 6, 1) + datetime.timedelta(days=night)
+    dates = [d.strftime("%m/%d/%y").encode()
+             for d in (day, day + datetime.timedelta(days=1))]
+    lines = [b"Line  FREQUENCY  M   DESCRIPTION               DATE     TIME"
+             b"     SQL", b""]
+    for number in range(1, 401):
+        at = rng.randrange(19 * 3600, 31 * 3600)
+        channel = min(int(rng.expovariate(0.15)), 39)
+        time = b"%02d:%02d:%02d" % (at // 3600 % 24, at // 60 % 60, at % 60)
+        if number % 97 == 0:
+            time = b"  :  :  "
+        lines.append(export_line(
+            number, b"%.5f" % (150 + channel * 0.0125), b"NAWU"[channel % 4:
+                                                              channel % 4 + 1],
+            b"CHANNEL %d" % channel, dates[at // 86400], time,
+            b"%d" % rng.randrange(16)))
+        if number % 150 == 0:
+            lines.append(b"")
+    return b"".join(line + CRLF for line in lines)
+
+
+def logbook_rows(path):
+    """Everything the logbook holds, as comparable rows."""
+    with sqlite3.connect("file:%s?mode=ro" % path, uri=True) as db:
+        rows = db.execute(
+            "SELECT station.name, listing.* FROM listing JOIN station"
+            " ON station.id = listing.station ORDER BY listing.id").fetchall()
+        return [row[:2] + row[3:] for row in rows]  # the station's id aside
+
+
+def integrity(path):
+    with sqlite3.connect("file:%s?mode=ro" % path, uri=True) as db:
+        return db.execute("PRAGMA integrity_check").fetchone()[0]
+
+
+def has_open(pid, ending):
+    """Whether process `pid` has a file open whose path ends so."""
+    try:
+        return any(os.readlink("/proc/%d/fd/%s" % (pid, fd)).endswith(ending)
+                   for fd in os.listdir("/proc/%d/fd" % pid))
+    except OSError:
+        return False
+
+
+class LogbookCase(ProgramCase):
+
+    def logbook(self, *arguments, status=0):
+        return self.run_ok(LOGBOOK, arguments=arguments, status=status)
+
+    def hitmap(self, *arguments, status=0):
+        return self.run_ok(HITMAP, arguments=arguments, status=status)
+
+    def copy_week(self):
+        for listing in week_listings():
+            shutil.copy(listing, self.folder)
+        return sorted(os.path.basename(p) for p in week_listings())
+
+
+class ImportTest(LogbookCase):
+
+    def test_the_week_in_parts_gives_the_logbook_of_the_week_whole(self):
+        names = self.copy_week()
+        self.logbook("add", "--db", "parts.db", *names[:3])
+        self.logbook("add", "--db", "parts.db", *names[3:])
+        again = self.logbook("add", "--db", "parts.db", *names)
+        self.logbook("add", "--db", "whole.db", *names)
+        self.assertEqual(logbook_rows(self.path("parts.db")),
+                         logbook_rows(self.path("whole.db")))
+        self.assertEqual(
+            again.stdout.decode().splitlines()[-2:],
+            ["7 listings, 1367 hits: 0 new hits from 0 listings",
+             "7 nights covered, 06/14/91 to 06/20/91"])
+        for name in names:
+            self.assertIn("%s: nothing new\n" % name, again.stdout.decode())
+
+    def test_the_summary_of_an_import(self):
+        names = self.copy_week()
+        done = self.logbook("add", names[0], names[2], names[0])
+        self.assertEqual(done.stdout.decode(),
+                         "%s: nothing new\n"
+                         "3 listings, 636 hits: 416 new hits from 2 listings\n"
+                         "2 nights covered, 06/14/91 to 06/16/91, 1 without"
+                         " data\n" % names[0])
+        listed = self.logbook("list").stdout.decode().splitlines()
+        self.assertEqual(len(listed), 4)
+        self.assertIn(" NIGHT0616.PRN ", listed[2])
+        self.assertEqual(listed[-1], "2 listings; 2 nights covered, 06/14/91"
+                         " to 06/16/91, 1 without data")
+
+    def test_stations(self):
+        names = self.copy_week()
+        self.logbook("add", "--station", "roof", *names)
+        self.logbook("add", "--station", "car", names[0])
+        roof = self.hitmap("--db", "logbook.db", "--station", "roof")
+        files = self.hitmap(*names)
+        self.assertEqual(roof.stdout, files.stdout)
+        car = self.hitmap("--db", "logbook.db", "--station", "car", "--csv")
+        self.assertEqual(car.stdout, self.hitmap("--csv", names[0]).stdout)
+        missing = self.hitmap("--db", "logbook.db", "--station", "boat",
+                              status=2)
+        self.assertEqual(missing.stderr,
+                         b"hitmap: logbook.db: no station 'boat'\n")
+        self.logbook("forget", "--station", "car", names[0])
+        self.assertEqual(len(logbook_rows(self.path("logbook.db"))), 7)
+
+    def test_a_bad_listing_leaves_the_logbook_as_it_was(self):
+        names = self.copy_week()
+        self.logbook("add", names[0])
+        before = logbook_rows(self.path("logbook.db"))
+        with open(self.path(names[1]), "rb") as f:
+            lines = f.read().split(CRLF)
+        lines[40] = b"\x01\x02 this is no line of a listing"
+        self.write("BAD.PRN", CRLF.join(lines))
+        done = self.logbook("add", names[2], "BAD.PRN", status=2)
+        self.assertEqual(done.stderr,
+                         b"logbook: BAD.PRN: line 41: no frequency among the"
+                         b" hits (not a listing, or a damaged one)\n")
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(logbook_rows(self.path("logbook.db")), before)
+        missing = self.logbook("add", names[2], "NONE.PRN", status=2)
+        self.assertEqual(missing.stderr,
+                         b"logbook: NONE.PRN: No such file or directory\n")
+        self.assertEqual(logbook_rows(self.path("logbook.db")), before)
+        skipped = self.logbook("add", "--skip-bad", names[2], "BAD.PRN")
+        self.assertEqual(skipped.stderr,
+                         b"logbook: BAD.PRN: line 41: no frequency among the"
+                         b" hits; passed over\n"
+                         b"logbook: passed over 1 bad listing\n")
+        self.assertEqual(len(logbook_rows(self.path("logbook.db"))), 2)
+
+
+class HitmapTest(LogbookCase):
+
+    def assert_same_outputs(self, names):
+        for arguments in HITMAP_RUNS:
+            with self.subTest(arguments=arguments):
+                files = self.hitmap(*arguments, "--report", "FILES.OUT",
+                                    "--html", "files.html", *names)
+                stored = self.hitmap(*arguments, "--report", "DB.OUT",
+                                     "--html", "db.html", "--db", "logbook.db")
+                self.assertEqual(stored.stdout, files.stdout)
+                self.assertEqual(stored.stderr, files.stderr)
+                self.assertEqual(self.read("DB.OUT"), self.read("FILES.OUT"))
+                self.assertEqual(self.read("db.html"),
+                                 self.read("files.html"))
+
+    def test_the_week(self):
+        names = self.copy_week()
+        self.logbook("add", *names)
+        self.assert_same_outputs(names)
+
+    def test_the_week_without_a_night(self):
+        names = self.copy_week()
+        self.logbook("add", *names)
+        self.logbook("forget", "NIGHT0617.PRN")
+        names.remove("NIGHT0617.PRN")
+        self.assertEqual(
+            self.hitmap("--db", "logbook.db").stdout.decode().splitlines()[0],
+            "6 listings, 1202 lines, 1171 hits; 6 of 7 nights covered,"
+            " 06/14/91 to 06/20/91")
+        self.assert_same_outputs(names)
+
+    def test_a_listing_of_held_hits_covers_its_nights(self):
+        names = self.copy_week()
+        # One export of the nights of 06/14 and 06/16: every hit held
+        # already, but the night between covered now, heard or not.
+        with open(self.path("NIGHT0614.PRN"), "rb") as f:
+            both = f.read()
+        with open(self.path("NIGHT0616.PRN"), "rb") as f:
+            both += f.read().split(CRLF, 1)[1]
+        self.write("BOTH.PRN", both)
+        self.logbook("add", "NIGHT0614.PRN", "NIGHT0616.PRN")
+        done = self.logbook("add", "BOTH.PRN")
+        self.assertEqual(done.stdout.decode().splitlines(),
+                         ["1 listing, 416 hits: 0 new hits from 1 listing",
+                          "3 nights covered, 06/14/91 to 06/16/91"])
+        stored = self.hitmap("--db", "logbook.db", "--csv", "--nights")
+        self.assertEqual(stored.stdout,
+                         self.hitmap("--csv", "--nights", "BOTH.PRN").stdout)
+        rows = stored.stdout.decode().splitlines()
+        self.assertTrue(rows[0].endswith(",1991-06-14,1991-06-15,1991-06-16"))
+        self.assertEqual({row.split(",")[-2] for row in rows[1:]}, {"0"})
+
+    def test_a_month(self):
+        rng = random.Random(6)
+        names = []
+        for night in range(30):
+            names.append("N%02d.PRN" % (night + 1))
+            self.write(names[-1], month_listing(night, rng))
+        # In two runs, the second in an order of its own.
+        self.logbook("add", *names[:12])
+        self.logbook("add", *names[12:])
+        self.assert_same_outputs(names)
+
+    def test_an_empty_logbook_and_the_command_line(self):
+        self.write("EMPTY.PRN", b"")
+        self.logbook("add", "--db", "empty.db", "EMPTY.PRN")
+        done = self.hitmap("--db", "empty.db")
+        self.assertEqual(done.stdout.decode().splitlines()[0],
+                         "0 listings, 0 lines, 0 hits; no nights")
+        both = self.hitmap("--db", "empty.db", "X.PRN", status=2)
+        self.assertIn(b"--db takes the listings from the logbook", both.stderr)
+        self.hitmap("--station", "roof", "X.PRN", status=2)
+
+
+@unittest.skipIf(CHROMIUM is None, "no chromium")
+class PageTest(LogbookCase):
+    """The page of a logbook whose week lacks the night of 06/17/91, as
+    headless Chromium reads it."""
+
+    def chromium(self, *arguments):
+        command = [CHROMIUM, "--headless", "--disable-gpu", "--disable-quic",
+                   "--no-first-run", "--disable-background-networking",
+                   "--disable-component-update", "--disable-sync",
+                   "--user-data-dir=" + self.path("profile")]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        return subprocess.run(command + list(arguments), cwd=self.folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=120, check=True).stdout
+
+    def test_the_night_without_data_is_drawn_apart(self):
+        names = self.copy_week()
+        names.remove("NIGHT0617.PRN")
+        self.logbook("add", *names)
+        self.hitmap("--db", "logbook.db", "--top", "12", "--html", "page.html")
+        cells = MapCells()
+        cells.feed(self.chromium("--dump-dom", "file://" +
+                                 self.path("page.html")).decode("utf-8"))
+        self.assertEqual(cells.columns["nights"][3],
+                         ("Mon 06/17", "night of Mon 06/17/91: no data"))
+        self.assertEqual(len(cells.cells["nights"]), 12 * 7)
+        for i, (frequency, count, title) in enumerate(cells.cells["nights"]):
+            if i % 7 == 3:
+                self.assertIsNone(count, title)
+                self.assertTrue(title.endswith(": no data"), title)
+            else:
+                self.assertIsNotNone(count, title)
+        for _, title in cells.heads["nights"]:
+            self.assertRegex(title, r", heard on [1-6] of 6 covered nights$")
+        for row in cells.channels:
+            self.assertRegex(row[2], r"^[1-6] of 6$")
+        # The CSV of the same logbook leaves that night's cells empty.
+        rows = self.hitmap("--db", "logbook.db", "--csv", "--nights",
+                           "--top", "12").stdout.decode().splitlines()
+        self.assertTrue(rows[0].endswith(",1991-06-16,1991-06-17,1991-06-18"
+                                         ",1991-06-19,1991-06-20"), rows[0])
+        for row in rows[1:]:
+            self.assertEqual(row.split(",")[-4], "", row)
+
+
+class NewsTest(LogbookCase):
+
+    def test_exit_statuses(self):
+        names = self.copy_week()
+        self.logbook("add", *names)
+        found = self.logbook("news", "--nights", "2", status=1)
+        lines = found.stdout.decode().splitlines()
+        self.assertEqual(lines[0], "the last 2 nights of 7 covered, 06/19/91 to"
+                         " 06/20/91: 1 new channel, 2 gone quiet")
+        self.assertTrue(lines[1].startswith("new   406.02500  first 06/21/91"))
+        csv = self.logbook("news", "--nights", "2", "--csv", status=1)
+        self.assertEqual(len(csv.stdout.split(b"\r\n")), 5)
+        self.write("exclude.aor", b"406.025\r\n128.825\r\n155.775\r\n")
+        nothing = self.logbook("news", "--nights", "2", "--exclude",
+                               "exclude.aor")
+        self.assertEqual(nothing.stdout, b"")
+        trouble = self.logbook("news", "--db", "none.db", status=2)
+        self.assertEqual(trouble.stderr,
+                         b"logbook: none.db: No such file or directory\n")
+        self.logbook("news", "--exclude", "none.aor", status=2)
+        self.logbook("news", "--nights", "0", status=2)
+        self.logbook("news", "--skip-bad", status=2)
+
+
+class FileRulesTest(LogbookCase):
+
+    def test_a_newer_logbook_is_refused(self):
+        names = self.copy_week()
+        self.logbook("add", names[0])
+        with sqlite3.connect(self.path("logbook.db")) as db:
+            db.execute("PRAGMA user_version = 2")
+        message = (b"logbook.db: made by a newer logbook (schema version 2;"
+                   b" this one knows versions up to 1)\n")
+        for program, arguments in ((LOGBOOK, ["add", names[1]]),
+                                   (LOGBOOK, ["list"]),
+                                   (HITMAP, ["--db", "logbook.db"])):
+            done = self.run_ok(program, arguments=arguments, status=2)
+            self.assertEqual(done.stderr, os.path.basename(program).encode() +
+                             b": " + message)
+
+    def test_the_logbook_is_never_a_listing_it_reads(self):
+        names = self.copy_week()
+        with open(self.path(names[0]), "rb") as f:
+            listing = f.read()
+        os.symlink(names[0], self.path("link.db"))
+        for db in (names[0], names[0].lower(), "link.db"):
+            with self.subTest(db=db):
+                done = self.logbook("add", "--db", db, names[0], status=2)
+                self.assertEqual(done.stderr, b"logbook: output %s is the same"
+                                 b" file as input %s\n" % (db.encode(),
+                                                           names[0].encode()))
+                self.assertEqual(self.read(names[0]), listing)
+
+    def test_a_strangers_link_is_not_followed(self):
+        names = self.copy_week()
+        self.logbook("add", "--db", "mine.db", names[0])
+        os.symlink("mine.db", self.path("link.db"))
+        os.lchown(self.path("link.db"), 1001, 1001)
+        for program, arguments in ((LOGBOOK, ["add", "--db", "link.db",
+                                              names[1]]),
+                                   (LOGBOOK, ["list", "--db", "link.db"]),
+                                   (HITMAP, ["--db", "link.db"])):
+            done = self.run_ok(program, arguments=arguments, status=2)
+            self.assertEqual(done.stderr, os.path.basename(program).encode() +
+                             b": link.db: Permission denied\n")
+        self.assertEqual(len(logbook_rows(self.path("mine.db"))), 1)
+        # The user's own link is followed.
+        os.lchown(self.path("link.db"), 0, 0)
+        self.logbook("add", "--db", "link.db", names[1])
+        self.assertEqual(len(logbook_rows(self.path("mine.db"))), 2)
+
+    def test_a_file_size_limit(self):
+        names = self.copy_week()
+        self.logbook("add", *names[:2])
+        before = logbook_rows(self.path("logbook.db"))
+        limit = 12288
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        done = subprocess.run([LOGBOOK, "add", *names[2:]], cwd=self.folder,
+                              capture_output=True, timeout=TIMEOUT,
+                              preexec_fn=limited, check=False)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(done.stderr, (
+            b"logbook: logbook.db: File too large\n",
+            b"logbook: logbook.db: write failed: the disk is full or the file"
+            b" too large\n"))
+        self.assertEqual(integrity(self.path("logbook.db")), "ok")
+        self.assertEqual(logbook_rows(self.path("logbook.db")), before)
+        self.logbook("add", *names[2:])
+        self.assertEqual(len(logbook_rows(self.path("logbook.db"))), 7)
+
+
+class ConcurrencyTest(LogbookCase):
+
+    def test_two_imports_and_a_reader_at_once(self):
+        rng = random.Random(9)
+        names = []
+        for night in range(20):
+            names.append("N%02d.PRN" % (night + 1))
+            self.write(names[-1], month_listing(night, rng))
+        self.logbook("add", names[0])
+        imports = [subprocess.Popen([LOGBOOK, "add", "--station", station,
+                                     *names], cwd=self.folder,
+                                    stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE)
+                   for station in ("", "roof")]
+        readings = 0
+        while any(run.poll() is None for run in imports) or readings < 3:
+            reader = self.hitmap("--db", "logbook.db", "--csv")
+            self.assertTrue(reader.stdout.startswith(b"frequency_mhz,"))
+            readings += 1
+        for run in imports:
+            out, err = run.communicate(timeout=TIMEOUT)
+            self.assertEqual(run.returncode, 0, err)
+        rows = logbook_rows(self.path("logbook.db"))
+        self.assertEqual(len(rows), 40)
+        self.assertEqual(integrity(self.path("logbook.db")), "ok")
+        roof = self.hitmap("--db", "logbook.db", "--station", "roof")
+        self.assertEqual(roof.stdout, self.hitmap(*names).stdout)
+
+
+    def test_a_signal_while_it_waits_ends_the_run(self):
+        names = self.copy_week()
+        self.logbook("add", names[0])
+        before = logbook_rows(self.path("logbook.db"))
+        # Another writer holds the logbook: the import waits for it.
+        holder = sqlite3.connect(self.path("logbook.db"),
+                                 isolation_level=None)
+        holder.execute("BEGIN IMMEDIATE")
+        for sent in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=sent):
+                waiting = subprocess.Popen([LOGBOOK, "add", *names[1:]],
+                                           cwd=self.folder,
+                                           stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
+                # It opens the logbook, then waits.
+                process_case.poll(lambda: has_open(waiting.pid,
+                                                   "logbook.db-wal"), TIMEOUT)
+                waiting.send_signal(sent)
+                out, err = waiting.communicate(timeout=TIMEOUT)
+                self.assertEqual(waiting.returncode, 128 + sent, err)
+                self.assertEqual(out, b"")
+        holder.execute("ROLLBACK")
+        holder.close()
+        self.assertEqual(logbook_rows(self.path("logbook.db")), before)
+        self.assertEqual(integrity(self.path("logbook.db")), "ok")
+
+
+@unittest.skipUnless(FAULT_LIBRARY, "no fault library")
+class CrashTest(LogbookCase):
+    CALLS = "write,pwrite,pwrite64,fsync,open,open64,close,unlink"
+
+    def run_with_fault(self, names, at, action):
+        env = dict(os.environ, LD_PRELOAD=FAULT_LIBRARY,
+                   FAULT_CALLS=self.CALLS, FAULT_AT=str(at),
+                   FAULT_ACTION=action,
+                   FAULT_COUNT_FILE=self.path("count"))
+        return subprocess.run([LOGBOOK, "add", *names], cwd=self.folder,
+                              env=env, capture_output=True, timeout=TIMEOUT,
+                              check=False)
+
+    def test_a_run_stopped_at_any_point_leaves_the_logbook_whole(self):
+        names = self.copy_week()
+        self.logbook("add", *names[:3])
+        shutil.copy(self.path("logbook.db"), self.path("before.db"))
+        before = logbook_rows(self.path("before.db"))
+        self.run_with_fault(names[3:], 0, "kill")
+        with open(self.path("count")) as f:
+            calls = int(f.read())
+        after = logbook_rows(self.path("logbook.db"))
+        self.assertEqual(len(after), 7)
+        self.assertGreater(calls, 20)
+        points = sorted(set(range(1, calls + 1, max(1, calls // 40))) |
+                        {calls})
+        for action in ("kill", "fail"):
+            for at in points:
+                with self.subTest(action=action, at=at):
+                    for name in os.listdir(self.folder):
+                        if name.startswith("logbook.db"):
+                            os.remove(self.path(name))
+                    shutil.copy(self.path("before.db"),
+                                self.path("logbook.db"))
+                    done = self.run_with_fault(names[3:], at, action)
+                    if action == "kill":
+                        self.assertIn(done.returncode, (0, -signal.SIGKILL))
+                    self.assertEqual(integrity(self.path("logbook.db")), "ok")
+                    rows = logbook_rows(self.path("logbook.db"))
+                    if done.returncode == 0:
+                        self.assertEqual(rows, after)
+                    else:
+                        self.assertIn(rows, (before, after))
+                    if action == "fail" and done.returncode != 0:
+                        self.assertEqual(done.returncode, 2)
+                        self.assertTrue(done.stderr.startswith(b"logbook: "),
+                                        done.stderr)
+                    # The next run completes the import.
+                    self.logbook("add", *names[3:])
+                    self.assertEqual(logbook_rows(self.path("logbook.db")),
+                                     after)
+
+
+if __name__ == "__main__":
+    process_case.main(globals(), "LOGTALLY", "CHANLOAD", "HITMAP", "LOGBOOK")
