@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/hit_list.h"
+#include "common/message_text.h"
 #include "common/system_calls.h"
 #include "common/tool.h"
 #include "common/trusted_link.h"
@@ -39,7 +40,7 @@ constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 constexpr mode_t kNewFileMode = 0666;
 
 [[noreturn]] void FailOn(const std::string& name, int error_number) {
-  throw Failure(name + ": " + std::strerror(error_number));
+  throw Failure(MessageName(name) + ": " + std::strerror(error_number));
 }
 
 // The file at `resolved` (reached from `path` through trusted links) is
@@ -116,11 +117,12 @@ void Logbook::Prepare(LogbookAccess access) {
   const bool empty = id == 0 && tables == 0;
   if (id != kLogbookApplicationId &&
       !(empty && access != LogbookAccess::kRead)) {
-    throw Failure(name() + ": not a logbook");
+    throw Failure(MessageName(name()) + ": not a logbook");
   }
   const int64_t version = PragmaValue(database_, "PRAGMA user_version");
   if (version > kLogbookSchemaVersion) {
-    throw Failure(name() + ": made by a newer logbook (schema version " +
+    throw Failure(MessageName(name()) +
+                  ": made by a newer logbook (schema version " +
                   std::to_string(version) + "; this one knows versions up to " +
                   std::to_string(kLogbookSchemaVersion) + ")");
   }
@@ -192,7 +194,8 @@ void ReadStoredListings(Logbook& logbook, std::optional<int64_t> station,
     begin(listing);
     if (sink != nullptr) {
       ReadHitRecord(statement.Blob(11), *sink,
-                    logbook.name() + ": listing " + listing.name);
+                    MessageName(logbook.name()) + ": listing " +
+                        MessageName(listing.name));
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <utility>
 
+#include "common/message_text.h"
 #include "common/signal_flags.h"
 #include "common/tool.h"
 
@@ -76,7 +77,7 @@ void SqliteDatabase::Fail(int code) const {
   } else {
     why = sqlite3_errstr(code);
   }
-  throw Failure(name_ + ": " + why);
+  throw Failure(MessageName(name_) + ": " + why);
 }
 
 void SqliteDatabase::Execute(const char* sql) {

@@ -106,7 +106,7 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   Tally tally(options.filter);
   Figures figures;
   if (logbook) {
-    file_in_hand = logbook->name;
+    file_in_hand = common::MessageName(logbook->name);
     ReadLogbook(*logbook, options.station, figures, tally);
   }
   ListingNames names;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/message_text.h"
 #include "common/tool.h"
 
 namespace logbook {
@@ -169,7 +170,7 @@ int64_t StationId(common::Logbook& logbook, const std::string& name) {
 Taken AddListing(common::Logbook& logbook, int64_t station,
                  const ReadListing& listing) {
   if (listing.bad_line != 0) {
-    throw common::Failure(listing.name + ": line " +
+    throw common::Failure(common::MessageName(listing.name) + ": line " +
                           std::to_string(listing.bad_line) +
                           ": no frequency among the hits (not a listing, or "
                           "a damaged one)");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "common/message_text.h"
 #include "common/tool.h"
 
 namespace logbook {
@@ -96,7 +97,8 @@ Forgotten ForgetNamed(common::Logbook& logbook, std::optional<int64_t> station,
       logbook, station, "name = ?2",
       [&](common::SqliteStatement& statement) { statement.BindText(2, name); });
   if (forgotten.listings == 0) {
-    throw common::Failure(logbook.name() + ": no listing " + name);
+    throw common::Failure(common::MessageName(logbook.name()) +
+                          ": no listing " + common::MessageName(name));
   }
   return forgotten;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/signal_flags.h"
+#include "common/tool.h"
 #include "logbook/run.h"
 
 namespace {
@@ -23,8 +23,9 @@ bool LocaleIsUtf8() {
 int main(int argc, char* argv[]) {
   // A signal ends the run through the error report of RunLogbook, the
   // transaction of the run rolled back: the logbook as it was.
-  common::InstallSignalHandlers();
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return common::WriteToolOutcome(
-      logbook::kProgramName, logbook::RunLogbook(arguments, LocaleIsUtf8()));
+  const bool utf8 = LocaleIsUtf8();
+  return common::RunToolMain(logbook::kProgramName, argc, argv,
+                             [utf8](const std::vector<std::string>& arguments) {
+                               return logbook::RunLogbook(arguments, utf8);
+                             });
 }

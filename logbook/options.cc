@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "common/message_text.h"
+
 namespace logbook {
 namespace {
 
@@ -79,8 +81,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       case kBefore:
         options.before = common::ParseOptionDate(value);
         if (!options.before) {
-          throw UsageFailure("invalid date '" + value +
-                             "' (MM/DD/YY or YYYY-MM-DD)");
+          throw UsageFailure("invalid date " + common::MessageField(value) +
+                             " (MM/DD/YY or YYYY-MM-DD)");
         }
         break;
       case kNights: {
@@ -89,8 +91,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         const auto [stop, error] = std::from_chars(value.data(), end, nights);
         if (value.empty() || error != std::errc() || stop != end ||
             nights == 0) {
-          throw UsageFailure("invalid number of nights '" + value +
-                             "' (a whole number above 0)");
+          throw UsageFailure("invalid number of nights " +
+                             common::MessageField(value) +
+                             " (a whole number above 0)");
         }
         options.nights = static_cast<std::size_t>(nights);
         break;
@@ -118,7 +121,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       known = true;
     }
   }
-  if (!known) throw UsageFailure("unknown command '" + word + "'");
+  if (!known) {
+    throw UsageFailure("unknown command " + common::MessageField(word));
+  }
   for (const int option : given) {
     if (!Belongs(option, options.command)) {
       throw UsageFailure("option --" + std::string(NameOf(option)) +
@@ -138,7 +143,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     case Command::kList:
     case Command::kNews:
       if (!options.operands.empty()) {
-        throw UsageFailure("unexpected '" + options.operands.front() + "'");
+        throw UsageFailure("unexpected " +
+                           common::MessageField(options.operands.front()));
       }
       break;
   }

@@ -2,6 +2,7 @@
 
 #include "common/exclusion_rule.h"
 #include "common/logbook_file.h"
+#include "common/message_text.h"
 #include "common/signal_flags.h"
 #include "common/system_calls.h"
 #include "common/text_file.h"
@@ -24,8 +25,9 @@ std::optional<int64_t> ChosenStation(common::Logbook& logbook,
   if (!options.station) return std::nullopt;
   const auto id = logbook.FindStation(*options.station);
   if (!id) {
-    throw common::Failure(logbook.name() + ": no station '" + *options.station +
-                          "'");
+    throw common::Failure(common::MessageName(logbook.name()) +
+                          ": no station " +
+                          common::MessageField(*options.station));
   }
   return id;
 }
@@ -39,10 +41,10 @@ void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
   common::CheckOutputsAreNotInputs({db}, listings);
   // A listing that cannot be opened ends the run before a logbook is made.
   for (const common::ToolFile& file : listings) {
-    file_in_hand = file.name;
+    file_in_hand = common::MessageName(file.name);
     static_cast<void>(common::CloseReporting(common::OpenToolInput(file)));
   }
-  file_in_hand = db.name;
+  file_in_hand = common::MessageName(db.name);
   common::Logbook logbook(db, common::LogbookAccess::kCreate);
   common::SqliteTransaction transaction(logbook.database(), true);
   const int64_t station = StationId(logbook, options.station.value_or(""));
@@ -52,28 +54,28 @@ void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
   uint64_t passed_over = 0;
   std::string notes;
   for (const common::ToolFile& file : listings) {
-    file_in_hand = file.name;
+    file_in_hand = common::MessageName(file.name);
     common::ThrowIfInterrupted();
     const ReadListing listing = ListingOfFile(file);
     if (listing.bad_line != 0 && options.skip_bad) {
       ++passed_over;
       output.err += common::ToolLine(
-          kProgramName, listing.name + ": line " +
+          kProgramName, common::MessageName(listing.name) + ": line " +
                             std::to_string(listing.bad_line) +
                             ": no frequency among the hits; passed over");
       continue;
     }
-    file_in_hand = options.db;
+    file_in_hand = common::MessageName(options.db);
     const Taken taken = AddListing(logbook, station, listing);
     hits += listing.counts.hits;
     new_hits += taken.new_hits;
     if (taken.recorded) {
       ++recorded;
     } else {
-      notes += listing.name + ": nothing new\n";
+      notes += common::MessageName(listing.name) + ": nothing new\n";
     }
   }
-  file_in_hand = options.db;
+  file_in_hand = common::MessageName(options.db);
   const std::vector<common::Day> covered =
       CoveredNightList(logbook, station, common::kDefaultDayStart);
   common::ThrowIfInterrupted();
@@ -139,13 +141,13 @@ void ShowNews(const Options& options, bool utf8, std::string& file_in_hand,
   if (options.exclude_file) {
     const common::ToolFile exclude =
         common::FindToolFile(*options.exclude_file);
-    file_in_hand = exclude.name;
+    file_in_hand = common::MessageName(exclude.name);
     auto file =
         common::TextFile::ReadDescriptor(common::OpenToolInput(exclude));
     exclusions = common::ReadExclusionEntries(*file);
     file->Close();
   }
-  file_in_hand = options.db;
+  file_in_hand = common::MessageName(options.db);
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kRead);
   common::SqliteTransaction snapshot(logbook.database(), false);
@@ -168,7 +170,7 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
                      : common::VersionText(kProgramName);
     return;
   }
-  file_in_hand = options.db;
+  file_in_hand = common::MessageName(options.db);
   switch (options.command) {
     case Command::kAdd:
       Add(options, file_in_hand, output);

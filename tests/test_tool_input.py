@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""banklist, hitmap and bankload on hostile input: names and fields with
-escape sequences, TAB, NUL and stray bytes, fields of megabytes, endless
-and oversized files, formulas for a spreadsheet, a tight address space.
+"""banklist, hitmap, bankload and logbook on hostile input: names and
+fields with escape sequences, TAB, NUL and stray bytes, fields of
+megabytes, endless and oversized files, formulas for a spreadsheet, a tight
+address space.
 
-Usage: test_tool_input.py LOGTALLY CHANLOAD BANKLIST HITMAP BANKLOAD
+Usage: test_tool_input.py LOGTALLY CHANLOAD BANKLIST HITMAP BANKLOAD LOGBOOK
 """
 
 import os
@@ -20,6 +21,7 @@ CHANLOAD = ""
 BANKLIST = ""
 HITMAP = ""
 BANKLOAD = ""
+LOGBOOK = ""
 
 RECORD_SIZE = 40
 EMPTY = b"\0" * 4 + b" " * 36
@@ -110,6 +112,11 @@ class NamesTest(HostileCase):
                 (HITMAP, ["--from", name, "x"], 2, None),
                 (BANKLOAD, ["-b", name, "x"], 2, None),
                 (BANKLOAD, ["-b", "1", "--format", name, "x"], 2, None),
+                (LOGBOOK, ["add", name], 2,
+                 b"logbook: " + shown + b": No such file or directory\n"),
+                (LOGBOOK, ["list", "--db", folder], 2, None),
+                (LOGBOOK, [name], 2, None),
+                (LOGBOOK, ["news", "--nights", name], 2, None),
             ]
             for program, arguments, status, error in cases:
                 with self.subTest(name=name, arguments=arguments):
@@ -296,4 +303,4 @@ class MemoryTest(HostileCase):
 
 if __name__ == "__main__":
     process_case.main(globals(), "LOGTALLY", "CHANLOAD", "BANKLIST", "HITMAP",
-                      "BANKLOAD")
+                      "BANKLOAD", "LOGBOOK")

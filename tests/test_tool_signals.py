@@ -4,7 +4,7 @@ end a run through its failure path with 128 + the signal, wherever it
 waits or works; SIGTERM and SIGKILL at many points of a run leave every
 file old or new and whole, and no temporary after the next run.
 
-Usage: test_tool_signals.py LOGTALLY CHANLOAD BANKLIST HITMAP BANKLOAD
+Usage: test_tool_signals.py LOGTALLY CHANLOAD BANKLIST HITMAP BANKLOAD LOGBOOK
 """
 
 import fcntl
@@ -25,6 +25,7 @@ CHANLOAD = ""
 BANKLIST = ""
 HITMAP = ""
 BANKLOAD = ""
+LOGBOOK = ""
 
 RECORD_SIZE = 40
 EMPTY = b"\0" * 4 + b" " * 36
@@ -252,4 +253,4 @@ class KillTest(SignalCase):
 
 if __name__ == "__main__":
     process_case.main(globals(), "LOGTALLY", "CHANLOAD", "BANKLIST", "HITMAP",
-                      "BANKLOAD")
+                      "BANKLOAD", "LOGBOOK")
