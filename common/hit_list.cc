@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include "common/tool.h"
+#include "common/failure.h"
 
 namespace common {
 namespace {

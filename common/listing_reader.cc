@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "common/export_line.h"
+#include "common/failure.h"
 #include "common/signal_flags.h"
 #include "common/system_calls.h"
 #include "common/text_utils.h"
-#include "common/tool.h"
 
 namespace common {
 namespace {
@@ -114,20 +114,17 @@ void ReadListingBytes(std::string_view bytes, LineCounts& counts,
   TakeLines(copy, counts, sink);
 }
 
-void ReadListingFile(const common::ToolFile& listing, LineCounts& counts,
+void ReadListingFile(int fd, const std::string& name, LineCounts& counts,
                      HitSink& sink) {
-  const common::InputFile file(common::OpenToolInput(listing), listing.name);
   struct stat status {};
-  if (fstat(file.fd(), &status) != 0) file.Fail(errno);
-  if (S_ISREG(status.st_mode)) {
-    posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  }
+  if (fstat(fd, &status) != 0) FailOnFile(name, errno);
+  if (S_ISREG(status.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   const auto buffer = std::make_unique<char[]>(kListingBlockSize);
   std::size_t held = 0;  // bytes of an unfinished line at the front
   for (;;) {
-    const ssize_t got = common::ReadSome(file.fd(), buffer.get() + held,
-                                         kListingBlockSize - held);
-    if (got < 0) file.Fail(errno);
+    const ssize_t got =
+        common::ReadSome(fd, buffer.get() + held, kListingBlockSize - held);
+    if (got < 0) FailOnFile(name, errno);
     // A block takes milliseconds: a signal ends even an endless listing.
     common::ThrowIfInterrupted();
     std::size_t size =

@@ -25,7 +25,6 @@
 
 #include "common/frequency.h"
 #include "common/hit_time.h"
-#include "common/tool_files.h"
 
 namespace common {
 
@@ -67,10 +66,11 @@ class HitSink {
 void ReadListingBytes(std::string_view bytes, LineCounts& counts,
                       HitSink& sink);
 
-// The lines of the listing `file` (a regular file, a pipe...), opened as
-// a tool opens what it reads (common/tool_files.h); a file that cannot be
-// read is a Failure naming it.
-void ReadListingFile(const ToolFile& file, LineCounts& counts, HitSink& sink);
+// The lines of the listing open at `fd` (a regular file, a pipe...) and
+// shown as `name`; a file that cannot be read is a Failure naming it
+// (common/failure.h).
+void ReadListingFile(int fd, const std::string& name, LineCounts& counts,
+                     HitSink& sink);
 
 }  // namespace common
 

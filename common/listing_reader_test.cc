@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/listing_input.h"
 #include "common/tool.h"
 #include "testing/hit_line.h"
 #include "testing/scoped_temp_dir.h"

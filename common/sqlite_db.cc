@@ -8,7 +8,7 @@
 
 #include "common/message_text.h"
 #include "common/signal_flags.h"
-#include "common/tool.h"
+#include "common/failure.h"
 
 namespace common {
 namespace {

@@ -145,7 +145,7 @@ std::string InputFile::ReadToEnd() const {
 }
 
 void InputFile::Fail(int error_number) const {
-  throw Failure(MessageName(name_) + ": " + std::strerror(error_number));
+  FailOnFile(name_, error_number);
 }
 
 }  // namespace common

@@ -19,23 +19,14 @@
 
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/failure.h"
 
 namespace common {
-
-// An error that ends a tool's run: "name: " and the message.
-struct Failure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-// A command line the tool cannot follow: the report points to --help.
-struct UsageFailure : Failure {
-  using Failure::Failure;
-};
 
 // What a tool's command line asks for, in rising precedence.
 enum class Asked { kWork, kVersion, kHelp };

@@ -33,7 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/listing_reader.h"
+#include "common/listing_input.h"
 
 namespace hitmap {
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/listing_input.h"
 #include "common/message_text.h"
 #include "common/tool.h"
 

@@ -1,0 +1,12 @@
+#include "common/listing_input.h"
+
+#include "common/tool.h"
+
+namespace common {
+
+void ReadListingFile(const ToolFile& file, LineCounts& counts, HitSink& sink) {
+  const InputFile input(OpenToolInput(file), file.name);
+  ReadListingFile(input.fd(), file.name, counts, sink);
+}
+
+}  // namespace common
