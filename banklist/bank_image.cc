@@ -1,8 +1,8 @@
 #include "banklist/bank_image.h"
 
-#include "common/message_text.h"
-#include "common/tool.h"
-#include "common/tool_files.h"
+#include "base/message_text.h"
+#include "cli/tool.h"
+#include "cli/tool_files.h"
 
 namespace banklist {
 

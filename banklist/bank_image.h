@@ -1,19 +1,19 @@
 // Reading a bank file whole, without changing it (its records as
-// common/bank_image.h takes them).
+// formats/bank_image.h takes them).
 #ifndef BANKLIST_BANK_IMAGE_H_
 #define BANKLIST_BANK_IMAGE_H_
 
 #include <optional>
 #include <string>
 
-#include "common/bank_image.h"
+#include "formats/bank_image.h"
 
 namespace banklist {
 
 using common::BankImage;
 using common::ImageOfBytes;
 
-// Reads the file `name`, a name of the command line (common/tool_files.h:
+// Reads the file `name`, a name of the command line (cli/tool_files.h:
 // its letter case need not match, its bytes are the file system's); a
 // Failure naming the file and the system's reason when it cannot be read.
 BankImage ReadBankImage(const std::string& name);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/tool.h"
+#include "cli/tool.h"
 #include "testing/bank_channels.h"
 #include "testing/scoped_temp_dir.h"
 

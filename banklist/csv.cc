@@ -1,9 +1,9 @@
 #include "banklist/csv.h"
 
-#include "common/channel_csv.h"
-#include "common/channel_text.h"
-#include "common/csv_field.h"
-#include "common/text_utils.h"
+#include "formats/channel_csv.h"
+#include "formats/channel_text.h"
+#include "formats/csv_field.h"
+#include "base/text_utils.h"
 
 namespace banklist {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/channel_text.h"
+#include "formats/channel_text.h"
 
 namespace banklist {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/channel_text.h"
+#include "formats/channel_text.h"
 #include "testing/bank_channels.h"
 
 namespace banklist {

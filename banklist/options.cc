@@ -1,7 +1,7 @@
 #include "banklist/options.h"
 
-#include "common/bank_record.h"
-#include "common/tool.h"
+#include "formats/bank_record.h"
+#include "cli/tool.h"
 
 namespace banklist {
 namespace {

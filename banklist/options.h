@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/tool.h"
+#include "cli/tool.h"
 
 namespace banklist {
 
@@ -27,7 +27,7 @@ struct Options {
   // The older file of --diff.
   std::string other_file;
   // --safe-csv: --csv, a text that a spreadsheet would take for a formula
-  // marked as text (common/csv_field.h).
+  // marked as text (formats/csv_field.h).
   bool safe_csv = false;
 };
 

@@ -4,7 +4,7 @@
 #include "banklist/csv.h"
 #include "banklist/listing.h"
 #include "banklist/options.h"
-#include "common/bank_diff.h"
+#include "formats/bank_diff.h"
 
 namespace banklist {
 namespace {

@@ -8,11 +8,11 @@
 #include "bankload/csv_reader.h"
 #include "bankload/description.h"
 #include "bankload/frequency.h"
-#include "common/channel_csv.h"
-#include "common/code_page.h"
-#include "common/csv_field.h"
-#include "common/message_text.h"
-#include "common/text_utils.h"
+#include "formats/channel_csv.h"
+#include "base/code_page.h"
+#include "formats/csv_field.h"
+#include "base/message_text.h"
+#include "base/text_utils.h"
 
 namespace bankload {
 namespace {
@@ -26,7 +26,7 @@ std::string Trimmed(std::string_view text) {
 }
 
 // A number's text for a message: as it is, or, too long to read, as a cut
-// field (common/message_text.h).
+// field (base/message_text.h).
 std::string NumberText(std::string_view text) {
   const std::string trimmed = Trimmed(text);
   if (trimmed.size() <= common::kMessageFieldLength) return trimmed;

@@ -1,4 +1,4 @@
-// A bank's channels read from CSV in either layout of common/channel_csv.h,
+// A bank's channels read from CSV in either layout of formats/channel_csv.h,
 // every row judged before anything is stored.
 //
 // The layout is told by the header row: a column frequency_mhz makes the
@@ -19,12 +19,12 @@
 // Every problem is a message "FILE:LINE: what is wrong"; a warning (a
 // description that could not be stored as it is) says "warning:" after
 // the line number.  A field echoed in a message is shown as
-// common/message_text.h says.  The first kShownMessages messages are kept,
+// base/message_text.h says.  The first kShownMessages messages are kept,
 // the others only counted, so that a file of faults takes little memory.
 //
 // The description (Name) and the mode are text cells: one that starts with
 // a ' followed by =, +, -, @ or another ' is read without that ' (the mark
-// of banklist --safe-csv, common/csv_field.h).
+// of banklist --safe-csv, formats/csv_field.h).
 #ifndef BANKLOAD_BANK_CSV_H_
 #define BANKLOAD_BANK_CSV_H_
 
@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bank_record.h"
+#include "formats/bank_record.h"
 
 namespace bankload {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bank_record.h"
+#include "formats/bank_record.h"
 
 namespace bankload {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "common/channel_text.h"
-#include "common/number_text.h"
+#include "formats/channel_text.h"
+#include "base/number_text.h"
 
 namespace bankload {
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bankload/bank_csv.h"
-#include "common/bank_image.h"
-#include "common/bank_record.h"
+#include "formats/bank_image.h"
+#include "formats/bank_record.h"
 
 namespace bankload {
 

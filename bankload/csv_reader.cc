@@ -1,6 +1,6 @@
 #include "bankload/csv_reader.h"
 
-#include "common/signal_flags.h"
+#include "base/signal_flags.h"
 
 namespace bankload {
 namespace {

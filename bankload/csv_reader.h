@@ -15,7 +15,7 @@
 // problem that stops the reading, so that a row's memory stays bounded.
 //
 // CsvReader reads the text a row at a time (only the row in hand is held);
-// a signal noted (common/signal_flags.h) is taken row by row.
+// a signal noted (base/signal_flags.h) is taken row by row.
 #ifndef BANKLOAD_CSV_READER_H_
 #define BANKLOAD_CSV_READER_H_
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/run_error.h"
-#include "common/signal_flags.h"
+#include "base/run_error.h"
+#include "base/signal_flags.h"
 
 namespace bankload {
 namespace {

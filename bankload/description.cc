@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/bank_record.h"
-#include "common/code_page.h"
+#include "formats/bank_record.h"
+#include "base/code_page.h"
 
 namespace bankload {
 namespace {

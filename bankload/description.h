@@ -1,7 +1,7 @@
 // A description from the CSV (UTF-8) as the bank file holds it: code page
 // 437, at most 25 characters.
 //
-// The text is converted glyph for glyph (common/code_page.h
+// The text is converted glyph for glyph (base/code_page.h
 // GlyphTextToCp437), so that what banklist wrote reads back byte for byte:
 // every character of the code page is its byte, the symbols that stand for
 // the control bytes and U+2400 for 00h included.  A character that the code

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/bank_record.h"
-#include "common/number_text.h"
-#include "common/text_utils.h"
+#include "formats/bank_record.h"
+#include "base/number_text.h"
+#include "base/text_utils.h"
 
 namespace bankload {
 namespace {

@@ -5,7 +5,7 @@
 // an optional sign in front and blanks around it ("145.5", " 0.1 ",
 // "+27.185", ".5", "7."); no exponent and no thousands separator.  Its
 // value is rounded half to even to whole units, by the rule chanload
-// stores a report's frequency with (common/bank_record.h FrequencyUnits):
+// stores a report's frequency with (formats/bank_record.h FrequencyUnits):
 // 145.123455 is 14512346, 145.123445 is 14512344.  The rounded value must
 // lie within the receiver's tuning range, 0.1 to 2,036 MHz (10,000 to
 // 203,600,000 units).

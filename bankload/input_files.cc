@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "common/message_text.h"
-#include "common/tool.h"
-#include "common/trusted_link.h"
+#include "base/message_text.h"
+#include "cli/tool.h"
+#include "files/trusted_link.h"
 
 namespace bankload {
 

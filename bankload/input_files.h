@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/bank_image.h"
-#include "common/tool_files.h"
+#include "formats/bank_image.h"
+#include "cli/tool_files.h"
 
 namespace bankload {
 
@@ -16,7 +16,7 @@ struct CsvInput {
 };
 
 // The bytes of the CSV, the file opened as a tool opens what it reads
-// (common/tool_files.h); a Failure naming it and the system's reason when
+// (cli/tool_files.h); a Failure naming it and the system's reason when
 // it cannot be read, or "larger than 4 MiB" (common::kWholeFileLimit).
 std::string ReadCsvFile(const CsvInput& csv);
 

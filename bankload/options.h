@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bankload/bank_csv.h"
-#include "common/tool.h"
+#include "cli/tool.h"
 
 namespace bankload {
 

@@ -6,11 +6,11 @@
 #include "bankload/bank_plan.h"
 #include "bankload/input_files.h"
 #include "bankload/options.h"
-#include "common/bank_diff.h"
-#include "common/bank_file.h"
-#include "common/channel_text.h"
-#include "common/message_text.h"
-#include "common/tool_files.h"
+#include "formats/bank_diff.h"
+#include "formats/bank_file.h"
+#include "formats/channel_text.h"
+#include "base/message_text.h"
+#include "cli/tool_files.h"
 
 namespace bankload {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/tool.h"
+#include "cli/tool.h"
 
 namespace bankload {
 
@@ -22,7 +22,7 @@ using RunOutput = common::CommandLineOutcome;
 // is wrong, writes the bank (or, for --dry-run, shows what would change).
 // A file that cannot be read or written and a bad command line end the run
 // (common::RunTool): one line "bankload: message" on standard error and exit
-// status 2.  A signal (common/signal_flags.h) ends it with "bankload:
+// status 2.  A signal (base/signal_flags.h) ends it with "bankload:
 // interrupted" and status 128 + the signal's number; the bank file is
 // then either as it was or wholly written.
 RunOutput RunBankload(const std::vector<std::string>& arguments);

@@ -1,6 +1,6 @@
 // chanload: stores a report's entries as the channels of one receiver bank.
 #include "chanload/main_sequence.h"
-#include "common/program_main.h"
+#include "dialogue/program_main.h"
 
 namespace {
 

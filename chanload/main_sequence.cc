@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "common/bank_file.h"
-#include "common/bank_record.h"
-#include "common/directory.h"
-#include "common/number_text.h"
-#include "common/output_target.h"
-#include "common/program_main.h"
-#include "common/report_line.h"
-#include "common/text_file.h"
-#include "common/text_utils.h"
+#include "formats/bank_file.h"
+#include "formats/bank_record.h"
+#include "dialogue/directory.h"
+#include "base/number_text.h"
+#include "base/output_target.h"
+#include "dialogue/program_main.h"
+#include "formats/report_line.h"
+#include "files/text_file.h"
+#include "base/text_utils.h"
 
 namespace chanload {
 namespace {

@@ -1,4 +1,4 @@
-// The run of chanload: a report's entry lines (common/report_line.h) become
+// The run of chanload: a report's entry lines (formats/report_line.h) become
 // one bank's channels.
 #ifndef CHANLOAD_MAIN_SEQUENCE_H_
 #define CHANLOAD_MAIN_SEQUENCE_H_
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
+#include "dialogue/console.h"
 
 namespace chanload {
 

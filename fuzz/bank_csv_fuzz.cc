@@ -12,7 +12,7 @@
 #include "bankload/bank_plan.h"
 #include "bankload/csv_reader.h"
 #include "bankload/frequency.h"
-#include "common/bank_record.h"
+#include "formats/bank_record.h"
 
 namespace {
 

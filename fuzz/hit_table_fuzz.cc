@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/console.h"
-#include "common/open_files.h"
-#include "common/text_file.h"
+#include "dialogue/console.h"
+#include "files/open_files.h"
+#include "files/text_file.h"
 #include "fuzz/fuzz_dir.h"
 #include "logtally/collect_phase.h"
 #include "logtally/hit_table.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/listing_input.h"
+#include "cli/listing_input.h"
 #include "fuzz/fuzz_dir.h"
 #include "hitmap/tally.h"
 

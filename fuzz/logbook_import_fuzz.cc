@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "common/hit_list.h"
-#include "common/logbook_file.h"
-#include "common/tool.h"
+#include "formats/hit_list.h"
+#include "store/logbook_file.h"
+#include "cli/tool.h"
 #include "logbook/import.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "common/answer_parse.h"
-#include "common/number_text.h"
+#include "dialogue/answer_parse.h"
+#include "base/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

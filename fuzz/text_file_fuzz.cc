@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/open_files.h"
-#include "common/run_error.h"
-#include "common/text_file.h"
+#include "files/open_files.h"
+#include "base/run_error.h"
+#include "files/text_file.h"
 #include "fuzz/fuzz_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "common/frequency.h"
+#include "formats/frequency.h"
 #include "hitmap/tally.h"
 
 namespace hitmap {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/code_page.h"
-#include "common/csv_field.h"
-#include "common/report_line.h"
-#include "common/text_utils.h"
+#include "base/code_page.h"
+#include "formats/csv_field.h"
+#include "formats/report_line.h"
+#include "base/text_utils.h"
 
 namespace hitmap {
 

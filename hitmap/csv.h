@@ -1,14 +1,14 @@
-// The channels shown as CSV (RFC 4180, common/csv_field.h), rows ended by
+// The channels shown as CSV (RFC 4180, formats/csv_field.h), rows ended by
 // CR LF, fields in UTF-8:
 //
 //   frequency_mhz,hits,nights,first_heard,last_heard,busiest_hour,mode,
 //   description,h00,...,h23
 //
-// The frequency as MegahertzText (common/frequency.h), the moments as
+// The frequency as MegahertzText (formats/frequency.h), the moments as
 // YYYY-MM-DDTHH:MM:SS and the busiest hour as two digits (all three empty
 // for a channel without timed hits), the mode as its name without blanks,
 // the description of the latest hit without trailing blanks (both text
-// cells, written glyph for glyph as common/code_page.h says: their control
+// cells, written glyph for glyph as base/code_page.h says: their control
 // bytes as the glyphs the table shows), then the hits of each clock hour
 // from 00 to 23.
 //
@@ -17,7 +17,7 @@
 // for a night no listing covers (no data, as against 0: no hits).
 //
 // With `safe`, a text cell that a spreadsheet would take for a formula gets
-// a ' in front (common/csv_field.h).
+// a ' in front (formats/csv_field.h).
 #ifndef HITMAP_CSV_H_
 #define HITMAP_CSV_H_
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/listing_reader.h"
+#include "formats/listing_reader.h"
 #include "hitmap/tally.h"
 
 namespace hitmap {

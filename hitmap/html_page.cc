@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/code_page.h"
-#include "common/report_line.h"
-#include "common/text_utils.h"
+#include "base/code_page.h"
+#include "formats/report_line.h"
+#include "base/text_utils.h"
 #include "hitmap/table.h"
 
 namespace hitmap {

@@ -1,7 +1,7 @@
 #include "hitmap/logbook_input.h"
 
-#include "common/logbook_file.h"
-#include "common/tool.h"
+#include "store/logbook_file.h"
+#include "cli/tool.h"
 
 namespace hitmap {
 

@@ -1,4 +1,4 @@
-// hitmap's listings from a logbook (common/logbook_file.h) instead of
+// hitmap's listings from a logbook (store/logbook_file.h) instead of
 // files: the listings the logbook holds, in the order of their import, each
 // with the lines counted as they were read, its span as read (its first to
 // its last timed hit, whatever hits it brought) and the hits it brought, in
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "common/tool_files.h"
+#include "cli/tool_files.h"
 #include "hitmap/figures.h"
 #include "hitmap/tally.h"
 

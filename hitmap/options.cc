@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstdint>
 
-#include "common/file_name.h"
-#include "common/message_text.h"
-#include "common/tool.h"
+#include "files/file_name.h"
+#include "base/message_text.h"
+#include "cli/tool.h"
 
 namespace hitmap {
 namespace {

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "common/tool.h"
+#include "cli/tool.h"
 #include "hitmap/html_page.h"
 #include "hitmap/selection.h"
 #include "hitmap/tally.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/frequency.h"
-#include "common/report_line.h"
+#include "formats/frequency.h"
+#include "formats/report_line.h"
 
 namespace hitmap {
 namespace {

@@ -1,7 +1,7 @@
-// The channels shown as a report in logtally's layout (common/report_line.h),
+// The channels shown as a report in logtally's layout (formats/report_line.h),
 // for chanload: the header line, then one data line per channel in order.
 //
-// A line's fields: the frequency as the report field (common/frequency.h,
+// A line's fields: the frequency as the report field (formats/frequency.h,
 // so that its decimal point stands in column 5), the hits, the latest
 // hit's squelch text right-justified in two bytes (a longer text keeps its
 // first two), its mode letter, its description blank-filled to 25 bytes

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/report_line.h"
+#include "formats/report_line.h"
 
 namespace hitmap {
 namespace {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <utility>
 
-#include "common/exclusion_rule.h"
-#include "common/message_text.h"
-#include "common/run_error.h"
-#include "common/system_calls.h"
-#include "common/text_file.h"
-#include "common/tool_files.h"
+#include "formats/exclusion_rule.h"
+#include "base/message_text.h"
+#include "base/run_error.h"
+#include "base/system_calls.h"
+#include "files/text_file.h"
+#include "cli/tool_files.h"
 #include "hitmap/channel_groups.h"
 #include "hitmap/csv.h"
 #include "hitmap/figures.h"

@@ -2,14 +2,14 @@
 // and standard error and the exit status out.  It reads the listings (each
 // file once, however often it is named, or a logbook's) and the exclusion
 // list, never changes them, and writes only the files of --html and
-// --report, each replaced whole (common/replacement_file.h).
+// --report, each replaced whole (files/replacement_file.h).
 #ifndef HITMAP_RUN_H_
 #define HITMAP_RUN_H_
 
 #include <string>
 #include <vector>
 
-#include "common/tool.h"
+#include "cli/tool.h"
 
 namespace hitmap {
 

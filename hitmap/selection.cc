@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "common/exclusion_rule.h"
+#include "formats/exclusion_rule.h"
 
 namespace hitmap {
 

@@ -3,7 +3,7 @@
 // A channel is shown when it has at least the minimum hits and is heard on
 // at least the minimum nights, and no entry of the exclusion list matches
 // its frequency written as a listing field (five decimals in ten bytes,
-// common/frequency.h ListingField; the rule is common/exclusion_rule.h).
+// formats/frequency.h ListingField; the rule is formats/exclusion_rule.h).
 // The order:
 //   hits    most hits first, then by frequency
 //   nights  most nights first, then most hits, then by frequency

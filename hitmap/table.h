@@ -3,7 +3,7 @@
 //   the figures line (hitmap/figures.h)
 //   a heading row
 //   one row per channel shown:
-//     columns  1-10  frequency, the report's field (common/frequency.h)
+//     columns  1-10  frequency, the report's field (formats/frequency.h)
 //             12-18  hits
 //             20-25  nights heard
 //             27-34  last heard, MM/DD/YY ("-" for never at a known time)

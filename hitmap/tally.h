@@ -1,6 +1,6 @@
 // The hits of all listings, grouped into channels.
 //
-// A hit joins the channel of its frequency value (common/frequency.h); the
+// A hit joins the channel of its frequency value (formats/frequency.h); the
 // channels of a step are made from these (hitmap/channel_groups.h).  A
 // channel keeps its hits, its hits per clock hour and per night, its first
 // and last heard moments and the mode, description, date text and squelch
@@ -33,7 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/listing_input.h"
+#include "cli/listing_input.h"
 
 namespace hitmap {
 

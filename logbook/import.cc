@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "common/listing_input.h"
-#include "common/message_text.h"
-#include "common/tool.h"
+#include "cli/listing_input.h"
+#include "base/message_text.h"
+#include "cli/tool.h"
 
 namespace logbook {
 namespace {

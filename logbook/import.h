@@ -1,4 +1,4 @@
-// Listings into the logbook (common/logbook_file.h).
+// Listings into the logbook (store/logbook_file.h).
 //
 // The same hit: two hits are the same when they are of the same station
 // and agree in frequency (its value), date and time (the moment; for hits
@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/hit_list.h"
-#include "common/listing_reader.h"
-#include "common/logbook_file.h"
-#include "common/tool_files.h"
+#include "formats/hit_list.h"
+#include "formats/listing_reader.h"
+#include "store/logbook_file.h"
+#include "cli/tool_files.h"
 
 namespace logbook {
 

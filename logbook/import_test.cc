@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/tool.h"
+#include "cli/tool.h"
 #include "logbook/listings.h"
 #include "testing/hit_line.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "common/message_text.h"
-#include "common/tool.h"
+#include "base/message_text.h"
+#include "cli/tool.h"
 
 namespace logbook {
 namespace {

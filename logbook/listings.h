@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/hit_time.h"
-#include "common/logbook_file.h"
+#include "formats/hit_time.h"
+#include "store/logbook_file.h"
 
 namespace logbook {
 

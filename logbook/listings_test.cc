@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/tool.h"
+#include "cli/tool.h"
 #include "logbook/import.h"
 #include "testing/hit_line.h"
 

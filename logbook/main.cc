@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/tool.h"
+#include "cli/tool.h"
 #include "logbook/run.h"
 
 namespace {

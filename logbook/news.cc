@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/code_page.h"
-#include "common/csv_field.h"
-#include "common/exclusion_rule.h"
-#include "common/frequency.h"
-#include "common/report_line.h"
-#include "common/text_utils.h"
+#include "base/code_page.h"
+#include "formats/csv_field.h"
+#include "formats/exclusion_rule.h"
+#include "formats/frequency.h"
+#include "formats/report_line.h"
+#include "base/text_utils.h"
 #include "logbook/listings.h"
 
 namespace logbook {

@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/hit_time.h"
-#include "common/listing_reader.h"
+#include "formats/hit_time.h"
+#include "formats/listing_reader.h"
 
 namespace logbook {
 

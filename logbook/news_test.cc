@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/frequency.h"
+#include "formats/frequency.h"
 
 namespace logbook {
 namespace {

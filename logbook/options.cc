@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "common/message_text.h"
+#include "base/message_text.h"
 
 namespace logbook {
 namespace {

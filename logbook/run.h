@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/tool.h"
+#include "cli/tool.h"
 
 namespace logbook {
 

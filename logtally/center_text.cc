@@ -1,6 +1,6 @@
 #include "logtally/center_text.h"
 
-#include "common/number_text.h"
+#include "base/number_text.h"
 
 namespace logtally {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/number_text.h"
-#include "common/output_target.h"
-#include "common/run_error.h"
+#include "base/number_text.h"
+#include "base/output_target.h"
+#include "base/run_error.h"
 
 namespace logtally {
 namespace {

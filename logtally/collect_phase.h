@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "common/console.h"
-#include "common/text_file.h"
+#include "dialogue/console.h"
+#include "files/text_file.h"
 #include "logtally/hit_table.h"
 
 namespace logtally {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "common/run_error.h"
+#include "base/run_error.h"
 #include "testing/error_kind_of.h"
 #include "testing/export_listing.h"
 #include "testing/scoped_temp_dir.h"

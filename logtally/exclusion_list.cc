@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "common/exclusion_rule.h"
-#include "common/file_name.h"
-#include "common/output_target.h"
-#include "common/text_file.h"
-#include "common/text_utils.h"
+#include "formats/exclusion_rule.h"
+#include "files/file_name.h"
+#include "base/output_target.h"
+#include "files/text_file.h"
+#include "base/text_utils.h"
 
 namespace logtally {
 namespace {

@@ -1,7 +1,7 @@
 // The exclusion list: frequency texts to leave out of the report.
 //
 // The file exclude.aor is read and matched by the rule of
-// common/exclusion_rule.h.  It is written one entry per line, each followed
+// formats/exclusion_rule.h.  It is written one entry per line, each followed
 // by CR LF, entries of 3 or more characters only, with nothing else in the
 // file.
 #ifndef LOGTALLY_EXCLUSION_LIST_H_
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/replacement_file.h"
+#include "files/replacement_file.h"
 
 namespace logtally {
 
@@ -40,7 +40,7 @@ class ExclusionList {
 
   // The new exclude.aor with every entry of 3 or more characters, written
   // and left for the caller to commit: it replaces the file whole
-  // (common/replacement_file.h).  A list that has changed since Load
+  // (files/replacement_file.h).  A list that has changed since Load
   // (another file there, or another size or time of change) is read again,
   // and the new file holds its entries as they are now, followed by the
   // entries added in this run that it does not hold (600 at most).  The

@@ -68,7 +68,7 @@ TEST(ExclusionListTest, LoadHasNoLimitOfItsOwn) {
   EXPECT_EQ(list.entries().size(), 700u);
 }
 
-// The rule is common/exclusion_rule.h's; the list applies its entries.
+// The rule is formats/exclusion_rule.h's; the list applies its entries.
 TEST(ExclusionListTest, AnEntryExcludesEveryFieldThatBeginsWithIt) {
   ScopedTempDir dir;
   ScopedTempDir::WriteFile(kExclusionFileName, "145.5\r\n146.\r\n3.85\r\n");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/little_endian.h"
+#include "base/little_endian.h"
 
 namespace logtally {
 namespace {

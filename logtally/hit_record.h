@@ -1,6 +1,6 @@
 // The work file's record: one entry of the hit table.
 //
-// The work file temp$$$.aor is a record file (common/record_file.h) of
+// The work file temp$$$.aor is a record file (files/record_file.h) of
 // 50-byte HitRecords; record k lies at byte offset 50 * (k - 1):
 //
 //   offset size field        stored as

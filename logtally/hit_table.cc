@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/export_line.h"
-#include "common/number_text.h"
-#include "common/report_line.h"
-#include "common/run_error.h"
+#include "formats/export_line.h"
+#include "base/number_text.h"
+#include "formats/report_line.h"
+#include "base/run_error.h"
 
 namespace logtally {
 namespace {

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <utility>
 
-#include "common/record_file.h"
+#include "files/record_file.h"
 #include "logtally/field_index.h"
 #include "logtally/hit_record.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_error.h"
+#include "base/run_error.h"
 #include "testing/error_kind_of.h"
 #include "testing/export_listing.h"
 #include "testing/hit_records.h"

@@ -1,5 +1,5 @@
 // logtally: turns a receiver's export listing into a report of hit counts.
-#include "common/program_main.h"
+#include "dialogue/program_main.h"
 #include "logtally/main_sequence.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/error_report.h"
+#include "dialogue/error_report.h"
 #include "logtally/center_text.h"
 #include "testing/export_listing.h"
 #include "testing/scoped_temp_dir.h"

@@ -1,9 +1,9 @@
 #include "logtally/report_writer.h"
 
-#include "common/export_line.h"
-#include "common/number_text.h"
-#include "common/report_line.h"
-#include "common/text_utils.h"
+#include "formats/export_line.h"
+#include "base/number_text.h"
+#include "formats/report_line.h"
+#include "base/text_utils.h"
 
 namespace logtally {
 

@@ -1,8 +1,8 @@
 // The report phase: the hit table's entries, judged by the filter, become
-// the report file's lines (the format is in common/report_line.h).
+// the report file's lines (the format is in formats/report_line.h).
 //
 // An entry is passed over unseen when its Frequency field holds no
-// frequency text (common/export_line.h HoldsFrequencyText: its text is
+// frequency text (formats/export_line.h HoldsFrequencyText: its text is
 // empty or holds a capital "N", a zero byte or three blanks in a row; the
 // blanks that pad the field do not count).  Otherwise it is excluded when
 // the exclusion list is in use and matches it, and thrown away (handed to
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/text_file.h"
+#include "files/text_file.h"
 #include "logtally/exclusion_list.h"
 #include "logtally/hit_table.h"
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "common/number_text.h"
-#include "common/output_target.h"
-#include "common/report_line.h"
+#include "base/number_text.h"
+#include "base/output_target.h"
+#include "formats/report_line.h"
 #include "testing/export_listing.h"
 #include "testing/hit_records.h"
 #include "testing/scoped_temp_dir.h"

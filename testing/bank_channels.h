@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/bank_record.h"
+#include "formats/bank_record.h"
 
 namespace banklist::testing {
 

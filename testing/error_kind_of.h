@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "common/run_error.h"
+#include "base/run_error.h"
 
 namespace common {
 

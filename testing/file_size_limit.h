@@ -14,7 +14,7 @@
 #include <csignal>
 #include <functional>
 
-#include "common/run_error.h"
+#include "base/run_error.h"
 
 namespace common {
 

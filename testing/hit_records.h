@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/export_line.h"
-#include "common/number_text.h"
-#include "common/report_line.h"
-#include "common/run_error.h"
+#include "formats/export_line.h"
+#include "base/number_text.h"
+#include "formats/report_line.h"
+#include "base/run_error.h"
 #include "logtally/hit_record.h"
 #include "logtally/hit_table.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "common/screen.h"
+#include "dialogue/screen.h"
 
 namespace common {
 

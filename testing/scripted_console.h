@@ -17,10 +17,10 @@
 #include <string_view>
 #include <utility>
 
-#include "common/byte_sink.h"
-#include "common/console.h"
-#include "common/keyboard.h"
-#include "common/plain_display.h"
+#include "base/byte_sink.h"
+#include "dialogue/console.h"
+#include "dialogue/keyboard.h"
+#include "dialogue/plain_display.h"
 
 namespace common {
 

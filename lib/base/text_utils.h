@@ -1,0 +1,35 @@
+// Small byte-text utilities shared by the programs.
+#ifndef BASE_TEXT_UTILS_H_
+#define BASE_TEXT_UTILS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// The text without the bytes of value 32 or less (the blank and control
+// bytes) at either end; bytes 80h to FFh stay.
+std::string_view TrimText(std::string_view text);
+// The same at the end only, or at the start only.
+std::string_view TrimTrailing(std::string_view text);
+std::string_view TrimLeading(std::string_view text);
+
+// Upper-cases the letters a to z; every other byte stays as it is.
+std::string UpperCase(std::string_view text);
+
+// Columns `first` to `last` of a fixed-column line, counted from 1.
+struct ColumnRange {
+  std::size_t first;
+  std::size_t last;
+};
+
+// What the line has of the columns, possibly nothing.
+inline std::string_view ColumnText(std::string_view line, ColumnRange columns) {
+  if (columns.first - 1 >= line.size()) return {};
+  return line.substr(columns.first - 1, columns.last - columns.first + 1);
+}
+
+}  // namespace common
+
+#endif  // BASE_TEXT_UTILS_H_

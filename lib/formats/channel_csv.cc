@@ -1,0 +1,56 @@
+#include "formats/channel_csv.h"
+
+#include <strings.h>
+
+#include "base/code_page.h"
+#include "formats/report_line.h"
+#include "base/text_utils.h"
+
+namespace common {
+namespace {
+
+// The mode letters that have a name, in the order of the report's table.
+constexpr std::string_view kNamedLetters = "NAWCLU";
+
+struct ChannelListMode {
+  std::string_view name;
+  char letter;
+};
+// The names written first, then the ones also read.
+constexpr ChannelListMode kChannelListModes[] = {
+    {"WFM", 'W'}, {"FM", 'N'},  {"AM", 'A'},  {"USB", 'U'}, {"LSB", 'L'},
+    {"CW", 'C'},  {"NFM", 'N'}, {"NAM", 'A'}, {"CWR", 'C'}};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+std::string CsvDescription(std::string_view stored) {
+  return Cp437ToGlyphText(stored.substr(0, stored.find_last_not_of(' ') + 1));
+}
+
+std::optional<char> BankCsvModeLetter(std::string_view name) {
+  for (const char letter : kNamedLetters) {
+    const std::string shown(TrimText(ModeName(std::string_view(&letter, 1))));
+    if (SameIgnoringCase(name, shown)) return letter;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> ChannelListModeName(char letter) {
+  for (const ChannelListMode& mode : kChannelListModes) {
+    if (mode.letter == letter) return mode.name;
+  }
+  return std::nullopt;
+}
+
+std::optional<char> ChannelListModeLetter(std::string_view name) {
+  for (const ChannelListMode& mode : kChannelListModes) {
+    if (SameIgnoringCase(name, mode.name)) return mode.letter;
+  }
+  return std::nullopt;
+}
+
+}  // namespace common

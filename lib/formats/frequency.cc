@@ -1,0 +1,81 @@
+#include "formats/frequency.h"
+
+#include <cstdio>
+
+namespace common {
+namespace {
+
+constexpr int kMaxWholeDigits = 9;
+constexpr int kMaxDecimals = 9;
+constexpr int kFieldWidth = 10;
+constexpr std::size_t kReportPointPosition = 3;  // from 0
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The whole MHz and the decimals, at least `min_decimals` of them and at
+// most nine, trailing zeros past the minimum removed.
+std::string Text(Millihertz value, int min_decimals) {
+  char decimals[24];
+  std::snprintf(decimals, sizeof decimals, "%09lld",
+                static_cast<long long>(value % kMegahertz));
+  int length = kMaxDecimals;
+  while (length > min_decimals && decimals[length - 1] == '0') --length;
+  return std::to_string(value / kMegahertz) + "." +
+         std::string(decimals, static_cast<std::size_t>(length));
+}
+
+// Five decimals, the finer digits dropped.
+std::string FiveDecimals(Millihertz value) {
+  constexpr Millihertz kFifthDecimal = 10'000;
+  return Text(value - value % kFifthDecimal, 5);
+}
+
+}  // namespace
+
+std::optional<Millihertz> ParseDecimal(std::string_view text, Millihertz unit) {
+  Millihertz whole = 0;
+  Millihertz fraction = 0;
+  Millihertz fraction_unit = unit;
+  int whole_digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.') {
+      if (point) return std::nullopt;
+      point = true;
+    } else if (!IsDigit(c)) {
+      return std::nullopt;
+    } else if (!point) {
+      if (++whole_digits > kMaxWholeDigits) return std::nullopt;
+      whole = whole * 10 + (c - '0');
+    } else {
+      ++decimals;
+      if (fraction_unit >= 10) {
+        fraction_unit /= 10;
+        fraction += (c - '0') * fraction_unit;
+      }
+    }
+  }
+  if (whole_digits + decimals == 0) return std::nullopt;
+  return whole * unit + fraction;
+}
+
+std::string MegahertzText(Millihertz value) { return Text(value, 5); }
+
+std::string ListingField(Millihertz value) {
+  std::string field = FiveDecimals(value);
+  field.resize(kFieldWidth, ' ');
+  return field;
+}
+
+std::string ReportField(Millihertz value) {
+  std::string field = FiveDecimals(value);
+  const std::size_t point = field.find('.');
+  if (point < kReportPointPosition) {
+    field.insert(0, kReportPointPosition - point, ' ');
+  }
+  field.resize(kFieldWidth, ' ');
+  return field;
+}
+
+}  // namespace common
