@@ -8,6 +8,7 @@
 #include "cli/tool.h"
 #include "testing/bank_channels.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/tool_message_of.h"
 
 namespace banklist {
 namespace {
@@ -74,12 +75,7 @@ TEST(BankImageTest, AFileThatCannotBeReadNamesItsReason) {
       {"no/such/dir.frr", "no/such/dir.frr: No such file or directory"},
   };
   for (const Case& c : cases) {
-    try {
-      ReadBankImage(c.name);
-      ADD_FAILURE() << c.name << " was read";
-    } catch (const common::Failure& failure) {
-      EXPECT_STREQ(failure.what(), c.message);
-    }
+    EXPECT_EQ(common::ToolMessageOf([&] { ReadBankImage(c.name); }), c.message);
   }
   // Nothing was created.
   EXPECT_FALSE(std::filesystem::exists("missing.frr"));

@@ -55,7 +55,7 @@ void Run(const Options& options, RunOutput& output) {
 }  // namespace
 
 RunOutput RunBanklist(const std::vector<std::string>& arguments) {
-  return common::RunTool(kProgramName, [&](RunOutput& output, std::string&) {
+  return common::RunTool(kProgramName, [&](RunOutput& output) {
     Run(ParseOptions(arguments), output);
   });
 }

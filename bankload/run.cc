@@ -6,11 +6,11 @@
 #include "bankload/bank_plan.h"
 #include "bankload/input_files.h"
 #include "bankload/options.h"
+#include "base/message_text.h"
+#include "cli/tool_files.h"
 #include "formats/bank_diff.h"
 #include "formats/bank_file.h"
 #include "formats/channel_text.h"
-#include "base/message_text.h"
-#include "cli/tool_files.h"
 
 namespace bankload {
 namespace {
@@ -108,11 +108,12 @@ void Load(const Options& options, RunOutput& output) {
 }  // namespace
 
 RunOutput RunBankload(const std::vector<std::string>& arguments) {
+  // The shared file code only ever writes the bank file here: its error
+  // names the bank file, "not written".
   return common::RunTool(
-      kProgramName, [&](RunOutput& output, std::string& subject) {
+      kProgramName,
+      [&](RunOutput& output) {
         const Options options = ParseOptions(arguments);
-        // A failed write names the bank file.
-        subject = common::MessageName(options.bank_file) + " not written";
         if (options.asked == common::Asked::kWork) {
           Load(options, output);
         } else {
@@ -120,7 +121,8 @@ RunOutput RunBankload(const std::vector<std::string>& arguments) {
                            ? HelpText()
                            : common::VersionText(kProgramName);
         }
-      });
+      },
+      " not written");
 }
 
 }  // namespace bankload

@@ -7,12 +7,12 @@
 #include <optional>
 #include <utility>
 
-#include "formats/exclusion_rule.h"
 #include "base/message_text.h"
 #include "base/run_error.h"
 #include "base/system_calls.h"
-#include "files/text_file.h"
 #include "cli/tool_files.h"
+#include "files/text_file.h"
+#include "formats/exclusion_rule.h"
 #include "hitmap/channel_groups.h"
 #include "hitmap/csv.h"
 #include "hitmap/figures.h"
@@ -26,7 +26,8 @@ namespace hitmap {
 namespace {
 
 std::vector<std::string> ReadExclusions(const common::ToolFile& file) {
-  auto text = common::TextFile::ReadDescriptor(common::OpenToolInput(file));
+  auto text =
+      common::TextFile::ReadDescriptor(common::OpenToolInput(file), file.path);
   std::vector<std::string> entries = common::ReadExclusionEntries(*text);
   text->Close();
   return entries;
@@ -41,7 +42,7 @@ std::unique_ptr<common::ReplacementFile> WriteReplacement(
   auto replacement = common::ReplacementFile::Create(file.path);
   const int error =
       common::WriteAll(replacement->fd(), contents.data(), contents.size());
-  if (error != 0) throw common::RunError(common::ErrorKindFromErrno(error));
+  if (error != 0) throw common::RunError::FromErrno(error, file.path);
   return replacement;
 }
 
@@ -70,9 +71,7 @@ class ListingNames {
   std::map<std::pair<dev_t, ino_t>, std::string> taken_;  // the first name
 };
 
-// `file_in_hand`: the file being read or written, for an error report.
-void Run(const Options& options, bool utf8, std::string& file_in_hand,
-         RunOutput& output) {
+void Run(const Options& options, bool utf8, RunOutput& output) {
   if (options.asked != common::Asked::kWork) {
     output.out = options.asked == common::Asked::kHelp
                      ? HelpText()
@@ -100,20 +99,17 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
 
   Selection selection = options.selection;
   if (exclude) {
-    file_in_hand = common::MessageName(exclude->name);
     selection.exclusions = ReadExclusions(*exclude);
   }
   Tally tally(options.filter);
   Figures figures;
   if (logbook) {
-    file_in_hand = common::MessageName(logbook->name);
     ReadLogbook(*logbook, options.station, figures, tally);
   }
   ListingNames names;
   for (std::size_t i = 0; i < options.listings.size(); ++i) {
     const common::ToolFile& listing = inputs[i];
     if (!names.Take(listing.path, listing.name, output)) continue;
-    file_in_hand = common::MessageName(listing.name);
     tally.StartListing();
     ReadListingFile(listing, figures.counts, tally);
     ++figures.listings;
@@ -126,7 +122,6 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   std::unique_ptr<common::ReplacementFile> new_page;
   std::unique_ptr<common::ReplacementFile> new_report;
   if (page) {
-    file_in_hand = common::MessageName(page->name);
     new_page = WriteReplacement(
         *page, FormatPage(figures,
                           options.selection.top ? *options.selection.top
@@ -135,16 +130,11 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
   }
   std::string report_notes;
   if (report) {
-    file_in_hand = common::MessageName(report->name);
     new_report = WriteReplacement(*report, FormatReport(figures.shown));
     for (const std::string& note : ReportNotes(figures.shown)) {
       report_notes += common::ToolLine(
           kProgramName, common::MessageName(report->name) + ": " + note);
     }
-  }
-  if (page && report) {
-    file_in_hand = common::MessageName(page->name) + " and " +
-                   common::MessageName(report->name);
   }
   common::CommitTogether({new_page.get(), new_report.get()});
   output.out = options.csv
@@ -158,10 +148,9 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
 }  // namespace
 
 RunOutput RunHitmap(const std::vector<std::string>& arguments, bool utf8) {
-  return common::RunTool(
-      kProgramName, [&](RunOutput& output, std::string& file_in_hand) {
-        Run(ParseOptions(arguments), utf8, file_in_hand, output);
-      });
+  return common::RunTool(kProgramName, [&](RunOutput& output) {
+    Run(ParseOptions(arguments), utf8, output);
+  });
 }
 
 }  // namespace hitmap

@@ -1,16 +1,16 @@
 #include "logbook/run.h"
 
-#include "formats/exclusion_rule.h"
-#include "store/logbook_file.h"
 #include "base/message_text.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
-#include "files/text_file.h"
 #include "cli/tool_files.h"
+#include "files/text_file.h"
+#include "formats/exclusion_rule.h"
 #include "logbook/import.h"
 #include "logbook/listings.h"
 #include "logbook/news.h"
 #include "logbook/options.h"
+#include "store/logbook_file.h"
 
 namespace logbook {
 namespace {
@@ -32,7 +32,7 @@ std::optional<int64_t> ChosenStation(common::Logbook& logbook,
   return id;
 }
 
-void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
+void Add(const Options& options, RunOutput& output) {
   std::vector<common::ToolFile> listings;
   for (const std::string& name : options.operands) {
     listings.push_back(common::FindToolFile(name));
@@ -41,10 +41,8 @@ void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
   common::CheckOutputsAreNotInputs({db}, listings);
   // A listing that cannot be opened ends the run before a logbook is made.
   for (const common::ToolFile& file : listings) {
-    file_in_hand = common::MessageName(file.name);
     static_cast<void>(common::CloseReporting(common::OpenToolInput(file)));
   }
-  file_in_hand = common::MessageName(db.name);
   common::Logbook logbook(db, common::LogbookAccess::kCreate);
   common::SqliteTransaction transaction(logbook.database(), true);
   const int64_t station = StationId(logbook, options.station.value_or(""));
@@ -54,7 +52,6 @@ void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
   uint64_t passed_over = 0;
   std::string notes;
   for (const common::ToolFile& file : listings) {
-    file_in_hand = common::MessageName(file.name);
     common::ThrowIfInterrupted();
     const ReadListing listing = ListingOfFile(file);
     if (listing.bad_line != 0 && options.skip_bad) {
@@ -65,7 +62,6 @@ void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
                             ": no frequency among the hits; passed over");
       continue;
     }
-    file_in_hand = common::MessageName(options.db);
     const Taken taken = AddListing(logbook, station, listing);
     hits += listing.counts.hits;
     new_hits += taken.new_hits;
@@ -75,7 +71,6 @@ void Add(const Options& options, std::string& file_in_hand, RunOutput& output) {
       notes += common::MessageName(listing.name) + ": nothing new\n";
     }
   }
-  file_in_hand = common::MessageName(options.db);
   const std::vector<common::Day> covered =
       CoveredNightList(logbook, station, common::kDefaultDayStart);
   common::ThrowIfInterrupted();
@@ -135,19 +130,16 @@ void Forget(const Options& options, RunOutput& output) {
                "\n";
 }
 
-void ShowNews(const Options& options, bool utf8, std::string& file_in_hand,
-              RunOutput& output) {
+void ShowNews(const Options& options, bool utf8, RunOutput& output) {
   std::vector<std::string> exclusions;
   if (options.exclude_file) {
     const common::ToolFile exclude =
         common::FindToolFile(*options.exclude_file);
-    file_in_hand = common::MessageName(exclude.name);
-    auto file =
-        common::TextFile::ReadDescriptor(common::OpenToolInput(exclude));
+    auto file = common::TextFile::ReadDescriptor(common::OpenToolInput(exclude),
+                                                 exclude.path);
     exclusions = common::ReadExclusionEntries(*file);
     file->Close();
   }
-  file_in_hand = common::MessageName(options.db);
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kRead);
   common::SqliteTransaction snapshot(logbook.database(), false);
@@ -162,18 +154,16 @@ void ShowNews(const Options& options, bool utf8, std::string& file_in_hand,
   if (!news.channels.empty()) output.status = kExitNews;
 }
 
-void Run(const Options& options, bool utf8, std::string& file_in_hand,
-         RunOutput& output) {
+void Run(const Options& options, bool utf8, RunOutput& output) {
   if (options.asked != common::Asked::kWork) {
     output.out = options.asked == common::Asked::kHelp
                      ? HelpText()
                      : common::VersionText(kProgramName);
     return;
   }
-  file_in_hand = common::MessageName(options.db);
   switch (options.command) {
     case Command::kAdd:
-      Add(options, file_in_hand, output);
+      Add(options, output);
       return;
     case Command::kList:
       List(options, output);
@@ -182,7 +172,7 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
       Forget(options, output);
       return;
     case Command::kNews:
-      ShowNews(options, utf8, file_in_hand, output);
+      ShowNews(options, utf8, output);
       return;
   }
 }
@@ -190,10 +180,9 @@ void Run(const Options& options, bool utf8, std::string& file_in_hand,
 }  // namespace
 
 RunOutput RunLogbook(const std::vector<std::string>& arguments, bool utf8) {
-  return common::RunTool(
-      kProgramName, [&](RunOutput& output, std::string& file_in_hand) {
-        Run(ParseOptions(arguments), utf8, file_in_hand, output);
-      });
+  return common::RunTool(kProgramName, [&](RunOutput& output) {
+    Run(ParseOptions(arguments), utf8, output);
+  });
 }
 
 }  // namespace logbook

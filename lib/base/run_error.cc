@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace common {
 namespace {
@@ -51,6 +52,19 @@ std::string LocationCode(const common::SourceLocation& where) {
                 static_cast<unsigned>(hash >> 16),
                 static_cast<unsigned>(hash & 0xFFFFu));
   return text;
+}
+
+RunError RunError::FromErrno(int error_number, std::string file,
+                             const common::SourceLocation& where) {
+  return {ErrorKindFromErrno(error_number), std::move(file), error_number,
+          where};
+}
+
+RunError RunError::InSystemWords(int error_number, std::string file,
+                                 const common::SourceLocation& where) {
+  RunError error = FromErrno(error_number, std::move(file), where);
+  error.in_system_words_ = true;
+  return error;
 }
 
 ErrorKind ErrorKindFromErrno(int error_number) {

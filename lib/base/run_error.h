@@ -5,6 +5,19 @@
 // the message with the program's module name and a location code, closes
 // every open file and ends the program.
 //
+// A RunError keeps its cause: besides its kind, the files the failed
+// operation concerns, named as the program gave them to the library (the
+// file being read, written, replaced or locked, never a temporary of its
+// own; none for the console or a number; every file of a commit that
+// failed, see files/replacement_file.h CommitTogether), and the system's
+// error number (0 when the failure is no system call's).  The dialogue
+// programs show only the kind's fixed message; a command-line tool shows
+// the files and the message (cli/tool.h RunTool), so that one record
+// carries what either needs, from where the failure happened.  A tool's
+// own read of a file (base/failure.h FailOnFile) makes one "in the
+// system's words": the tool shows the system's text for the error number
+// ("No such file or directory") instead of the fixed message.
+//
 // The location code names the place in the program whose operation failed:
 // the source location captured where the RunError is made, hashed into two
 // groups of four upper-case hexadecimal digits ("hhhh:hhhh").  The same call
@@ -15,6 +28,8 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/source_location.h"
 
@@ -48,9 +63,35 @@ class RunError : public std::exception {
   explicit RunError(ErrorKind kind, const common::SourceLocation& where =
                                         common::SourceLocation::current())
       : kind_(kind), where_(where) {}
+  // A failure concerning the file `file` (none when empty), with the
+  // system's `error_number` (0 for none).
+  RunError(
+      ErrorKind kind, std::string file, int error_number = 0,
+      const common::SourceLocation& where = common::SourceLocation::current())
+      : RunError(kind, std::vector<std::string>{}, error_number, where) {
+    if (!file.empty()) files_.push_back(std::move(file));
+  }
+  RunError(
+      ErrorKind kind, std::vector<std::string> files, int error_number,
+      const common::SourceLocation& where = common::SourceLocation::current())
+      : kind_(kind),
+        where_(where),
+        files_(std::move(files)),
+        error_number_(error_number) {}
+  // The kind ErrorKindFromErrno gives `error_number`, on the file `file`.
+  static RunError FromErrno(
+      int error_number, std::string file,
+      const common::SourceLocation& where = common::SourceLocation::current());
+  // The same, shown by a tool in the system's words.
+  static RunError InSystemWords(
+      int error_number, std::string file,
+      const common::SourceLocation& where = common::SourceLocation::current());
 
   ErrorKind kind() const { return kind_; }
   const common::SourceLocation& where() const { return where_; }
+  const std::vector<std::string>& files() const { return files_; }
+  int error_number() const { return error_number_; }
+  bool in_system_words() const { return in_system_words_; }
   const char* what() const noexcept override {
     return ErrorMessage(kind_).data();
   }
@@ -58,6 +99,9 @@ class RunError : public std::exception {
  private:
   ErrorKind kind_;
   common::SourceLocation where_;
+  std::vector<std::string> files_;
+  int error_number_ = 0;
+  bool in_system_words_ = false;
 };
 
 // The run was stopped from outside: Ctrl-C at any moment, or any SIGINT

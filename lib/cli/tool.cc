@@ -8,11 +8,12 @@
 #include <cstring>
 #include <new>
 
-#include "formats/bank_record.h"
 #include "base/message_text.h"
 #include "base/run_error.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
+#include "cli/tool_files.h"
+#include "formats/bank_record.h"
 
 namespace common {
 
@@ -87,11 +88,11 @@ int RunToolMain(
   return WriteToolOutcome(name, outcome);
 }
 
-CommandLineOutcome RunTool(
-    std::string_view name,
-    const std::function<void(CommandLineOutcome&, std::string& subject)>& run) {
+CommandLineOutcome RunTool(std::string_view name,
+                           const std::function<void(CommandLineOutcome&)>& run,
+                           std::string_view written) {
+  ForgetFoundToolFiles();
   CommandLineOutcome outcome;
-  std::string subject;
   const auto report = [&](const std::string& message,
                           int status = kExitTrouble) {
     return CommandLineOutcome{.status = status,
@@ -99,7 +100,7 @@ CommandLineOutcome RunTool(
                               .err = outcome.err + ToolLine(name, message)};
   };
   try {
-    run(outcome, subject);
+    run(outcome);
     // A signal that came as the work ended still ends the run.
     ThrowIfInterrupted();
   } catch (const UsageFailure& failure) {
@@ -108,7 +109,7 @@ CommandLineOutcome RunTool(
   } catch (const Failure& failure) {
     return report(failure.what());
   } catch (const RunError& error) {
-    return report(subject + ": " + error.what());
+    return report(ToolText(error, written, GivenName));
   } catch (const std::bad_alloc&) {
     std::string().swap(outcome.out);  // given back before the report
     return report(std::string(ErrorMessage(ErrorKind::kOutOfMemory)));

@@ -25,6 +25,7 @@
 
 #include "base/command_line.h"
 #include "base/failure.h"
+#include "base/run_error.h"
 
 namespace common {
 
@@ -53,12 +54,15 @@ int RunToolMain(
 
 // Runs `run` for the tool `name`, the one place that catches what a tool
 // throws; the outcome then loses its standard output and gains the error's
-// line on standard error: a Failure's message, or "subject: " and a
-// RunError's, or "Out of memory" (kExitTrouble), or "interrupted" (128 +
-// the signal's number), also for a signal noted as `run` returns.
-CommandLineOutcome RunTool(
-    std::string_view name,
-    const std::function<void(CommandLineOutcome&, std::string& subject)>& run);
+// line on standard error: a Failure's message, or a RunError's (ToolText,
+// base/failure.h, its files by the names they were given: GivenName), or
+// "Out of memory" (kExitTrouble), or "interrupted" (128 + the signal's
+// number), also for a signal noted as `run` returns.  `written` is what
+// the tool says of a RunError of the shared file code, behind the file
+// (bankload: " not written").
+CommandLineOutcome RunTool(std::string_view name,
+                           const std::function<void(CommandLineOutcome&)>& run,
+                           std::string_view written = {});
 
 // The most a tool reads of a file it takes whole (a CSV, a bank file): a
 // bank file's 1,600 channels are 64,000 bytes, their CSV some 100 KB.
@@ -66,8 +70,9 @@ inline constexpr std::size_t kWholeFileLimit = 4 << 20;
 inline constexpr char kWholeFileLimitText[] = "4 MiB";
 
 // A file a tool reads, open until the InputFile goes (but standard input),
-// from what its open gave (OpenRetrying); any error a Failure "name: why",
-// the name as MessageName shows it.
+// from what its open gave (OpenRetrying); any error of the system the
+// RunError of `name` in the system's words (FailOnFile), "name: why", or a
+// Failure.
 class InputFile {
  public:
   InputFile(int fd, const std::string& name);

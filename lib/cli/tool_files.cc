@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <map>
 #include <optional>
 
-#include "files/file_name.h"
 #include "base/message_text.h"
 #include "base/system_calls.h"
 #include "cli/tool.h"
+#include "files/file_name.h"
 #include "files/trusted_link.h"
 
 namespace common {
@@ -39,16 +39,29 @@ std::optional<Identity> IdentityOf(const std::string& path) {
                   slash == std::string::npos ? path : path.substr(slash + 1)};
 }
 
+// The files found by this run: the name each path was found from.
+std::map<std::string, std::string>& FoundNames() {
+  static std::map<std::string, std::string> names;
+  return names;
+}
+
 }  // namespace
 
 ToolFile FindToolFile(const std::string& argument) {
-  return {argument, ResolvePath(argument)};
+  ToolFile file{argument, ResolvePath(argument)};
+  FoundNames().try_emplace(file.path, file.name);
+  return file;
 }
 
+std::string GivenName(const std::string& path) {
+  const auto found = FoundNames().find(path);
+  return found != FoundNames().end() ? found->second : path;
+}
+
+void ForgetFoundToolFiles() { FoundNames().clear(); }
+
 int OpenToolInput(const ToolFile& file) {
-  const auto fail = [&file](int error) {
-    throw Failure(MessageName(file.name) + ": " + std::strerror(error));
-  };
+  const auto fail = [&file](int error) { FailOnFile(file.name, error); };
   const int fd = OpenThroughTrustedLinks(file.path, O_RDONLY | O_NOCTTY);
   if (fd < 0) fail(errno);
   struct stat status {};

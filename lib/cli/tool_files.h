@@ -30,6 +30,13 @@ struct ToolFile {
 // The file named `argument` on the command line.
 ToolFile FindToolFile(const std::string& argument);
 
+// The name that the path of a RunError's file was found from by
+// FindToolFile in this run (the first, for a path found twice), so that a
+// tool's message names it as the operator did; any other name as it is.
+std::string GivenName(const std::string& path);
+// Forgets the files found: a new run begins (RunTool).
+void ForgetFoundToolFiles();
+
 // Opens `file` for reading: its descriptor, or a Failure "name: reason".
 int OpenToolInput(const ToolFile& file);
 

@@ -10,21 +10,17 @@
 
 #include "cli/tool.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/tool_message_of.h"
 
 namespace common {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The message of the Failure that `operation` raises; "" for none.
+// The message of the failure that `operation` raises; "" for none.
 template <typename Operation>
 std::string FailureOf(const Operation& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "";
+  return ToolMessageOf(operation);
 }
 
 TEST(ToolFilesTest, AnOutputIsNeverAnInputNorAnotherOutput) {

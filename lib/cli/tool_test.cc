@@ -13,6 +13,7 @@
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/tool_message_of.h"
 
 namespace common {
 namespace {
@@ -58,7 +59,7 @@ TEST(RunToolTest, EachFailureBecomesOneLineAndAStatus) {
       {[] { throw UsageFailure("bad"); }, 2,
        "note\ntool: bad\nTry 'tool --help' for more information.\n"},
       {[] { throw Failure("f: gone"); }, 2, "note\ntool: f: gone\n"},
-      {[] { throw RunError(ErrorKind::kDiskFull); }, 2,
+      {[] { throw RunError(ErrorKind::kDiskFull, "bank", ENOSPC); }, 2,
        "note\ntool: bank not written: Disk full\n"},
       {[] { throw Interrupted(SIGTERM); }, 128 + SIGTERM,
        "note\ntool: interrupted\n"},
@@ -71,13 +72,14 @@ TEST(RunToolTest, EachFailureBecomesOneLineAndAStatus) {
        128 + SIGHUP, "note\ntool: interrupted\n"},
   };
   for (const Case& c : cases) {
-    const CommandLineOutcome outcome =
-        RunTool("tool", [&](CommandLineOutcome& output, std::string& subject) {
+    const CommandLineOutcome outcome = RunTool(
+        "tool",
+        [&](CommandLineOutcome& output) {
           output.out = "text";
           output.err = "note\n";
-          subject = "bank not written";
           c.fail();
-        });
+        },
+        " not written");
     EXPECT_EQ(outcome.status, c.status) << c.err;
     EXPECT_EQ(outcome.err, c.err);
     // What a failed run had made for standard output is not shown.
@@ -106,15 +108,11 @@ TEST(InputFileTest, ReadsAWholeFileAndNamesWhatFails) {
               "'past'$'\\033''[2J': larger than 4 MiB");
   }
   for (const char* name : {"missing", "."}) {
-    try {
-      InputFile(OpenRetrying(name, O_RDONLY), name).ReadToEnd();
-      ADD_FAILURE() << name << " was read";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(
-          std::string(failure.what()),
-          std::string(name) + (*name == '.' ? ": Is a directory"
-                                            : ": No such file or directory"));
-    }
+    EXPECT_EQ(
+        ToolMessageOf(
+            [&] { InputFile(OpenRetrying(name, O_RDONLY), name).ReadToEnd(); }),
+        std::string(name) + (*name == '.' ? ": Is a directory"
+                                          : ": No such file or directory"));
   }
   // Standard input stays open when its InputFile goes.
   const bool input_open = fcntl(STDIN_FILENO, F_GETFD) != -1;

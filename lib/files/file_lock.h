@@ -15,8 +15,13 @@ class FileLock {
   // another run holds is "Permission denied" at once; with `wait` the lock
   // is waited for instead, for a moment's change of the folder's entries
   // that runs must make one at a time.
+  // Its error names the folder, or `concerns`: the file whose work needs
+  // the lock.
   static FileLock LockFolder(
       const std::string& folder, bool wait = false,
+      const common::SourceLocation& where = common::SourceLocation::current());
+  static FileLock LockFolder(
+      const std::string& folder, bool wait, const std::string& concerns,
       const common::SourceLocation& where = common::SourceLocation::current());
 
   // The lock on the regular file that `path` names (a trusted link is

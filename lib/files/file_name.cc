@@ -110,7 +110,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 void CheckFileName(std::string_view name, const common::SourceLocation& where) {
-  if (IsBadFileName(name)) throw RunError(ErrorKind::kBadFileName, where);
+  if (IsBadFileName(name)) {
+    throw RunError(ErrorKind::kBadFileName, std::string(name), 0, where);
+  }
 }
 
 std::string ShownName(std::string_view file_system_name) {
@@ -133,6 +135,17 @@ ErrorKind OpenErrorKind(int error_number, const std::string& path) {
     return ErrorKind::kPathNotFound;
   }
   return ErrorKindFromErrno(error_number);
+}
+
+RunError OpenFailure(int error_number, const std::string& path,
+                     const common::SourceLocation& where) {
+  return OpenFailure(error_number, path, path, where);
+}
+
+RunError OpenFailure(int error_number, const std::string& path,
+                     const std::string& concerns,
+                     const common::SourceLocation& where) {
+  return {OpenErrorKind(error_number, path), concerns, error_number, where};
 }
 
 // Names are code page bytes, not text of the locale, so the match is done

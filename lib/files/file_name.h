@@ -47,6 +47,14 @@ std::string ResolvePath(std::string_view path);
 // The error kind for a failed open of `path`: like ErrorKindFromErrno, but
 // ENOENT is "Path not found" when the directory part does not exist.
 ErrorKind OpenErrorKind(int error_number, const std::string& path);
+// The RunError of that failed open, naming `concerns` (by default `path`)
+// and keeping `error_number`.
+RunError OpenFailure(
+    int error_number, const std::string& path,
+    const common::SourceLocation& where = common::SourceLocation::current());
+RunError OpenFailure(
+    int error_number, const std::string& path, const std::string& concerns,
+    const common::SourceLocation& where = common::SourceLocation::current());
 
 // How a name of the file system shows on the screen, in the code page.
 std::string ShownName(std::string_view file_system_name);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/replacement_file.h"
 #include "base/run_error.h"
 #include "base/system_calls.h"
+#include "files/replacement_file.h"
 
 namespace common {
 namespace {
@@ -20,8 +20,9 @@ std::vector<OpenFile*>& Registry() {
 
 }  // namespace
 
-OpenFile::OpenFile(int fd, std::unique_ptr<ReplacementFile> replacement)
-    : fd_(fd), replacement_(std::move(replacement)) {
+OpenFile::OpenFile(int fd, std::string path,
+                   std::unique_ptr<ReplacementFile> replacement)
+    : fd_(fd), path_(std::move(path)), replacement_(std::move(replacement)) {
   Registry().push_back(this);
 }
 
@@ -39,12 +40,12 @@ int OpenFile::Release() noexcept {
 std::unique_ptr<ReplacementFile> OpenFile::CloseUncommitted(
     const common::SourceLocation& where) {
   if (fd_ < 0 || replacement_ == nullptr) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+    throw RunError(ErrorKind::kIllegalFunctionCall, path_, 0, where);
   }
   const int error = WriteOut();
   Release();
   std::unique_ptr<ReplacementFile> replacement = std::move(replacement_);
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  if (error != 0) throw RunError::FromErrno(error, path_, where);
   return replacement;
 }
 
@@ -55,7 +56,7 @@ void OpenFile::Close(const common::SourceLocation& where) {
     return;
   }
   const int error = CloseReporting(Release());
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  if (error != 0) throw RunError::FromErrno(error, path_, where);
 }
 
 void OpenFile::CloseQuietly() noexcept {

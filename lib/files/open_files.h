@@ -8,6 +8,7 @@
 #define FILES_OPEN_FILES_H_
 
 #include <memory>
+#include <string>
 
 #include "base/source_location.h"
 
@@ -38,9 +39,10 @@ class OpenFile {
 
  protected:
   // Open on `fd` (the temporary of `replacement`, when there is one) and
-  // among the open files until closed.
-  explicit OpenFile(int fd,
-                    std::unique_ptr<ReplacementFile> replacement = nullptr);
+  // among the open files until closed; `path` is the file as the program
+  // named it, which its errors name ("" for none).
+  OpenFile(int fd, std::string path,
+           std::unique_ptr<ReplacementFile> replacement = nullptr);
   // Writes out what waits in a buffer: 0 or the errno of the failure.
   virtual int WriteOut() noexcept { return 0; }
   // Lets go of what the file holds besides its descriptor.
@@ -48,6 +50,7 @@ class OpenFile {
   bool replacing() const { return replacement_ != nullptr; }
 
   int fd_;
+  const std::string path_;
 
  private:
   // Forgets the file and takes it off the open files; the descriptor that

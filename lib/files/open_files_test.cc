@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "files/replacement_file.h"
 #include "base/run_error.h"
+#include "files/replacement_file.h"
 #include "testing/scoped_temp_dir.h"
 
 namespace common {
@@ -40,7 +40,7 @@ class FakeFile : public OpenFile {
  private:
   FakeFile(Temporary temporary, std::string name, std::vector<std::string>& log,
            bool fails)
-      : OpenFile(temporary.fd, std::move(temporary.file)),
+      : OpenFile(temporary.fd, name, std::move(temporary.file)),
         name_(std::move(name)),
         log_(log),
         fails_(fails) {}

@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-#include "files/file_name.h"
-#include "files/replacement_file.h"
 #include "base/run_error.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
+#include "files/file_name.h"
+#include "files/replacement_file.h"
 
 namespace common {
 namespace {
@@ -41,32 +42,33 @@ std::unique_ptr<RecordFile> RecordFile::CreateOwn(
   for (int attempt = 0; attempt < kCreateAttempts && fd < 0; ++attempt) {
     // Whatever is at the name goes: a link itself, never what it points to.
     if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-      throw RunError(errno == ENOTDIR ? OpenErrorKind(ENOENT, path)
+      const int error = errno;
+      throw RunError(error == ENOTDIR ? OpenErrorKind(ENOENT, path)
                                       : ErrorKind::kPathFileAccessError,
-                     where);
+                     path, error, where);
     }
     fd = OpenRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
                       kOwnFileMode);
     if (fd < 0 && errno != EEXIST) {
-      throw RunError(OpenErrorKind(errno, path), where);
+      throw OpenFailure(errno, path, where);
     }
   }
-  if (fd < 0) throw RunError(ErrorKind::kPathFileAccessError, where);
-  return std::unique_ptr<RecordFile>(new RecordFile(fd, record_length));
+  if (fd < 0) throw RunError(ErrorKind::kPathFileAccessError, path, 0, where);
+  return std::unique_ptr<RecordFile>(new RecordFile(fd, path, record_length));
 }
 
-RecordFile::RecordFile(int fd, int record_length)
-    : OpenFile(fd), record_length_(record_length) {}
+RecordFile::RecordFile(int fd, std::string path, int record_length)
+    : OpenFile(fd, std::move(path)), record_length_(record_length) {}
 
 void RecordFile::Read(int32_t number, std::span<uint8_t> record,
                       const common::SourceLocation& where) {
   ThrowIfInterrupted();
-  if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, where);
-  if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, path_, 0, where);
+  if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, path_, 0, where);
   const off_t offset = static_cast<off_t>(number - 1) * record_length_;
   const ssize_t got = ReadAllAt(fd_, reinterpret_cast<char*>(record.data()),
                                 record.size(), offset);
-  if (got < 0) throw RunError(ErrorKindFromErrno(errno), where);
+  if (got < 0) throw RunError::FromErrno(errno, path_, where);
   // Past the end of the file a record reads as zeros.
   std::fill(record.begin() + got, record.end(), uint8_t{0});
 }
@@ -74,8 +76,8 @@ void RecordFile::Read(int32_t number, std::span<uint8_t> record,
 void RecordFile::Write(int32_t number, std::span<const uint8_t> record,
                        const common::SourceLocation& where) {
   ThrowIfInterrupted();
-  if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, where);
-  if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
+  if (number <= 0) throw RunError(ErrorKind::kBadRecordNumber, path_, 0, where);
+  if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, path_, 0, where);
   const off_t offset = static_cast<off_t>(number - 1) * record_length_;
   const auto end = static_cast<std::size_t>(offset) + record.size();
   if (allocated_ && map_ != nullptr && end <= static_cast<std::size_t>(size_) &&
@@ -87,7 +89,7 @@ void RecordFile::Write(int32_t number, std::span<const uint8_t> record,
   }
   const int error = WriteAllAt(
       fd_, reinterpret_cast<const char*>(record.data()), record.size(), offset);
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  if (error != 0) throw RunError::FromErrno(error, path_, where);
   const int64_t old_size = size_;
   size_ = std::max<int64_t>(size_, static_cast<int64_t>(end));
   // A write past the end leaves a stretch that reads as zeros; giving it

@@ -23,10 +23,11 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
-#include "files/open_files.h"
 #include "base/source_location.h"
+#include "files/open_files.h"
 
 namespace common {
 
@@ -72,7 +73,7 @@ class RecordFile : public OpenFile {
   }
 
  private:
-  RecordFile(int fd, int record_length);
+  RecordFile(int fd, std::string path, int record_length);
   // MappedContents where the mapping has to be made or grown.
   std::optional<std::span<const uint8_t>> MapContents();
   // Unmaps the file.

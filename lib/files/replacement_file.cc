@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "files/file_name.h"
 #include "base/run_error.h"
 #include "base/system_calls.h"
+#include "files/file_name.h"
 #include "files/trusted_link.h"
 
 namespace common {
@@ -141,24 +141,30 @@ void RemoveLeftOverTemporariesOf(const std::string& path) {
 std::unique_ptr<ReplacementFile> ReplacementFile::Create(
     const std::string& path, const std::optional<struct stat>& model,
     const common::SourceLocation& where) {
+  return Create(path, model, path, where);
+}
+
+std::unique_ptr<ReplacementFile> ReplacementFile::Create(
+    const std::string& path, const std::optional<struct stat>& model,
+    const std::string& concerns, const common::SourceLocation& where) {
   std::optional<struct stat> owner = model;
   // The file now at the name, through a trusted link.
-  const std::string target = TrustedLinkTarget(path, where);
+  const std::string target = TrustedLinkTarget(path, concerns, where);
   struct stat status {};
   if (stat(target.c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode)) {
-      throw RunError(ErrorKind::kPathFileAccessError, where);
+      throw RunError(ErrorKind::kPathFileAccessError, concerns, 0, where);
     }
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM || errno == EROFS)) {
-      throw RunError(ErrorKindFromErrno(errno), where);
+      throw RunError::FromErrno(errno, concerns, where);
     }
     if (!owner) owner = status;
   } else if (errno != ENOENT) {
-    throw RunError(OpenErrorKind(errno, path), where);
+    throw OpenFailure(errno, path, concerns, where);
   }
   if (const int refusal = RenameRefusal(path); refusal != 0) {
-    throw RunError(ErrorKindFromErrno(refusal), where);
+    throw RunError::FromErrno(refusal, concerns, where);
   }
   const mode_t final_mode =
       owner ? owner->st_mode & kCopiedBits : kNewFileMode & ~CurrentUmask();
@@ -168,7 +174,7 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(
         temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kTemporaryFileMode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      throw RunError(OpenErrorKind(errno, temporary), where);
+      throw OpenFailure(errno, temporary, concerns, where);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
@@ -176,31 +182,35 @@ std::unique_ptr<ReplacementFile> ReplacementFile::Create(
       // Another run's sweep holds it, and removes it.
       if (error == EWOULDBLOCK) continue;
       unlink(temporary.c_str());
-      throw RunError(ErrorKindFromErrno(error), where);
+      throw RunError::FromErrno(error, concerns, where);
     }
     if (!StillAt(fd, temporary)) {
       close(fd);
       continue;
     }
-    return std::unique_ptr<ReplacementFile>(
-        new ReplacementFile(fd, path, std::move(temporary), final_mode, owner));
+    return std::unique_ptr<ReplacementFile>(new ReplacementFile(
+        fd, path, concerns, std::move(temporary), final_mode, owner));
   }
-  throw RunError(ErrorKind::kPathFileAccessError, where);
+  throw RunError(ErrorKind::kPathFileAccessError, concerns, 0, where);
 }
 
-ReplacementFile::ReplacementFile(int fd, std::string path,
+ReplacementFile::ReplacementFile(int fd, std::string path, std::string concerns,
                                  std::string temporary, mode_t final_mode,
                                  std::optional<struct stat> owner)
     : fd_(fd),
       path_(std::move(path)),
+      concerns_(std::move(concerns)),
       temporary_(std::move(temporary)),
       final_mode_(final_mode),
       owner_(owner) {}
 
-void ReplacementFile::Prepare(const common::SourceLocation& where) {
-  if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
+void ReplacementFile::Prepare(const std::vector<std::string>& commit,
+                              const common::SourceLocation& where) {
+  if (fd_ < 0)
+    throw RunError(ErrorKind::kIllegalFunctionCall, commit, 0, where);
   const int error = SyncFile(fd_);
-  if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+  if (error != 0)
+    throw RunError(ErrorKindFromErrno(error), commit, error, where);
   // The new file belongs to whoever owns its model, where this user may
   // give it away (root may); otherwise it is this user's, as any file it
   // writes, with at least the model's group where the user belongs to it.
@@ -210,22 +220,24 @@ void ReplacementFile::Prepare(const common::SourceLocation& where) {
         fchown(fd_, static_cast<uid_t>(-1), owner_->st_gid);
   }
   if (fchmod(fd_, final_mode_) != 0) {
-    throw RunError(ErrorKindFromErrno(errno), where);
+    throw RunError(ErrorKindFromErrno(errno), commit, errno, where);
   }
   // Checked again at the last moment: what is at the name may have changed
   // since the temporary was made.
   if (const int refusal = RenameRefusal(path_); refusal != 0) {
-    throw RunError(ErrorKindFromErrno(refusal), where);
+    throw RunError(ErrorKindFromErrno(refusal), commit, refusal, where);
   }
 }
 
-void ReplacementFile::Install(const common::SourceLocation& where) {
-  if (fd_ < 0) throw RunError(ErrorKind::kIllegalFunctionCall, where);
+void ReplacementFile::Install(const std::vector<std::string>& commit,
+                              const common::SourceLocation& where) {
+  if (fd_ < 0)
+    throw RunError(ErrorKind::kIllegalFunctionCall, commit, 0, where);
   // The lock is held until the temporary has its name: no sweep takes it.
   if (rename(temporary_.c_str(), path_.c_str()) != 0) {
     const int error = errno;
     Discard();
-    throw RunError(ErrorKindFromErrno(error), where);
+    throw RunError(ErrorKindFromErrno(error), commit, error, where);
   }
   temporary_.clear();
   // Flushed and in place: a close cannot lose anything any more.
@@ -247,19 +259,29 @@ void ReplacementFile::Discard() noexcept {
 void CommitTogether(std::initializer_list<ReplacementFile*> files,
                     const std::function<void()>& before_renames,
                     const common::SourceLocation& where) {
+  // The files its errors name, each once.
+  std::vector<std::string> commit;
+  for (const ReplacementFile* file : files) {
+    if (file != nullptr &&
+        std::ranges::find(commit, file->concerns_) == commit.end()) {
+      commit.push_back(file->concerns_);
+    }
+  }
   for (ReplacementFile* file : files) {
-    if (file != nullptr) file->Prepare(where);
+    if (file != nullptr) file->Prepare(commit, where);
   }
   if (before_renames) before_renames();
   std::set<std::string> folders;
   for (ReplacementFile* file : files) {
     if (file == nullptr) continue;
-    file->Install(where);
+    file->Install(commit, where);
     folders.insert(FolderOf(file->path()));
   }
   for (const std::string& folder : folders) {
     const int error = SyncFolderOf(folder + "/");
-    if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+    if (error != 0) {
+      throw RunError(ErrorKindFromErrno(error), commit, error, where);
+    }
   }
 }
 

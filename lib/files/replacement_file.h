@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/source_location.h"
 
@@ -79,10 +80,16 @@ class ReplacementFile {
   // denied".  Then creates the temporary.  `model` gives the permission
   // bits (less 07000), owner and group the new file is to have; without it,
   // those of the file now at the name (through a trusted link), or of a new
-  // file when there is none.
+  // file when there is none.  Its errors, and those of its commit, name
+  // `path`, or `concerns`: the file whose work needs this one (a bank file
+  // for its backup).
   static std::unique_ptr<ReplacementFile> Create(
       const std::string& path,
       const std::optional<struct stat>& model = std::nullopt,
+      const common::SourceLocation& where = common::SourceLocation::current());
+  static std::unique_ptr<ReplacementFile> Create(
+      const std::string& path, const std::optional<struct stat>& model,
+      const std::string& concerns,
       const common::SourceLocation& where = common::SourceLocation::current());
   ~ReplacementFile() { Discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
@@ -102,18 +109,23 @@ class ReplacementFile {
   friend void CommitTogether(std::initializer_list<ReplacementFile*>,
                              const std::function<void()>&,
                              const common::SourceLocation&);
-  ReplacementFile(int fd, std::string path, std::string temporary,
-                  mode_t final_mode, std::optional<struct stat> owner);
+  ReplacementFile(int fd, std::string path, std::string concerns,
+                  std::string temporary, mode_t final_mode,
+                  std::optional<struct stat> owner);
   // Flushes the temporary, gives it its permission bits and owner and
   // checks that it may be renamed over the name.  A failure raises its
   // error; the temporary stays until it is discarded.
-  void Prepare(const common::SourceLocation& where);
+  // Their errors name `commit`, the files of the commit.
+  void Prepare(const std::vector<std::string>& commit,
+               const common::SourceLocation& where);
   // Renames the prepared temporary over the name.  A failure discards it
   // (the name keeps the old file) and raises.  The folder is not flushed.
-  void Install(const common::SourceLocation& where);
+  void Install(const std::vector<std::string>& commit,
+               const common::SourceLocation& where);
 
   int fd_;
   std::string path_;
+  std::string concerns_;  // what its errors name
   std::string temporary_;
   mode_t final_mode_;
   // The owner and group to give the new file, where the user may.
@@ -125,6 +137,7 @@ class ReplacementFile {
 // that may fail), then they are installed in the order given and their
 // folders flushed.  A failure before the first rename leaves every name as
 // it was; a failure of a folder's flush raises with the new files in place.
+// Either error names every file of the commit, as they are one change.
 void CommitTogether(
     std::initializer_list<ReplacementFile*> files,
     const std::function<void()>& before_renames = {},

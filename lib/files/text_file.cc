@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/file_name.h"
-#include "files/replacement_file.h"
 #include "base/run_error.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
+#include "files/file_name.h"
+#include "files/replacement_file.h"
 #include "files/trusted_link.h"
 
 namespace common {
@@ -32,7 +32,8 @@ std::unique_ptr<TextFile> TextFile::Open(std::string_view name, Mode mode,
   std::unique_ptr<ReplacementFile> replacement =
       ReplacementFile::Create(path, std::nullopt, where);
   const int fd = replacement->fd();
-  return std::unique_ptr<TextFile>(new TextFile(fd, std::move(replacement)));
+  return std::unique_ptr<TextFile>(
+      new TextFile(fd, path, std::move(replacement)));
 }
 
 std::unique_ptr<TextFile> TextFile::OpenIfExists(
@@ -41,8 +42,8 @@ std::unique_ptr<TextFile> TextFile::OpenIfExists(
   return OpenReading(ResolveName(name), /*if_exists=*/true, where);
 }
 
-std::unique_ptr<TextFile> TextFile::ReadDescriptor(int fd) {
-  return std::unique_ptr<TextFile>(new TextFile(fd));
+std::unique_ptr<TextFile> TextFile::ReadDescriptor(int fd, std::string path) {
+  return std::unique_ptr<TextFile>(new TextFile(fd, std::move(path)));
 }
 
 std::unique_ptr<TextFile> TextFile::OpenReading(
@@ -53,35 +54,36 @@ std::unique_ptr<TextFile> TextFile::OpenReading(
                               O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     if (if_exists && errno == ENOENT) return nullptr;
-    throw RunError(OpenErrorKind(errno, path), where);
+    throw OpenFailure(errno, path, where);
   }
   struct stat status {};
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) ||
       (if_exists && !S_ISREG(status.st_mode))) {
     close(fd);
-    throw RunError(ErrorKind::kPathFileAccessError, where);
+    throw RunError(ErrorKind::kPathFileAccessError, path, 0, where);
   }
   // Reads wait for data again, as on any file.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::unique_ptr<TextFile>(new TextFile(fd));
+  return std::unique_ptr<TextFile>(new TextFile(fd, path));
 }
 
-TextFile::TextFile(int fd, std::unique_ptr<ReplacementFile> replacement)
-    : OpenFile(fd, std::move(replacement)),
+TextFile::TextFile(int fd, std::string path,
+                   std::unique_ptr<ReplacementFile> replacement)
+    : OpenFile(fd, std::move(path), std::move(replacement)),
       buffer_size_(replacing() ? kTextBufferSize : kTextReadBufferSize) {
   buffer_ = std::make_unique<char[]>(buffer_size_);
 }
 
 int TextFile::Refill(const common::SourceLocation& where) {
   if (replacing() || fd_ < 0) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+    throw RunError(ErrorKind::kIllegalFunctionCall, path_, 0, where);
   }
   if (physical_end_) return -1;
   // A line or item may run on for gigabytes (a device, zero bytes): a
   // signal or stop is taken at every fill.
   ThrowIfInterrupted();
   const ssize_t got = ReadSome(fd_, buffer_.get(), buffer_size_);
-  if (got < 0) throw RunError(ErrorKindFromErrno(errno), where);
+  if (got < 0) throw RunError::FromErrno(errno, path_, where);
   if (got == 0) {
     physical_end_ = true;
     return -1;
@@ -140,7 +142,8 @@ void TextFile::SkipSpaces(const common::SourceLocation& where) {
 void TextFile::ReadLine(std::string& line,
                         const common::SourceLocation& where) {
   ThrowIfInterrupted();
-  if (AtEnd(where)) throw RunError(ErrorKind::kInputPastEndOfFile, where);
+  if (AtEnd(where))
+    throw RunError(ErrorKind::kInputPastEndOfFile, path_, 0, where);
   line.clear();
   for (;;) {
     const int next = PeekByte(where);
@@ -164,7 +167,8 @@ void TextFile::ReadLine(std::string& line,
 std::string TextFile::ReadItem(const common::SourceLocation& where) {
   ThrowIfInterrupted();
   SkipSpaces(where);
-  if (AtEnd(where)) throw RunError(ErrorKind::kInputPastEndOfFile, where);
+  if (AtEnd(where))
+    throw RunError(ErrorKind::kInputPastEndOfFile, path_, 0, where);
   std::string item;
   if (PeekByte(where) == '"') {
     ++buffer_pos_;
@@ -202,7 +206,7 @@ std::string TextFile::ReadItem(const common::SourceLocation& where) {
 void TextFile::WriteBytes(std::string_view bytes) {
   const common::SourceLocation where = common::SourceLocation::current();
   if (!replacing() || fd_ < 0) {
-    throw RunError(ErrorKind::kIllegalFunctionCall, where);
+    throw RunError(ErrorKind::kIllegalFunctionCall, path_, 0, where);
   }
   print_column_ = FileColumnAfter(print_column_, bytes);
   while (!bytes.empty()) {
@@ -214,7 +218,7 @@ void TextFile::WriteBytes(std::string_view bytes) {
     if (buffer_used_ == buffer_size_) {
       buffer_used_ = 0;
       const int error = WriteAll(fd_, buffer_.get(), buffer_size_);
-      if (error != 0) throw RunError(ErrorKindFromErrno(error), where);
+      if (error != 0) throw RunError::FromErrno(error, path_, where);
     }
   }
 }

@@ -28,10 +28,10 @@
 #include <string>
 #include <string_view>
 
-#include "files/open_files.h"
 #include "base/output_target.h"
-#include "files/replacement_file.h"
 #include "base/source_location.h"
+#include "files/open_files.h"
+#include "files/replacement_file.h"
 
 namespace common {
 
@@ -60,8 +60,8 @@ class TextFile : public OutputTarget, public OpenFile {
       std::string_view name,
       const common::SourceLocation& where = common::SourceLocation::current());
   // Reading a file already open for reading, such as a file a tool opened
-  // (tool_files.h); the TextFile then owns `fd`.
-  static std::unique_ptr<TextFile> ReadDescriptor(int fd);
+  // (tool_files.h), found at `path`; the TextFile then owns `fd`.
+  static std::unique_ptr<TextFile> ReadDescriptor(int fd, std::string path);
 
   // The next line into `line`, whose room is reused from line to line.
   void ReadLine(std::string& line, const common::SourceLocation& where =
@@ -89,8 +89,8 @@ class TextFile : public OutputTarget, public OpenFile {
 
  private:
   // Writing when `replacement` is set, reading otherwise.
-  explicit TextFile(int fd,
-                    std::unique_ptr<ReplacementFile> replacement = nullptr);
+  TextFile(int fd, std::string path,
+           std::unique_ptr<ReplacementFile> replacement = nullptr);
   // Opens `path` for reading.  With `if_exists`, a missing file is nothing
   // and only a regular file is taken; otherwise anything but a folder.
   static std::unique_ptr<TextFile> OpenReading(

@@ -78,11 +78,21 @@ int WalkTrustedLinks(const std::string& path, std::string& end,
 
 std::string TrustedLinkTarget(const std::string& path,
                               const common::SourceLocation& where) {
+  return TrustedLinkTarget(path, path, where);
+}
+
+std::string TrustedLinkTarget(const std::string& path,
+                              const std::string& concerns,
+                              const common::SourceLocation& where) {
   std::string end;
   bool process_link = false;
   const int error = WalkTrustedLinks(path, end, process_link);
-  if (error == EACCES) throw RunError(ErrorKind::kPermissionDenied, where);
-  if (error != 0) throw RunError(ErrorKind::kPathFileAccessError, where);
+  if (error == EACCES) {
+    throw RunError(ErrorKind::kPermissionDenied, concerns, error, where);
+  }
+  if (error != 0) {
+    throw RunError(ErrorKind::kPathFileAccessError, concerns, error, where);
+  }
   return end;
 }
 

@@ -23,9 +23,15 @@ namespace common {
 // is followed; the caller opens the result without following a link
 // (O_NOFOLLOW), so that a link put there meanwhile is refused too.  A
 // stranger's link: "Permission denied"; more than 40 links: "Path/File
-// access error".  A link of the proc file system ends the chain.
+// access error".  A link of the proc file system ends the chain.  The
+// error names `path`.
 std::string TrustedLinkTarget(
     const std::string& path,
+    const common::SourceLocation& where = common::SourceLocation::current());
+// The same, the error naming `concerns`: the file whose work looks at
+// `path` (a bank file for its backup).
+std::string TrustedLinkTarget(
+    const std::string& path, const std::string& concerns,
     const common::SourceLocation& where = common::SourceLocation::current());
 
 // open(2) of `path` with `flags` through trusted links only: the end of its

@@ -7,18 +7,18 @@
 #include <cerrno>
 #include <string>
 
-#include "files/file_name.h"
-#include "files/replacement_file.h"
 #include "base/run_error.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
+#include "files/file_name.h"
+#include "files/replacement_file.h"
 #include "files/trusted_link.h"
 
 namespace common {
 namespace {
 
-// The bytes of the locked bank file, read from its start.
-std::vector<uint8_t> ReadWhole(int fd) {
+// The bytes of the locked bank file at `path`, read from its start.
+std::vector<uint8_t> ReadWhole(int fd, const std::string& path) {
   std::vector<uint8_t> bytes;
   constexpr std::size_t kChunk = 1 << 16;
   for (;;) {
@@ -28,17 +28,19 @@ std::vector<uint8_t> ReadWhole(int fd) {
     const ssize_t got =
         ReadAllAt(fd, reinterpret_cast<char*>(bytes.data() + used), kChunk,
                   static_cast<off_t>(used));
-    if (got < 0) throw RunError(ErrorKindFromErrno(errno));
+    if (got < 0) throw RunError::FromErrno(errno, path);
     bytes.resize(used + static_cast<std::size_t>(got));
     if (static_cast<std::size_t>(got) < kChunk) return bytes;
   }
 }
 
-// `bytes` into the new file `file`, from its start.
-void WriteWhole(ReplacementFile& file, std::span<const uint8_t> bytes) {
+// `bytes` into the new file `file`, from its start, for the bank file at
+// `path`.
+void WriteWhole(ReplacementFile& file, std::span<const uint8_t> bytes,
+                const std::string& path) {
   const int error = WriteAll(
       file.fd(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (error != 0) throw RunError(ErrorKindFromErrno(error));
+  if (error != 0) throw RunError::FromErrno(error, path);
 }
 
 // A link at the name that leads to nothing.
@@ -54,7 +56,8 @@ bool IsLinkToNothing(const std::string& path) {
 // again under the folder's lock, so that only the link is ever replaced and
 // never a bank file that another run has locked meanwhile.
 void ReplaceLinkToNothing(const std::string& path) {
-  const FileLock folder = FileLock::LockFolder(FolderOf(path), /*wait=*/true);
+  const FileLock folder =
+      FileLock::LockFolder(FolderOf(path), /*wait=*/true, path);
   if (!IsLinkToNothing(path)) return;
   TrustedLinkTarget(path);
   ReplacementFile::Create(path)->Commit();
@@ -84,32 +87,32 @@ void PrepareBankFile(const std::string& path) {
     RemoveLeftOverTemporaries({{path, true}, {backup, true}});
   }
   // Nothing is read or written through a stranger's link.
-  TrustedLinkTarget(backup);
+  TrustedLinkTarget(backup, path);
   TrustedLinkTarget(path);
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) {
-    if (errno != ENOENT) throw RunError(OpenErrorKind(errno, path));
+    if (errno != ENOENT) throw OpenFailure(errno, path);
     const int fd = OpenRetrying(
         path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK);
     // Made at this moment by another run: as good.
-    if (fd < 0 && errno != EEXIST) throw RunError(OpenErrorKind(errno, path));
+    if (fd < 0 && errno != EEXIST) {
+      throw OpenFailure(errno, path);
+    }
     if (fd >= 0) close(fd);
   } else if (S_ISLNK(status.st_mode) && stat(path.c_str(), &status) != 0) {
-    if (errno != ENOENT) throw RunError(OpenErrorKind(errno, path));
+    if (errno != ENOENT) throw OpenFailure(errno, path);
     ReplaceLinkToNothing(path);
   } else if (!S_ISREG(status.st_mode)) {
-    throw RunError(ErrorKind::kPathFileAccessError);
+    throw RunError(ErrorKind::kPathFileAccessError, path);
   }
 }
 
 BankFile::BankFile(const std::string& path)
     : path_(path), lock_(FileLock::LockFileAt(path)) {
-  if (fstat(lock_.fd(), &model_) != 0) {
-    throw RunError(ErrorKindFromErrno(errno));
-  }
-  old_contents_ = ReadWhole(lock_.fd());
+  if (fstat(lock_.fd(), &model_) != 0) throw RunError::FromErrno(errno, path_);
+  old_contents_ = ReadWhole(lock_.fd(), path_);
   copy_ = ReplacementFile::Create(path_, model_);
-  WriteWhole(*copy_, old_contents_);
+  WriteWhole(*copy_, old_contents_, path_);
 }
 
 void BankFile::WriteChannel(int32_t number, const BankRecord& record) {
@@ -117,14 +120,15 @@ void BankFile::WriteChannel(int32_t number, const BankRecord& record) {
   const int error = WriteAllAt(
       copy_->fd(), reinterpret_cast<const char*>(record.bytes.data()),
       record.bytes.size(), static_cast<off_t>(number - 1) * kBankRecordLength);
-  if (error != 0) throw RunError(ErrorKindFromErrno(error));
+  if (error != 0) throw RunError::FromErrno(error, path_);
 }
 
 void BankFile::Commit(const std::function<void()>& before_renames) {
   std::unique_ptr<ReplacementFile> backup;
   if (!old_contents_.empty()) {
-    backup = ReplacementFile::Create(BackupPathOf(path_), model_);
-    WriteWhole(*backup, old_contents_);
+    // Its failures are the bank file's: the backup is part of its change.
+    backup = ReplacementFile::Create(BackupPathOf(path_), model_, path_);
+    WriteWhole(*backup, old_contents_, path_);
   }
   CommitTogether({backup.get(), copy_.get()}, before_renames);
   lock_.Release();

@@ -9,6 +9,7 @@
 #include "cli/tool.h"
 #include "testing/hit_line.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/tool_message_of.h"
 
 namespace common {
 namespace {
@@ -130,12 +131,10 @@ TEST(ListingReaderTest, AFileThatCannotBeReadIsNamed) {
   for (const std::string message :
        {"MISSING.PRN: No such file or directory", ".: Is a directory"}) {
     const std::string name = message.substr(0, message.find(':'));
-    try {
-      ReadListingFile(common::FindToolFile(name), counts, kept);
-      ADD_FAILURE() << name;
-    } catch (const common::Failure& failure) {
-      EXPECT_EQ(failure.what(), message);
-    }
+    EXPECT_EQ(ToolMessageOf([&] {
+                ReadListingFile(common::FindToolFile(name), counts, kept);
+              }),
+              message);
   }
 }
 

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "formats/hit_list.h"
 #include "base/message_text.h"
 #include "base/system_calls.h"
 #include "cli/tool.h"
 #include "files/trusted_link.h"
+#include "formats/hit_list.h"
 
 namespace common {
 namespace {
@@ -40,7 +40,7 @@ constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 constexpr mode_t kNewFileMode = 0666;
 
 [[noreturn]] void FailOn(const std::string& name, int error_number) {
-  throw Failure(MessageName(name) + ": " + std::strerror(error_number));
+  FailOnFile(name, error_number);
 }
 
 // The file at `resolved` (reached from `path` through trusted links) is

@@ -8,17 +8,13 @@
 
 #include "cli/tool.h"
 #include "testing/scoped_temp_dir.h"
+#include "testing/tool_message_of.h"
 
 namespace common {
 namespace {
 
 std::string FailureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.what();
-  }
-  return "";
+  return ToolMessageOf(action);
 }
 
 mode_t ModeOf(const char* path) {
