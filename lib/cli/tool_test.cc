@@ -12,6 +12,7 @@
 #include "base/run_error.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
+#include "cli/tool_files.h"
 #include "testing/scoped_temp_dir.h"
 #include "testing/tool_message_of.h"
 
@@ -85,6 +86,42 @@ TEST(RunToolTest, EachFailureBecomesOneLineAndAStatus) {
     // What a failed run had made for standard output is not shown.
     EXPECT_EQ(outcome.out, c.status == 0 ? "text" : "") << c.err;
   }
+}
+
+TEST(ToolTextTest, AnErrorNamesItsFilesAndItsCause) {
+  const struct {
+    RunError error;
+    std::string text;
+  } cases[] = {
+      {RunError(ErrorKind::kDiskFull, "bank", ENOSPC),
+       "bank not written: Disk full"},
+      {RunError(ErrorKind::kDeviceIoError,
+                std::vector<std::string>{"page.html", "rep\033"}, EIO),
+       "page.html and 'rep'$'\\033' not written: Device I/O error"},
+      // A tool's own read: the system's words, and nothing of writing.
+      {RunError::InSystemWords(ENOENT, "f.csv"),
+       "f.csv: No such file or directory"},
+      {RunError(ErrorKind::kOverflow), "Overflow"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToolText(c.error, " not written"), c.text);
+  }
+}
+
+// The shared file code knows the path a name was found at; the tool shows
+// the name the operator gave.
+TEST(RunToolTest, AFileIsShownByTheNameItWasGiven) {
+  const ScopedTempDir dir;
+  ScopedTempDir::WriteFile("ar3000.frr", "");
+  const CommandLineOutcome outcome = RunTool(
+      "tool",
+      [](CommandLineOutcome&) {
+        const ToolFile file = FindToolFile("AR3000.FRR");
+        ASSERT_EQ(file.path, "ar3000.frr");
+        throw RunError(ErrorKind::kDiskFull, file.path, ENOSPC);
+      },
+      " not written");
+  EXPECT_EQ(outcome.err, "tool: AR3000.FRR not written: Disk full\n");
 }
 
 TEST(InputFileTest, ReadsAWholeFileAndNamesWhatFails) {

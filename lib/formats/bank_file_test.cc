@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "base/run_error.h"
 #include "testing/scoped_temp_dir.h"
 
 namespace common {
@@ -59,6 +62,22 @@ TEST(BankFileTest, EachBankFileHasABackupOfItsOwn) {
   for (const auto& c : cases) {
     EXPECT_EQ(BackupPathOf(c.bank_file), c.backup) << c.bank_file;
   }
+}
+
+// The backup, its temporaries and the commit are the bank file's change:
+// their failures name the bank file.
+TEST(BankFileTest, AFailedBackupNamesTheBankFile) {
+  ScopedTempDir dir;
+  ScopedTempDir::WriteFile("sub.frr", std::string(40, 'x'));
+  std::filesystem::create_directory("sub.bak");
+  try {
+    RewriteBankFile("sub.frr", [](BankFile&) {});
+    ADD_FAILURE() << "written";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::kPathFileAccessError);
+    EXPECT_EQ(error.files(), std::vector<std::string>{"sub.frr"});
+  }
+  EXPECT_EQ(ScopedTempDir::ReadFile("sub.frr"), std::string(40, 'x'));
 }
 
 }  // namespace
