@@ -3,9 +3,10 @@
 #include <charconv>
 #include <cstdint>
 
-#include "files/file_name.h"
 #include "base/message_text.h"
+#include "base/text_utils.h"
 #include "cli/tool.h"
+#include "files/file_name.h"
 
 namespace hitmap {
 namespace {
