@@ -2,12 +2,17 @@
 
 #include <cstdio>
 
+#include "formats/export_line.h"
+#include "formats/report_line.h"
+
 namespace common {
 namespace {
 
 constexpr int kMaxWholeDigits = 9;
 constexpr int kMaxDecimals = 9;
-constexpr int kFieldWidth = 10;
+// The listing's frequency column.
+constexpr std::size_t kListingFieldWidth =
+    kExportFrequencyColumns.last - kExportFrequencyColumns.first + 1;
 constexpr std::size_t kReportPointPosition = 3;  // from 0
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -64,7 +69,7 @@ std::string MegahertzText(Millihertz value) { return Text(value, 5); }
 
 std::string ListingField(Millihertz value) {
   std::string field = FiveDecimals(value);
-  field.resize(kFieldWidth, ' ');
+  field.resize(kListingFieldWidth, ' ');
   return field;
 }
 
@@ -74,7 +79,7 @@ std::string ReportField(Millihertz value) {
   if (point < kReportPointPosition) {
     field.insert(0, kReportPointPosition - point, ' ');
   }
-  field.resize(kFieldWidth, ' ');
+  field.resize(kReportFrequencyWidth, ' ');
   return field;
 }
 
