@@ -9,6 +9,7 @@
 #include "bankload/description.h"
 #include "bankload/frequency.h"
 #include "base/code_page.h"
+#include "base/exact_decimal.h"
 #include "base/message_text.h"
 #include "base/number_text.h"
 #include "base/text_utils.h"
@@ -52,13 +53,10 @@ std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
 // A frequency whose value is zero, such as "0.00000": the mark of an empty
 // channel in the bank file.
 bool IsZeroFrequency(std::string_view text) {
-  std::string_view number = common::TrimText(text);
-  if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
-    number.remove_prefix(1);
-  }
-  const std::size_t points = std::count(number.begin(), number.end(), '.');
-  return points <= 1 && number.size() > points &&
-         number.find_first_not_of("0.") == std::string_view::npos;
+  const std::optional<common::ExactDecimal> megahertz =
+      common::ParseDecimalText(common::TrimText(text),
+                               common::DecimalSign::kAllowed);
+  return megahertz && megahertz->digits.empty();
 }
 
 // The end of the warning for a row of an empty channel that names a mode
