@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cstdint>
 #include <map>
 
 #include "bankload/csv_reader.h"
 #include "bankload/description.h"
 #include "bankload/frequency.h"
-#include "formats/channel_csv.h"
 #include "base/code_page.h"
-#include "formats/csv_field.h"
+#include "base/exact_decimal.h"
 #include "base/message_text.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
+#include "formats/channel_csv.h"
+#include "formats/csv_field.h"
 
 namespace bankload {
 namespace {
@@ -41,27 +43,20 @@ bool IsBlankRow(const CsvRow& row) {
 
 // A whole number from `lowest` to `highest`, blanks around it allowed.
 std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
-  const std::string trimmed = Trimmed(text);
-  int value = 0;
-  const char* const end = trimmed.data() + trimmed.size();
-  const auto [stop, error] = std::from_chars(trimmed.data(), end, value);
-  if (trimmed.empty() || error != std::errc() || stop != end ||
-      value < lowest || value > highest) {
-    return std::nullopt;
-  }
-  return value;
+  const std::optional<uint64_t> value = common::ParseWholeNumber(
+      common::TrimText(text), static_cast<uint64_t>(lowest),
+      static_cast<uint64_t>(highest));
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 // A frequency whose value is zero, such as "0.00000": the mark of an empty
 // channel in the bank file.
 bool IsZeroFrequency(std::string_view text) {
-  std::string_view number = common::TrimText(text);
-  if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
-    number.remove_prefix(1);
-  }
-  const std::size_t points = std::count(number.begin(), number.end(), '.');
-  return points <= 1 && number.size() > points &&
-         number.find_first_not_of("0.") == std::string_view::npos;
+  const std::optional<common::ExactDecimal> megahertz =
+      common::ParseDecimalText(common::TrimText(text),
+                               common::DecimalSign::kAllowed);
+  return megahertz && megahertz->digits.empty();
 }
 
 // The end of the warning for a row of an empty channel that names a mode

@@ -1,11 +1,13 @@
 #include "hitmap/options.h"
 
-#include <charconv>
 #include <cstdint>
+#include <optional>
 
-#include "files/file_name.h"
 #include "base/message_text.h"
+#include "base/number_text.h"
+#include "base/text_utils.h"
 #include "cli/tool.h"
+#include "files/file_name.h"
 
 namespace hitmap {
 namespace {
@@ -53,14 +55,6 @@ const option kLongOptions[] = {
     {"db", required_argument, nullptr, kDb},
     {"station", required_argument, nullptr, kStation}};
 
-std::optional<uint64_t> WholeNumber(const std::string& text) {
-  uint64_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
 [[noreturn]] void BadValue(const char* option, const std::string& text,
                            const char* wanted) {
   throw UsageFailure(std::string("invalid ") + option + " " +
@@ -83,8 +77,8 @@ std::string OutputFile(const char* option, const std::string& text) {
 }
 
 uint64_t Number(const char* option, const std::string& text, uint64_t least) {
-  const auto value = WholeNumber(text);
-  if (!value || *value < least) {
+  const auto value = common::ParseWholeNumber(text, least);
+  if (!value) {
     BadValue(option, text,
              least > 0 ? "a whole number above 0" : "a whole number");
   }
@@ -102,11 +96,11 @@ Day NightDate(const char* option, const std::string& text) {
 std::optional<std::bitset<kHoursPerDay>> ParseHours(const std::string& text) {
   const std::size_t dash = text.find('-');
   if (dash == std::string::npos) return std::nullopt;
-  const auto start = WholeNumber(text.substr(0, dash));
-  const auto end = WholeNumber(text.substr(dash + 1));
-  if (!start || !end || *start >= kHoursPerDay || *end > kHoursPerDay) {
-    return std::nullopt;
-  }
+  const auto start =
+      common::ParseWholeNumber(text.substr(0, dash), 0, kHoursPerDay - 1);
+  const auto end =
+      common::ParseWholeNumber(text.substr(dash + 1), 0, kHoursPerDay);
+  if (!start || !end) return std::nullopt;
   uint64_t count = (*end + kHoursPerDay - *start) % kHoursPerDay;
   if (*start == 0 && *end == kHoursPerDay) count = kHoursPerDay;
   if (count == 0) return std::nullopt;
@@ -127,8 +121,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         break;
       }
       case kDayStart: {
-        const auto hour = WholeNumber(value);
-        if (!hour || *hour >= kHoursPerDay || value.size() > 2) {
+        const auto hour = common::ParseWholeNumber(value, 0, kHoursPerDay - 1);
+        if (!hour || value.size() > 2) {
           BadValue("day start", value, "an hour from 0 to 23");
         }
         options.filter.day_start = static_cast<int>(*hour);

@@ -9,10 +9,6 @@
 namespace hitmap {
 namespace {
 
-constexpr std::size_t kSquelchWidth = 2;
-constexpr std::size_t kDescriptionWidth = 25;
-constexpr std::size_t kDateWidth = 8;
-
 std::string LeftField(std::string_view text, std::size_t width) {
   std::string field(text.substr(0, width));
   field.resize(width, ' ');
@@ -34,11 +30,12 @@ std::string FormatReport(const std::vector<const Channel*>& shown) {
   std::string report(common::kReportHeaderLine);
   for (const Channel* channel : shown) {
     const std::string frequency = ReportField(channel->frequency);
-    const std::string squelch = RightField(channel->squelch, kSquelchWidth);
+    const std::string squelch =
+        RightField(channel->squelch, common::kReportSquelchWidth);
     const std::string mode = channel->mode.empty() ? " " : channel->mode;
     const std::string description =
-        LeftField(channel->description, kDescriptionWidth);
-    const std::string date = LeftField(channel->date, kDateWidth);
+        LeftField(channel->description, common::kReportDescriptionWidth);
+    const std::string date = LeftField(channel->date, common::kReportDateWidth);
     report += common::ReportDataLine(
         {.frequency = frequency,
          .hits = static_cast<int64_t>(HitsWritten(*channel)),

@@ -1,9 +1,10 @@
 #include "logbook/options.h"
 
-#include <charconv>
 #include <cstdint>
+#include <optional>
 
 #include "base/message_text.h"
+#include "base/number_text.h"
 
 namespace logbook {
 namespace {
@@ -86,16 +87,14 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         }
         break;
       case kNights: {
-        uint64_t nights = 0;
-        const char* const end = value.data() + value.size();
-        const auto [stop, error] = std::from_chars(value.data(), end, nights);
-        if (value.empty() || error != std::errc() || stop != end ||
-            nights == 0) {
+        const std::optional<uint64_t> nights =
+            common::ParseWholeNumber(value, 1);
+        if (!nights) {
           throw UsageFailure("invalid number of nights " +
                              common::MessageField(value) +
                              " (a whole number above 0)");
         }
-        options.nights = static_cast<std::size_t>(nights);
+        options.nights = static_cast<std::size_t>(*nights);
         break;
       }
       case kCsv:

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/export_line.h"
 #include "base/number_text.h"
-#include "formats/report_line.h"
 #include "base/run_error.h"
+#include "formats/export_line.h"
+#include "formats/report_line.h"
 
 namespace logtally {
 namespace {
@@ -21,10 +21,6 @@ int32_t OneMoreHit(int16_t number, int32_t hits) {
     throw common::RunError(common::ErrorKind::kOverflow);
   }
   return hits + 1;
-}
-
-bool HoldsCapitalN(std::string_view frequency) {
-  return frequency.find('N') != std::string_view::npos;
 }
 
 // The containment test of one text of fewer than 10 bytes against many
@@ -151,13 +147,13 @@ void HitTable::MergeLine(std::string_view line) {
   HitRecord& record = merged_;
   if (number == 0) {
     number = record_count_ = common::Wrap16(record_count_ + 1);
-    if (HoldsCapitalN(cut.frequency)) return;
+    if (common::HoldsCapitalN(cut.frequency)) return;
     record.frequency.assign(cut.frequency);
     record.hits = 1;
   } else {
     // The stored record keeps its frequency; the line brings the rest.
     ReadHitRecord(number, record);
-    if (HoldsCapitalN(record.frequency)) return;
+    if (common::HoldsCapitalN(record.frequency)) return;
     record.hits = OneMoreHit(number, record.hits);
   }
   record.squelch.assign(cut.squelch);

@@ -1,11 +1,20 @@
 #include "logtally/report_writer.h"
 
-#include "formats/export_line.h"
 #include "base/number_text.h"
-#include "formats/report_line.h"
 #include "base/text_utils.h"
+#include "formats/export_line.h"
+#include "formats/report_line.h"
 
 namespace logtally {
+namespace {
+
+// An entry's stored fields stand in its report line as they are.
+static_assert(kFrequencyWidth == common::kReportFrequencyWidth &&
+              kSquelchWidth == common::kReportSquelchWidth &&
+              kDescriptionWidth == common::kReportDescriptionWidth &&
+              kDateWidth == common::kReportDateWidth);
+
+}  // namespace
 
 std::string ReportDataLine(const HitRecord& entry) {
   return common::ReportDataLine({.frequency = entry.frequency,

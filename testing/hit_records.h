@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/export_line.h"
 #include "base/number_text.h"
-#include "formats/report_line.h"
 #include "base/run_error.h"
+#include "formats/export_line.h"
+#include "formats/report_line.h"
 #include "logtally/hit_record.h"
 #include "logtally/hit_table.h"
 
@@ -31,7 +31,7 @@ inline HitRecord StoredForm(const HitRecord& record) {
 // that keep the frequency fields the search has seen.
 inline void StoreHitRecord(HitTable& table, int16_t number,
                            const HitRecord& record) {
-  if (record.frequency.find('N') != std::string::npos) return;
+  if (common::HoldsCapitalN(record.frequency)) return;
   table.file().Write(number, EncodeHitRecord(record));
 }
 
@@ -71,7 +71,7 @@ class ReferenceHitTable {
       }
       merged.hits = stored.hits + 1;
     }
-    if (merged.frequency.find('N') != std::string::npos) return;
+    if (common::HoldsCapitalN(merged.frequency)) return;
     const HitRecordBytes bytes = EncodeHitRecord(merged);
     const auto end = static_cast<std::size_t>(found) * kHitRecordLength;
     if (bytes_.size() < end) bytes_.resize(end, '\0');

@@ -12,7 +12,33 @@ constexpr int64_t kUnitsLimit = 1'000'000'000'000'000'000;
 
 }  // namespace
 
-std::optional<int64_t> RoundToUnits(const ExactDecimal& value, int decimals) {
+std::optional<ExactDecimal> ParseDecimalText(std::string_view text,
+                                             DecimalSign sign) {
+  ExactDecimal value;
+  if (sign == DecimalSign::kAllowed && !text.empty() &&
+      (text.front() == '+' || text.front() == '-')) {
+    value.negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  bool point = false;
+  bool any_digit = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return std::nullopt;
+    any_digit = true;
+    // A leading zero is not significant.
+    if (!value.digits.empty() || c != '0') value.digits.push_back(c);
+    if (point) --value.scale;
+  }
+  if (!any_digit) return std::nullopt;
+  return value;
+}
+
+std::optional<int64_t> RoundToUnits(const ExactDecimal& value, int decimals,
+                                    Rounding rounding) {
   const std::string_view digits = value.digits;
   if (digits.empty()) return 0;
   const auto size = static_cast<int64_t>(digits.size());
@@ -32,7 +58,8 @@ std::optional<int64_t> RoundToUnits(const ExactDecimal& value, int decimals) {
   // The part of a unit decides: its first digit and whether any after it
   // is not 0.  Digits that begin a place or more right of the unit's first
   // decimal make less than a tenth of a unit, which rounds down.
-  if (whole_digits >= 0 && whole_digits < size) {
+  if (rounding == Rounding::kHalfEven && whole_digits >= 0 &&
+      whole_digits < size) {
     const auto first = static_cast<std::size_t>(whole_digits);
     const char leading = digits[first];
     const bool beyond_half =

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace common {
 namespace {
@@ -41,6 +42,71 @@ TEST(ExactDecimalTest, RoundsHalfToEvenUnits) {
   for (const Case& c : cases) {
     EXPECT_EQ(RoundToUnits(c.value, c.decimals), c.units)
         << c.value.digits << "e" << c.value.scale << " to " << c.decimals;
+  }
+}
+
+TEST(ExactDecimalTest, TruncatedUnitsDropTheFinerDigits) {
+  struct Case {
+    ExactDecimal value;
+    int decimals;
+    std::optional<int64_t> units;
+  };
+  const Case cases[] = {
+      {{false, "145123459", -6}, 5, 14512345},
+      {{false, "145123455", -6, true}, 5, 14512345},
+      {{false, "46035", -2}, 5, 46035000},
+      {{true, "145123459", -6}, 5, -14512345},  // toward 0
+      {{false, "9", -7}, 5, 0},
+      {{false, "999999999999999999", -9}, 9, 999999999999999999},
+      {{false, "1", 18}, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundToUnits(c.value, c.decimals, Rounding::kTruncate), c.units)
+        << c.value.digits << "e" << c.value.scale << " to " << c.decimals;
+  }
+}
+
+TEST(ExactDecimalTest, PlainDecimalTextReadsExactly) {
+  struct Case {
+    std::string text;
+    DecimalSign sign;
+    std::optional<ExactDecimal> value;
+  };
+  constexpr DecimalSign kSigned = DecimalSign::kAllowed;
+  constexpr DecimalSign kUnsigned = DecimalSign::kRefused;
+  const Case cases[] = {
+      {"460.35", kUnsigned, ExactDecimal{false, "46035", -2}},
+      {"0146.5200", kUnsigned, ExactDecimal{false, "1465200", -4}},
+      {".05", kUnsigned, ExactDecimal{false, "5", -2}},
+      {"7.", kUnsigned, ExactDecimal{false, "7", 0}},
+      {"0.000", kUnsigned, ExactDecimal{false, "", -3}},
+      {"1234567890123456789012.5", kUnsigned,
+       ExactDecimal{false, "12345678901234567890125", -1}},
+      {"-27.185", kSigned, ExactDecimal{true, "27185", -3}},
+      {"+27.185", kSigned, ExactDecimal{false, "27185", -3}},
+      {"-0", kSigned, ExactDecimal{true, "", 0}},
+      {"-27.185", kUnsigned, std::nullopt},
+      {"+1", kUnsigned, std::nullopt},
+      {"", kSigned, std::nullopt},
+      {".", kSigned, std::nullopt},
+      {"-", kSigned, std::nullopt},
+      {"-.", kSigned, std::nullopt},
+      {"--1", kSigned, std::nullopt},
+      {"1.4.5", kSigned, std::nullopt},
+      {"1e2", kSigned, std::nullopt},
+      {" 1", kSigned, std::nullopt},
+      {"1 ", kSigned, std::nullopt},
+      {"145,5", kSigned, std::nullopt},
+      {std::string("1\0", 2), kSigned, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ExactDecimal> value = ParseDecimalText(c.text, c.sign);
+    ASSERT_EQ(value.has_value(), c.value.has_value()) << '"' << c.text << '"';
+    if (!value) continue;
+    EXPECT_EQ(value->negative, c.value->negative) << c.text;
+    EXPECT_EQ(value->digits, c.value->digits) << c.text;
+    EXPECT_EQ(value->scale, c.value->scale) << c.text;
+    EXPECT_FALSE(value->dropped_nonzero) << c.text;
   }
 }
 

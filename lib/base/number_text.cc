@@ -194,6 +194,18 @@ double ParseNumber(std::string_view text, const common::SourceLocation& where) {
   return scan.value;
 }
 
+std::optional<uint64_t> ParseWholeNumber(std::string_view text, uint64_t lowest,
+                                         uint64_t highest) {
+  uint64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < lowest ||
+      value > highest) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 // The programs never change the rounding mode from its default, to the
 // nearest with halves to the even neighbour.
 double RoundHalfEven(double value) { return std::nearbyint(value); }

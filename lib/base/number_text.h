@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,15 @@ NumberScan ScanNumber(std::string_view text);
 double ParseNumber(
     std::string_view text,
     const common::SourceLocation& where = common::SourceLocation::current());
+
+// A plain whole number, as the tools read a count, a bank or a channel:
+// decimal digits only (at least one, leading zeros allowed; no sign, no
+// blanks), its value from `lowest` to `highest`.  Nothing for any other
+// text or a value outside, also one past the largest 64-bit value.  Each
+// caller says what it wanted in its own message.
+std::optional<uint64_t> ParseWholeNumber(
+    std::string_view text, uint64_t lowest = 0,
+    uint64_t highest = std::numeric_limits<uint64_t>::max());
 
 // Nearest whole number, halves to the even neighbour (0.5 -> 0, 1.5 -> 2,
 // -2.5 -> -2).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "base/run_error.h"
@@ -202,6 +203,41 @@ TEST(ParseNumberTest, RaisesOverflowAndTypeMismatch) {
           << "the caller's place is the location";
     }
   }
+}
+
+TEST(ParseWholeNumberTest, DigitsOnlyWithinTheRange) {
+  struct Case {
+    std::string text;
+    uint64_t lowest;
+    uint64_t highest;
+    std::optional<uint64_t> value;
+  };
+  constexpr uint64_t kMost = std::numeric_limits<uint64_t>::max();
+  const Case cases[] = {
+      {"7", 0, kMost, 7},
+      {"007", 0, kMost, 7},
+      {"0", 0, kMost, 0},
+      {"18446744073709551615", 0, kMost, kMost},
+      {"18446744073709551616", 0, kMost, {}},
+      {"16", 1, 16, 16},
+      {"17", 1, 16, {}},
+      {"0", 1, 16, {}},
+      {"", 0, kMost, {}},
+      {"-1", 0, kMost, {}},
+      {"-0", 0, kMost, {}},
+      {"+1", 0, kMost, {}},
+      {" 1", 0, kMost, {}},
+      {"1 ", 0, kMost, {}},
+      {"1.0", 0, kMost, {}},
+      {"1e3", 0, kMost, {}},
+      {"0x10", 0, kMost, {}},
+      {std::string("1\0", 2), 0, kMost, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseWholeNumber(c.text, c.lowest, c.highest), c.value)
+        << '"' << c.text << '"';
+  }
+  EXPECT_EQ(ParseWholeNumber("12"), 12u);
 }
 
 TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {

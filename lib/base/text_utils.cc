@@ -1,5 +1,7 @@
 #include "base/text_utils.h"
 
+#include <algorithm>
+
 namespace common {
 namespace {
 
@@ -23,10 +25,14 @@ std::string_view TrimText(std::string_view text) {
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = UpperCaseLetter(c);
   return upper;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return UpperCaseLetter(x) == UpperCaseLetter(y);
+  });
 }
 
 }  // namespace common

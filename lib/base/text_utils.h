@@ -16,7 +16,14 @@ std::string_view TrimTrailing(std::string_view text);
 std::string_view TrimLeading(std::string_view text);
 
 // Upper-cases the letters a to z; every other byte stays as it is.
+inline char UpperCaseLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string UpperCase(std::string_view text);
+
+// Whether `a` and `b` are the same bytes but for the case of the letters
+// a-z (whatever the locale).
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // Columns `first` to `last` of a fixed-column line, counted from 1.
 struct ColumnRange {

@@ -40,5 +40,27 @@ TEST(UpperCaseTest, LettersAToZOnly) {
   EXPECT_EQ(UpperCase(""), "");
 }
 
+TEST(SameIgnoringCaseTest, LettersAToZFoldAndNothingElse) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"nfm", "NFM", true},
+      {"Temp$$$.AOR", "TEMP$$$.aor", true},
+      {"", "", true},
+      {"NF", "NFM", false},
+      {"NFM", "NF", false},
+      {"\xe9", "\xc9", false},
+      {"{", "[", false},
+      {std::string("A\0B", 3), std::string("a\0C", 3), false},
+      {std::string("A\0B", 3), std::string("a\0b", 3), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+  }
+}
+
 }  // namespace
 }  // namespace common

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "base/message_text.h"
+#include "base/number_text.h"
 #include "base/run_error.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
@@ -61,14 +63,12 @@ std::vector<std::string> ReadToolOptions(
 }
 
 int BankOption(const std::string& text) {
-  int bank = 0;  // stays 0 for a text that is no number or too large
-  const char* const end = text.data() + text.size();
-  if (std::from_chars(text.data(), end, bank).ptr != end || bank < 1 ||
-      bank > kBanks) {
+  const std::optional<uint64_t> bank = ParseWholeNumber(text, 1, kBanks);
+  if (!bank) {
     throw UsageFailure("invalid bank " + MessageField(text) +
                        " (banks are 1 to 16)");
   }
-  return bank;
+  return static_cast<int>(*bank);
 }
 
 int RunToolMain(

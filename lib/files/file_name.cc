@@ -11,15 +11,12 @@
 
 #include "base/code_page.h"
 #include "base/system_calls.h"
+#include "base/text_utils.h"
 
 namespace common {
 namespace {
 
 constexpr std::string_view kForbiddenBytes = "\"+,:;<=>[]|";
-
-char FoldCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool Exists(const std::string& path) {
   struct stat status {};
@@ -104,11 +101,6 @@ bool IsBadFileName(std::string_view name) {
   return false;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
-
 void CheckFileName(std::string_view name, const common::SourceLocation& where) {
   if (IsBadFileName(name)) {
     throw RunError(ErrorKind::kBadFileName, std::string(name), 0, where);
@@ -162,7 +154,7 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
       star_name = n;
     } else if (p < pattern.size() &&
                (pattern[p] == '?' ||
-                FoldCase(pattern[p]) == FoldCase(name[n]))) {
+                UpperCaseLetter(pattern[p]) == UpperCaseLetter(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {

@@ -59,10 +59,6 @@ RunError OpenFailure(
 // How a name of the file system shows on the screen, in the code page.
 std::string ShownName(std::string_view file_system_name);
 
-// Whether `a` and `b` are the same bytes but for the case of the letters
-// a-z.
-bool SameIgnoringCase(std::string_view a, std::string_view b);
-
 // Case-insensitive wildcard match of "*" and "?" (letters a-z only), of a
 // pattern and a name in the same character set.
 bool MatchesPattern(std::string_view pattern, std::string_view name);

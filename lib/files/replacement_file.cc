@@ -17,6 +17,7 @@
 
 #include "base/run_error.h"
 #include "base/system_calls.h"
+#include "base/text_utils.h"
 #include "files/file_name.h"
 #include "files/trusted_link.h"
 

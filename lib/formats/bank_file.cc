@@ -10,6 +10,7 @@
 #include "base/run_error.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
+#include "base/text_utils.h"
 #include "files/file_name.h"
 #include "files/replacement_file.h"
 #include "files/trusted_link.h"

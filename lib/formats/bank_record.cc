@@ -6,10 +6,10 @@
 #include <limits>
 #include <utility>
 
-#include "files/file_name.h"
 #include "base/little_endian.h"
 #include "base/number_text.h"
 #include "base/run_error.h"
+#include "files/file_name.h"
 
 namespace common {
 namespace {
@@ -32,9 +32,13 @@ int32_t RecordNumber(int bank, int channel) {
   return (bank - 1) * kChannelsPerBank + channel;
 }
 
+std::optional<int64_t> FrequencyUnits(const ExactDecimal& megahertz) {
+  return RoundToUnits(megahertz, kFrequencyDecimals, Rounding::kHalfEven);
+}
+
 std::optional<int64_t> FrequencyUnits(const NumberScan& scan) {
   if (scan.status == NumberScan::Status::kOverflow) return std::nullopt;
-  return RoundToUnits(scan.exact, kFrequencyDecimals);
+  return FrequencyUnits(scan.exact);
 }
 
 int32_t EncodeFrequency(std::string_view text,

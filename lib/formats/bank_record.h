@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/exact_decimal.h"
 #include "base/number_text.h"
 #include "base/source_location.h"
 
@@ -74,10 +75,13 @@ std::string FindBankFile(std::string_view name = kBankFileName);
 // The number of the record of channel `channel` of bank `bank`.
 int32_t RecordNumber(int bank, int channel);
 
-// The 10 Hz units of a scanned frequency in MHz (base/number_text.h
-// ScanNumber), rounded as above: the one rule of every program that stores
-// a frequency.  Nothing when the scan found an "Overflow" or the units
-// reach 10^18 in magnitude.
+// The 10 Hz units of a frequency in MHz, exactly as its text has it
+// (base/exact_decimal.h), rounded as above: the one rule of every program
+// that stores a frequency.  Nothing when the units reach 10^18 in
+// magnitude.
+std::optional<int64_t> FrequencyUnits(const ExactDecimal& megahertz);
+// The same for a scanned frequency (base/number_text.h ScanNumber), also
+// nothing when the scan found an "Overflow".
 std::optional<int64_t> FrequencyUnits(const NumberScan& scan);
 
 // The stored frequency for a frequency text, read as every number is

@@ -1,10 +1,8 @@
 #include "formats/channel_csv.h"
 
-#include <strings.h>
-
 #include "base/code_page.h"
-#include "formats/report_line.h"
 #include "base/text_utils.h"
+#include "formats/report_line.h"
 
 namespace common {
 namespace {
@@ -20,10 +18,6 @@ struct ChannelListMode {
 constexpr ChannelListMode kChannelListModes[] = {
     {"WFM", 'W'}, {"FM", 'N'},  {"AM", 'A'},  {"USB", 'U'}, {"LSB", 'L'},
     {"CW", 'C'},  {"NFM", 'N'}, {"NAM", 'A'}, {"CWR", 'C'}};
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 }  // namespace
 

@@ -18,8 +18,7 @@ bool HoldsFrequencyText(std::string_view field) {
   const std::size_t end = field.find_last_not_of(' ');
   if (end == std::string_view::npos) return false;
   const std::string_view text = field.substr(0, end + 1);
-  return text.find('N') == std::string_view::npos &&
-         text.find('\0') == std::string_view::npos &&
+  return !HoldsCapitalN(text) && text.find('\0') == std::string_view::npos &&
          text.find("   ") == std::string_view::npos;
 }
 

@@ -53,6 +53,12 @@ ExportLine CutExportLine(std::string_view line);
 // True when `field` holds a frequency text (see above).
 bool HoldsFrequencyText(std::string_view field);
 
+// True when `text` holds a capital "N" anywhere: a field that does holds
+// no frequency text, and logtally's hit table writes no record for it.
+inline bool HoldsCapitalN(std::string_view text) {
+  return text.find('N') != std::string_view::npos;
+}
+
 }  // namespace common
 
 #endif  // FORMATS_EXPORT_LINE_H_

@@ -2,15 +2,19 @@
 
 #include <cstdio>
 
+#include "base/exact_decimal.h"
+#include "formats/export_line.h"
+#include "formats/report_line.h"
+
 namespace common {
 namespace {
 
-constexpr int kMaxWholeDigits = 9;
+constexpr std::size_t kMaxWholeDigits = 9;
 constexpr int kMaxDecimals = 9;
-constexpr int kFieldWidth = 10;
+// The listing's frequency column.
+constexpr std::size_t kListingFieldWidth =
+    kExportFrequencyColumns.last - kExportFrequencyColumns.first + 1;
 constexpr std::size_t kReportPointPosition = 3;  // from 0
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The whole MHz and the decimals, at least `min_decimals` of them and at
 // most nine, trailing zeros past the minimum removed.
@@ -33,38 +37,24 @@ std::string FiveDecimals(Millihertz value) {
 }  // namespace
 
 std::optional<Millihertz> ParseDecimal(std::string_view text, Millihertz unit) {
-  Millihertz whole = 0;
-  Millihertz fraction = 0;
-  Millihertz fraction_unit = unit;
-  int whole_digits = 0;
-  int decimals = 0;
-  bool point = false;
-  for (const char c : text) {
-    if (c == '.') {
-      if (point) return std::nullopt;
-      point = true;
-    } else if (!IsDigit(c)) {
-      return std::nullopt;
-    } else if (!point) {
-      if (++whole_digits > kMaxWholeDigits) return std::nullopt;
-      whole = whole * 10 + (c - '0');
-    } else {
-      ++decimals;
-      if (fraction_unit >= 10) {
-        fraction_unit /= 10;
-        fraction += (c - '0') * fraction_unit;
-      }
-    }
+  if (text.substr(0, text.find('.')).size() > kMaxWholeDigits) {
+    return std::nullopt;
   }
-  if (whole_digits + decimals == 0) return std::nullopt;
-  return whole * unit + fraction;
+  const std::optional<ExactDecimal> value =
+      ParseDecimalText(text, DecimalSign::kRefused);
+  if (!value) return std::nullopt;
+  // The unit as ten to the power `decimals` millihertz.
+  int decimals = 0;
+  for (Millihertz rest = unit; rest >= 10; rest /= 10) ++decimals;
+  // Nine whole digits at most count below 10^18 millihertz.
+  return RoundToUnits(*value, decimals, Rounding::kTruncate);
 }
 
 std::string MegahertzText(Millihertz value) { return Text(value, 5); }
 
 std::string ListingField(Millihertz value) {
   std::string field = FiveDecimals(value);
-  field.resize(kFieldWidth, ' ');
+  field.resize(kListingFieldWidth, ' ');
   return field;
 }
 
@@ -74,7 +64,7 @@ std::string ReportField(Millihertz value) {
   if (point < kReportPointPosition) {
     field.insert(0, kReportPointPosition - point, ' ');
   }
-  field.resize(kFieldWidth, ' ');
+  field.resize(kReportFrequencyWidth, ' ');
   return field;
 }
 

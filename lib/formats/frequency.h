@@ -3,9 +3,10 @@
 // A frequency is held as a whole number of millihertz (kMegahertz units a
 // MHz), read from its decimal text without any binary fraction in
 // between: "146.52" and "146.5200" are the same value.  A frequency text is
-// digits with at most one decimal point among them (at least one digit);
-// digits past the ninth decimal are dropped.  Anything else, or more than
-// nine digits before the point, is no frequency.
+// digits with at most one decimal point among them (at least one digit),
+// read by base/exact_decimal.h; digits past the ninth decimal are dropped.
+// Anything else, or more than nine digits before the point, is no
+// frequency.
 //
 // Written out:
 //   MegahertzText  the MHz with at least five decimals, more only where
@@ -33,7 +34,8 @@ inline constexpr Millihertz kKilohertz = 1'000'000;
 inline constexpr Millihertz kMegahertz = 1'000'000'000;
 
 // The value of a decimal text counted in `unit` millihertz per whole
-// number (kMegahertz for a text in MHz, kKilohertz for one in kHz).
+// number, a power of ten (kMegahertz for a text in MHz, kKilohertz for one
+// in kHz); digits finer than a millihertz are dropped.
 std::optional<Millihertz> ParseDecimal(std::string_view text, Millihertz unit);
 
 std::string MegahertzText(Millihertz value);

@@ -1,7 +1,10 @@
 #include "formats/hit_time.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+
+#include "base/number_text.h"
 
 namespace common {
 namespace {
@@ -13,12 +16,10 @@ constexpr int kCenturyPivot = 70;  // two-digit years below it are 20xx
 std::optional<int> Digits(std::string_view text, std::size_t at,
                           std::size_t count) {
   if (at + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
+  const std::optional<uint64_t> value =
+      ParseWholeNumber(text.substr(at, count));
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 std::optional<Day> CalendarDay(int year, int month, int day) {

@@ -48,6 +48,13 @@
 
 namespace common {
 
+// The widths of a data line's fields as its writers make them: the
+// frequency, squelch, description and date texts stand at these many bytes.
+inline constexpr std::size_t kReportFrequencyWidth = 10;
+inline constexpr std::size_t kReportSquelchWidth = 2;
+inline constexpr std::size_t kReportDescriptionWidth = 25;
+inline constexpr std::size_t kReportDateWidth = 8;
+
 // Columns of a data line as the writer fills them (counted from 1).
 inline constexpr int kReportHitsColumn = 16;
 inline constexpr int kReportSquelchColumn = 23;
@@ -72,8 +79,7 @@ inline constexpr std::string_view kReportHeaderLine =
     "\r\n";
 
 // The fields of one data line as the writer takes them: each text as it is
-// to stand (the frequency its 10 bytes, the squelch its 2, the description
-// its 25, the date its 8), the mode as its letter.
+// to stand (at the widths above), the mode as its letter.
 struct ReportEntry {
   std::string_view frequency;
   int64_t hits = 0;
