@@ -1,9 +1,9 @@
 #include "banklist/csv.h"
 
+#include "base/text_utils.h"
 #include "formats/channel_csv.h"
 #include "formats/channel_text.h"
-#include "formats/csv_field.h"
-#include "base/text_utils.h"
+#include "formats/csv.h"
 
 namespace banklist {
 namespace {

@@ -5,17 +5,19 @@
 #include <charconv>
 #include <map>
 
-#include "bankload/csv_reader.h"
 #include "bankload/description.h"
 #include "bankload/frequency.h"
-#include "formats/channel_csv.h"
 #include "base/code_page.h"
-#include "formats/csv_field.h"
 #include "base/message_text.h"
 #include "base/text_utils.h"
+#include "formats/channel_csv.h"
+#include "formats/csv.h"
 
 namespace bankload {
 namespace {
+
+using common::CsvReader;
+using common::CsvRow;
 
 constexpr char kBankModes[] = "NFM, AM, WFM, CW, LSB or USB";
 constexpr char kChannelListModes[] =
