@@ -10,7 +10,6 @@ namespace {
 
 using common::CsvTextField;
 
-constexpr char kHeader[] = "bank,channel,frequency_mhz,mode,description";
 constexpr char kRowEnd[] = "\r\n";
 
 void NoteUnexpected(const BankImage& image, int bank, int channel,
@@ -38,7 +37,7 @@ std::string DescriptionField(const common::BankRecord& record, bool safe) {
 
 std::string FormatCsv(const BankImage& image, std::optional<int> bank,
                       std::vector<std::string>& notes, bool safe) {
-  std::string csv = std::string(kHeader) + kRowEnd;
+  std::string csv = common::BankCsvHeader() + kRowEnd;
   for (int b = common::FirstBank(bank);
        b <= common::LastBank(bank, image.records.size()); ++b) {
     for (int c = 1; c <= common::kChannelsPerBank; ++c) {
@@ -64,12 +63,7 @@ std::string FormatCsv(const BankImage& image, std::optional<int> bank,
 std::string FormatChannelListCsv(const BankImage& image,
                                  std::optional<int> bank,
                                  std::vector<std::string>& notes, bool safe) {
-  std::string csv;
-  for (const common::ChannelListColumn& column : common::kChannelListColumns) {
-    if (!csv.empty()) csv += ',';
-    csv += column.name;
-  }
-  csv += kRowEnd;
+  std::string csv = common::ChannelListCsvHeader() + kRowEnd;
   int location = 0;
   for (int b = common::FirstBank(bank);
        b <= common::LastBank(bank, image.records.size()); ++b) {

@@ -321,10 +321,10 @@ CsvReading ReadBankCsv(std::string_view text, const std::string& file_name,
     } else if (columns.Has("Frequency")) {
       layout = CsvLayout::kChannelList;
     } else {
-      reader.Error(header.line,
-                   "the header row names neither the columns "
-                   "bank,channel,frequency_mhz,mode,description nor those of "
-                   "a channel list (Location,Name,Frequency,...,Mode,...)");
+      reader.Error(header.line, "the header row names neither the columns " +
+                                    common::BankCsvHeader() +
+                                    " nor those of a channel list "
+                                    "(Location,Name,Frequency,...,Mode,...)");
     }
   }
   if (layout) {

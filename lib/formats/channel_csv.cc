@@ -3,8 +3,8 @@
 #include <strings.h>
 
 #include "base/code_page.h"
-#include "formats/report_line.h"
 #include "base/text_utils.h"
+#include "formats/report_line.h"
 
 namespace common {
 namespace {
@@ -25,7 +25,27 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// The names of `columns`, each through `name`, comma-separated.
+template <typename Columns, typename Name>
+std::string HeaderOf(const Columns& columns, Name name) {
+  std::string header;
+  for (const auto& column : columns) {
+    if (!header.empty()) header += ',';
+    header += name(column);
+  }
+  return header;
+}
+
 }  // namespace
+
+std::string BankCsvHeader() {
+  return HeaderOf(kBankCsvColumns, [](std::string_view name) { return name; });
+}
+
+std::string ChannelListCsvHeader() {
+  return HeaderOf(kChannelListColumns,
+                  [](const ChannelListColumn& column) { return column.name; });
+}
 
 std::string CsvDescription(std::string_view stored) {
   return Cp437ToGlyphText(stored.substr(0, stored.find_last_not_of(' ') + 1));

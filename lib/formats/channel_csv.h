@@ -63,6 +63,11 @@ inline constexpr std::array<ChannelListColumn, 21> kChannelListColumns = {{
     {"RPT1CALL", ""},       {"RPT2CALL", ""},       {"DVCODE", ""},
 }};
 
+// The header row of each layout: its column names, comma-separated,
+// without a line end.
+std::string BankCsvHeader();
+std::string ChannelListCsvHeader();
+
 // The description field of a channel from the description as stored.
 std::string CsvDescription(std::string_view stored);
 
