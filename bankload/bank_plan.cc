@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "formats/channel_text.h"
 #include "base/number_text.h"
+#include "formats/channel_text.h"
 
 namespace bankload {
 namespace {
@@ -52,10 +52,10 @@ std::optional<std::size_t> Holder(const BankRecords& records,
 
 BankRecords RecordsOfBank(const common::BankImage& image, int bank) {
   BankRecords records;
-  for (int c = 1; c <= common::kChannelsPerBank; ++c) {
-    records[static_cast<std::size_t>(c - 1)] =
-        image.Record(common::RecordNumber(bank, c));
-  }
+  common::ForEachChannel(image, bank,
+                         [&](int, int c, const common::BankRecord& record) {
+                           records[static_cast<std::size_t>(c - 1)] = record;
+                         });
   return records;
 }
 
