@@ -59,6 +59,13 @@ BankRecords RecordsOfBank(const common::BankImage& image, int bank) {
   return records;
 }
 
+BankPlan PlanBank(const std::vector<CsvChannel>& channels,
+                  const common::BankImage& old, int bank, bool merge,
+                  const std::string& file_name) {
+  if (!merge) return ReplacedBank(channels);
+  return MergedBank(channels, RecordsOfBank(old, bank), file_name);
+}
+
 BankPlan ReplacedBank(const std::vector<CsvChannel>& channels) {
   BankPlan plan;
   plan.records.fill(common::EmptyChannelRecord());
