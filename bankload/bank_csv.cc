@@ -122,10 +122,11 @@ class Reader {
   // The record of a channel with a frequency, or nothing after errors.
   std::optional<common::BankRecord> Channel(int line,
                                             const std::string& frequency_text,
-                                            std::optional<char> mode,
-                                            const std::string& mode_text,
-                                            const char* modes,
-                                            const std::string& description) {
+                                            const common::ChannelCells& cells,
+                                            const char* modes) {
+    const std::optional<char> mode = cells.mode_letter;
+    const std::string& mode_text = cells.mode;
+    const std::string& description = cells.description;
     const Frequency frequency = ParseMegahertz(frequency_text);
     bool good = true;
     if (frequency.problem == Frequency::Problem::kNotANumber) {
@@ -179,6 +180,20 @@ class Reader {
     return common::EmptyChannelRecord();
   }
 
+  // The record of a row: an empty channel (EmptyChannel) or one with a
+  // frequency (Channel), or nothing after errors.
+  std::optional<common::BankRecord> Record(int line,
+                                           const std::string& frequency,
+                                           const common::ChannelCells& cells,
+                                           const char* modes) {
+    if (auto empty = EmptyChannel(line, frequency,
+                                  !Trimmed(cells.mode).empty() ||
+                                      !Trimmed(cells.description).empty())) {
+      return empty;
+    }
+    return Channel(line, frequency, cells, modes);
+  }
+
   void ReadBankLayout(CsvReader& rows, const Columns& columns) {
     std::array<int, common::kChannelsPerBank + 1> given_on{};
     bool any_of_bank = false;
@@ -215,16 +230,9 @@ class Reader {
       } else {
         given_on[*channel] = row.line;
       }
-      const std::string mode_text(common::CsvCellText(*mode));
-      std::optional<common::BankRecord> record = EmptyChannel(
-          row.line, *frequency,
-          !Trimmed(mode_text).empty() || !Trimmed(*description).empty());
-      if (!record) {
-        record =
-            Channel(row.line, *frequency,
-                    common::BankCsvModeLetter(Trimmed(mode_text)), mode_text,
-                    kBankModes, std::string(common::CsvCellText(*description)));
-      }
+      const std::optional<common::BankRecord> record =
+          Record(row.line, *frequency,
+                 common::BankCsvCells(*mode, *description), kBankModes);
       if (record && channel && given_on[*channel] == row.line) {
         reading_.channels.push_back({row.line, *channel, *record});
       }
@@ -249,16 +257,9 @@ class Reader {
         Error(row.line, "no frequency");
         continue;
       }
-      const std::string mode_text(common::CsvCellText(*mode));
-      std::optional<common::BankRecord> record =
-          EmptyChannel(row.line, *frequency,
-                       !Trimmed(mode_text).empty() || !Trimmed(*name).empty());
-      if (!record) {
-        record = Channel(row.line, *frequency,
-                         common::ChannelListModeLetter(Trimmed(mode_text)),
-                         mode_text, kChannelListModes,
-                         std::string(common::CsvCellText(*name)));
-      }
+      const std::optional<common::BankRecord> record =
+          Record(row.line, *frequency, common::ChannelListCells(*mode, *name),
+                 kChannelListModes);
       if (record && channel <= common::kChannelsPerBank) {
         reading_.channels.push_back({row.line, channel, *record});
       }

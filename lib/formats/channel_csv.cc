@@ -4,6 +4,7 @@
 
 #include "base/code_page.h"
 #include "base/text_utils.h"
+#include "formats/csv.h"
 #include "formats/report_line.h"
 
 namespace common {
@@ -57,6 +58,22 @@ std::optional<char> BankCsvModeLetter(std::string_view name) {
     if (SameIgnoringCase(name, shown)) return letter;
   }
   return std::nullopt;
+}
+
+ChannelCells BankCsvCells(std::string_view mode, std::string_view description) {
+  ChannelCells cells{.mode = std::string(CsvCellText(mode)),
+                     .description = std::string(CsvCellText(description)),
+                     .mode_letter = std::nullopt};
+  cells.mode_letter = BankCsvModeLetter(TrimText(cells.mode));
+  return cells;
+}
+
+ChannelCells ChannelListCells(std::string_view mode, std::string_view name) {
+  ChannelCells cells{.mode = std::string(CsvCellText(mode)),
+                     .description = std::string(CsvCellText(name)),
+                     .mode_letter = std::nullopt};
+  cells.mode_letter = ChannelListModeLetter(TrimText(cells.mode));
+  return cells;
 }
 
 std::optional<std::string_view> ChannelListModeName(char letter) {

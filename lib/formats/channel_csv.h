@@ -75,6 +75,18 @@ std::string CsvDescription(std::string_view stored);
 // case; nothing for any other text.
 std::optional<char> BankCsvModeLetter(std::string_view name);
 
+// The mode and description cells of a row as a layout reads them: each
+// text without the ' of a safe cell (formats/csv.h CsvCellText), and the
+// letter of the mode named, blanks around the name cut (nothing for a
+// name the layout lacks).
+struct ChannelCells {
+  std::string mode;
+  std::string description;
+  std::optional<char> mode_letter;
+};
+ChannelCells BankCsvCells(std::string_view mode, std::string_view description);
+ChannelCells ChannelListCells(std::string_view mode, std::string_view name);
+
 // The channel-list name of a mode letter; nothing for a letter the table
 // lacks.
 std::optional<std::string_view> ChannelListModeName(char letter);
