@@ -1,21 +1,11 @@
 #include "banklist/bank_image.h"
 
-#include "base/message_text.h"
-#include "cli/tool.h"
-#include "cli/tool_files.h"
+#include "formats/bank_record.h"
 
 namespace banklist {
 
 constexpr uint64_t kRecordsInBanks =
     static_cast<uint64_t>(common::kBanks) * common::kChannelsPerBank;
-
-BankImage ReadBankImage(const std::string& name) {
-  // Found as chanload finds ar3000.frr, opened as a tool opens what it
-  // reads.
-  const common::InputFile file(
-      common::OpenToolInput(common::FindToolFile(name)), name);
-  return ImageOfBytes(common::MessageName(name), file.ReadToEnd());
-}
 
 std::optional<std::string> SizeWarning(const BankImage& image) {
   const std::string size = std::to_string(image.size) + " bytes";

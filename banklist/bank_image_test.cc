@@ -1,20 +1,11 @@
 #include "banklist/bank_image.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
-#include "cli/tool.h"
-#include "testing/bank_channels.h"
-#include "testing/scoped_temp_dir.h"
-#include "testing/tool_message_of.h"
-
 namespace banklist {
 namespace {
-
-using common::ScopedTempDir;
-using testing::Channel;
 
 TEST(BankImageTest, SizesAreTakenAsWholeRecords) {
   struct Case {
@@ -47,38 +38,6 @@ TEST(BankImageTest, SizesAreTakenAsWholeRecords) {
       EXPECT_EQ(*warning, c.warning);
     }
   }
-}
-
-TEST(BankImageTest, ReadsAFileWithoutRegardToLetterCase) {
-  ScopedTempDir dir;
-  const std::string bytes = Channel(16247501, 'N', " FIRE") + "tail";
-  ScopedTempDir::WriteFile("AR3000.FRR", bytes);
-  const BankImage image = ReadBankImage("ar3000.frr");
-  EXPECT_EQ(image.name, "ar3000.frr");
-  EXPECT_EQ(image.size, bytes.size());
-  ASSERT_EQ(image.records.size(), 1u);
-  EXPECT_EQ(image.records[0].Frequency(), 16247501);
-  // Read, never changed.
-  EXPECT_EQ(ScopedTempDir::ReadFile("AR3000.FRR"), bytes);
-}
-
-TEST(BankImageTest, AFileThatCannotBeReadNamesItsReason) {
-  ScopedTempDir dir;
-  mkdir("folder.frr", 0755);
-  struct Case {
-    const char* name;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"missing.frr", "missing.frr: No such file or directory"},
-      {"folder.frr", "folder.frr: Is a directory"},
-      {"no/such/dir.frr", "no/such/dir.frr: No such file or directory"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(common::ToolMessageOf([&] { ReadBankImage(c.name); }), c.message);
-  }
-  // Nothing was created.
-  EXPECT_FALSE(std::filesystem::exists("missing.frr"));
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 #include "banklist/csv.h"
 
+#include "base/text_utils.h"
 #include "formats/channel_csv.h"
 #include "formats/channel_text.h"
-#include "formats/csv_field.h"
-#include "base/text_utils.h"
+#include "formats/csv.h"
 
 namespace banklist {
 namespace {
 
 using common::CsvTextField;
 
-constexpr char kHeader[] = "bank,channel,frequency_mhz,mode,description";
 constexpr char kRowEnd[] = "\r\n";
 
 void NoteUnexpected(const BankImage& image, int bank, int channel,
@@ -38,69 +37,56 @@ std::string DescriptionField(const common::BankRecord& record, bool safe) {
 
 std::string FormatCsv(const BankImage& image, std::optional<int> bank,
                       std::vector<std::string>& notes, bool safe) {
-  std::string csv = std::string(kHeader) + kRowEnd;
-  for (int b = common::FirstBank(bank);
-       b <= common::LastBank(bank, image.records.size()); ++b) {
-    for (int c = 1; c <= common::kChannelsPerBank; ++c) {
-      const common::BankRecord record =
-          image.Record(common::RecordNumber(b, c));
-      const bool empty = common::IsEmptyChannel(record);
-      if (empty && !bank) continue;
-      std::string row = std::to_string(b) + "," + std::to_string(c) + ",";
-      if (!empty) {
-        row += common::FrequencyText(record.Frequency()) + "," +
-               CsvTextField(TrimmedModeText(record), safe) + "," +
-               DescriptionField(record, safe);
-      } else {
-        row += ",,";
-      }
-      csv += row + kRowEnd;
-      NoteUnexpected(image, b, c, record, notes);
-    }
-  }
+  std::string csv = common::BankCsvHeader() + kRowEnd;
+  common::ForEachChannel(
+      image, bank, [&](int b, int c, const common::BankRecord& record) {
+        const bool empty = common::IsEmptyChannel(record);
+        if (empty && !bank) return;
+        std::string row = std::to_string(b) + "," + std::to_string(c) + ",";
+        if (!empty) {
+          row += common::FrequencyText(record.Frequency()) + "," +
+                 CsvTextField(TrimmedModeText(record), safe) + "," +
+                 DescriptionField(record, safe);
+        } else {
+          row += ",,";
+        }
+        csv += row + kRowEnd;
+        NoteUnexpected(image, b, c, record, notes);
+      });
   return csv;
 }
 
 std::string FormatChannelListCsv(const BankImage& image,
                                  std::optional<int> bank,
                                  std::vector<std::string>& notes, bool safe) {
-  std::string csv;
-  for (const common::ChannelListColumn& column : common::kChannelListColumns) {
-    if (!csv.empty()) csv += ',';
-    csv += column.name;
-  }
-  csv += kRowEnd;
+  std::string csv = common::ChannelListCsvHeader() + kRowEnd;
   int location = 0;
-  for (int b = common::FirstBank(bank);
-       b <= common::LastBank(bank, image.records.size()); ++b) {
-    for (int c = 1; c <= common::kChannelsPerBank; ++c) {
-      const common::BankRecord record =
-          image.Record(common::RecordNumber(b, c));
-      if (common::IsEmptyChannel(record)) continue;
-      const std::optional<std::string_view> mode =
-          common::ChannelListModeName(record.Mode());
-      std::string row;
-      for (const common::ChannelListColumn& column :
-           common::kChannelListColumns) {
-        std::string field(column.neutral);
-        if (column.name == "Location") {
-          field = std::to_string(++location);
-        } else if (column.name == "Name") {
-          field = DescriptionField(record, safe);
-        } else if (column.name == "Frequency") {
-          // Six decimals: 16247501 is "162.475010".
-          field = common::FrequencyText(record.Frequency()) + "0";
-        } else if (column.name == "Mode") {
-          field = CsvTextField(
-              mode ? std::string(*mode) : TrimmedModeText(record), safe);
+  common::ForEachChannel(
+      image, bank, [&](int b, int c, const common::BankRecord& record) {
+        if (common::IsEmptyChannel(record)) return;
+        const std::optional<std::string_view> mode =
+            common::ChannelListModeName(record.Mode());
+        std::string row;
+        for (const common::ChannelListColumn& column :
+             common::kChannelListColumns) {
+          std::string field(column.neutral);
+          if (column.name == "Location") {
+            field = std::to_string(++location);
+          } else if (column.name == "Name") {
+            field = DescriptionField(record, safe);
+          } else if (column.name == "Frequency") {
+            // Six decimals: 16247501 is "162.475010".
+            field = common::FrequencyText(record.Frequency()) + "0";
+          } else if (column.name == "Mode") {
+            field = CsvTextField(
+                mode ? std::string(*mode) : TrimmedModeText(record), safe);
+          }
+          if (&column != &common::kChannelListColumns.front()) row += ',';
+          row += field;
         }
-        if (&column != &common::kChannelListColumns.front()) row += ',';
-        row += field;
-      }
-      csv += row + kRowEnd;
-      NoteUnexpected(image, b, c, record, notes);
-    }
-  }
+        csv += row + kRowEnd;
+        NoteUnexpected(image, b, c, record, notes);
+      });
   return csv;
 }
 

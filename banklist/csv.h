@@ -1,8 +1,8 @@
 // The channels as CSV (RFC 4180), in one of the layouts of
-// formats/channel_csv.h: fields in UTF-8 (formats/csv_field.h), rows ended by
+// formats/channel_csv.h: fields in UTF-8 (formats/csv.h), rows ended by
 // CR LF.  The description (Name) and the mode are text cells, their control
 // bytes written as their glyphs; with `safe` one that a spreadsheet would
-// take for a formula gets a ' in front (formats/csv_field.h), which bankload
+// take for a formula gets a ' in front (formats/csv.h), which bankload
 // takes away.
 //
 // The bank layout: the mode is its name without blanks ("AM"); with one

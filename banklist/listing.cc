@@ -22,21 +22,25 @@ std::string NumberedLine(int channel, const std::string& text) {
 
 std::string FormatListing(const BankImage& image, std::optional<int> bank) {
   std::string listing;
-  for (int b = common::FirstBank(bank);
-       b <= common::LastBank(bank, image.records.size()); ++b) {
-    std::string lines;
-    int channels = 0;
-    for (int c = 1; c <= common::kChannelsPerBank; ++c) {
-      const common::BankRecord record =
-          image.Record(common::RecordNumber(b, c));
-      const bool empty = common::IsEmptyChannel(record);
-      if (!empty) ++channels;
-      if (!empty || bank) lines += NumberedLine(c, common::ChannelLine(record));
-    }
-    if (channels == 0 && !bank) continue;
-    if (!listing.empty()) listing += "\n";
-    listing += Heading(b, channels) + lines;
-  }
+  std::string lines;
+  int channels = 0;
+  common::ForEachChannel(
+      image, bank, [&](int b, int c, const common::BankRecord& record) {
+        const bool empty = common::IsEmptyChannel(record);
+        if (!empty) ++channels;
+        if (!empty || bank) {
+          lines += NumberedLine(c, common::ChannelLine(record));
+        }
+        if (c < common::kChannelsPerBank) return;
+        // The bank's last channel: the bank, unless it is shown for
+        // nothing.
+        if (channels > 0 || bank) {
+          if (!listing.empty()) listing += "\n";
+          listing += Heading(b, channels) + lines;
+        }
+        lines.clear();
+        channels = 0;
+      });
   return listing;
 }
 

@@ -27,7 +27,7 @@ struct Options {
   // The older file of --diff.
   std::string other_file;
   // --safe-csv: --csv, a text that a spreadsheet would take for a formula
-  // marked as text (formats/csv_field.h).
+  // marked as text (formats/csv.h).
   bool safe_csv = false;
 };
 

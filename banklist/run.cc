@@ -4,13 +4,18 @@
 #include "banklist/csv.h"
 #include "banklist/listing.h"
 #include "banklist/options.h"
+#include "cli/bank_input.h"
+#include "cli/tool_files.h"
 #include "formats/bank_diff.h"
 
 namespace banklist {
 namespace {
 
 BankImage ReadWithWarning(const std::string& name, RunOutput& output) {
-  BankImage image = ReadBankImage(name);
+  // Found as chanload finds ar3000.frr, opened as a tool opens what it
+  // reads.
+  BankImage image = common::ReadBankFile(common::FindToolFile(name),
+                                         common::BankFileUse::kShown);
   if (const auto warning = SizeWarning(image))
     output.err += common::ToolLine(kProgramName, *warning);
   return image;

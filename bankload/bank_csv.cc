@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 
-#include "bankload/csv_reader.h"
 #include "bankload/description.h"
 #include "bankload/frequency.h"
 #include "base/code_page.h"
@@ -14,10 +13,13 @@
 #include "base/number_text.h"
 #include "base/text_utils.h"
 #include "formats/channel_csv.h"
-#include "formats/csv_field.h"
+#include "formats/csv.h"
 
 namespace bankload {
 namespace {
+
+using common::CsvReader;
+using common::CsvRow;
 
 constexpr char kBankModes[] = "NFM, AM, WFM, CW, LSB or USB";
 constexpr char kChannelListModes[] =
@@ -115,10 +117,11 @@ class Reader {
   // The record of a channel with a frequency, or nothing after errors.
   std::optional<common::BankRecord> Channel(int line,
                                             const std::string& frequency_text,
-                                            std::optional<char> mode,
-                                            const std::string& mode_text,
-                                            const char* modes,
-                                            const std::string& description) {
+                                            const common::ChannelCells& cells,
+                                            const char* modes) {
+    const std::optional<char> mode = cells.mode_letter;
+    const std::string& mode_text = cells.mode;
+    const std::string& description = cells.description;
     const Frequency frequency = ParseMegahertz(frequency_text);
     bool good = true;
     if (frequency.problem == Frequency::Problem::kNotANumber) {
@@ -172,6 +175,20 @@ class Reader {
     return common::EmptyChannelRecord();
   }
 
+  // The record of a row: an empty channel (EmptyChannel) or one with a
+  // frequency (Channel), or nothing after errors.
+  std::optional<common::BankRecord> Record(int line,
+                                           const std::string& frequency,
+                                           const common::ChannelCells& cells,
+                                           const char* modes) {
+    if (auto empty = EmptyChannel(line, frequency,
+                                  !Trimmed(cells.mode).empty() ||
+                                      !Trimmed(cells.description).empty())) {
+      return empty;
+    }
+    return Channel(line, frequency, cells, modes);
+  }
+
   void ReadBankLayout(CsvReader& rows, const Columns& columns) {
     std::array<int, common::kChannelsPerBank + 1> given_on{};
     bool any_of_bank = false;
@@ -208,16 +225,9 @@ class Reader {
       } else {
         given_on[*channel] = row.line;
       }
-      const std::string mode_text(common::CsvCellText(*mode));
-      std::optional<common::BankRecord> record = EmptyChannel(
-          row.line, *frequency,
-          !Trimmed(mode_text).empty() || !Trimmed(*description).empty());
-      if (!record) {
-        record =
-            Channel(row.line, *frequency,
-                    common::BankCsvModeLetter(Trimmed(mode_text)), mode_text,
-                    kBankModes, std::string(common::CsvCellText(*description)));
-      }
+      const std::optional<common::BankRecord> record =
+          Record(row.line, *frequency,
+                 common::BankCsvCells(*mode, *description), kBankModes);
       if (record && channel && given_on[*channel] == row.line) {
         reading_.channels.push_back({row.line, *channel, *record});
       }
@@ -242,16 +252,9 @@ class Reader {
         Error(row.line, "no frequency");
         continue;
       }
-      const std::string mode_text(common::CsvCellText(*mode));
-      std::optional<common::BankRecord> record =
-          EmptyChannel(row.line, *frequency,
-                       !Trimmed(mode_text).empty() || !Trimmed(*name).empty());
-      if (!record) {
-        record = Channel(row.line, *frequency,
-                         common::ChannelListModeLetter(Trimmed(mode_text)),
-                         mode_text, kChannelListModes,
-                         std::string(common::CsvCellText(*name)));
-      }
+      const std::optional<common::BankRecord> record =
+          Record(row.line, *frequency, common::ChannelListCells(*mode, *name),
+                 kChannelListModes);
       if (record && channel <= common::kChannelsPerBank) {
         reading_.channels.push_back({row.line, channel, *record});
       }
@@ -314,10 +317,10 @@ CsvReading ReadBankCsv(std::string_view text, const std::string& file_name,
     } else if (columns.Has("Frequency")) {
       layout = CsvLayout::kChannelList;
     } else {
-      reader.Error(header.line,
-                   "the header row names neither the columns "
-                   "bank,channel,frequency_mhz,mode,description nor those of "
-                   "a channel list (Location,Name,Frequency,...,Mode,...)");
+      reader.Error(header.line, "the header row names neither the columns " +
+                                    common::BankCsvHeader() +
+                                    " nor those of a channel list "
+                                    "(Location,Name,Frequency,...,Mode,...)");
     }
   }
   if (layout) {

@@ -24,7 +24,7 @@
 //
 // The description (Name) and the mode are text cells: one that starts with
 // a ' followed by =, +, -, @ or another ' is read without that ' (the mark
-// of banklist --safe-csv, formats/csv_field.h).
+// of banklist --safe-csv, formats/csv.h).
 #ifndef BANKLOAD_BANK_CSV_H_
 #define BANKLOAD_BANK_CSV_H_
 

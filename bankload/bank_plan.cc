@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "formats/channel_text.h"
 #include "base/number_text.h"
+#include "formats/channel_text.h"
 
 namespace bankload {
 namespace {
@@ -52,11 +52,18 @@ std::optional<std::size_t> Holder(const BankRecords& records,
 
 BankRecords RecordsOfBank(const common::BankImage& image, int bank) {
   BankRecords records;
-  for (int c = 1; c <= common::kChannelsPerBank; ++c) {
-    records[static_cast<std::size_t>(c - 1)] =
-        image.Record(common::RecordNumber(bank, c));
-  }
+  common::ForEachChannel(image, bank,
+                         [&](int, int c, const common::BankRecord& record) {
+                           records[static_cast<std::size_t>(c - 1)] = record;
+                         });
   return records;
+}
+
+BankPlan PlanBank(const std::vector<CsvChannel>& channels,
+                  const common::BankImage& old, int bank, bool merge,
+                  const std::string& file_name) {
+  if (!merge) return ReplacedBank(channels);
+  return MergedBank(channels, RecordsOfBank(old, bank), file_name);
 }
 
 BankPlan ReplacedBank(const std::vector<CsvChannel>& channels) {

@@ -36,6 +36,12 @@ struct BankPlan {
 // The records of bank `bank` in `image` (an empty channel past its end).
 BankRecords RecordsOfBank(const common::BankImage& image, int bank);
 
+// The plan of a load of `channels` into bank `bank` of `old`: ReplacedBank,
+// or MergedBank for `merge`.
+BankPlan PlanBank(const std::vector<CsvChannel>& channels,
+                  const common::BankImage& old, int bank, bool merge,
+                  const std::string& file_name);
+
 BankPlan ReplacedBank(const std::vector<CsvChannel>& channels);
 BankPlan MergedBank(const std::vector<CsvChannel>& channels,
                     const BankRecords& old_records,

@@ -1,12 +1,15 @@
 #include "bankload/run.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 
 #include "bankload/bank_csv.h"
 #include "bankload/bank_plan.h"
-#include "bankload/input_files.h"
 #include "bankload/options.h"
 #include "base/message_text.h"
+#include "cli/bank_input.h"
+#include "cli/tool.h"
 #include "cli/tool_files.h"
 #include "formats/bank_diff.h"
 #include "formats/bank_file.h"
@@ -23,12 +26,19 @@ std::string Count(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The CSV's bytes: the file named, or standard input.
+std::string ReadCsvText(const common::ToolFile& file, bool standard_input) {
+  const int fd = standard_input ? STDIN_FILENO : common::OpenToolInput(file);
+  return common::InputFile(fd, file.name).ReadToEnd();
+}
+
+// The plan of the load, its notes (for --merge) on standard error.
 BankPlan Plan(const Options& options, const CsvReading& reading,
               const common::BankImage& old, const std::string& csv_name,
               RunOutput& output) {
-  if (!options.merge) return ReplacedBank(reading.channels);
   BankPlan plan =
-      MergedBank(reading.channels, RecordsOfBank(old, options.bank), csv_name);
+      PlanBank(reading.channels, old, options.bank, options.merge, csv_name);
+  if (!options.merge) return plan;
   for (std::size_t i = 0; i + 1 < plan.notes.size(); ++i) {
     output.err += plan.notes[i] + "\n";
   }
@@ -40,20 +50,19 @@ BankPlan Plan(const Options& options, const CsvReading& reading,
 
 void Load(const Options& options, RunOutput& output) {
   const bool standard_input = options.csv_file == kStandardInputName;
-  const CsvInput csv{
-      .file = standard_input
-                  ? common::ToolFile{kStandardInputShown, kStandardInputPath}
-                  : common::FindToolFile(options.csv_file),
-      .standard_input = standard_input};
+  const common::ToolFile csv_file =
+      standard_input ? common::ToolFile{kStandardInputShown, kStandardInputPath}
+                     : common::FindToolFile(options.csv_file);
   const std::string csv_name =
-      standard_input ? csv.file.name : common::MessageName(csv.file.name);
+      standard_input ? csv_file.name : common::MessageName(csv_file.name);
   // Found as chanload finds ar3000.frr, in the file system's bytes.
   const common::ToolFile bank_file = common::FindToolFile(options.bank_file);
   const common::ToolFile backup{common::BackupPathOf(options.bank_file),
                                 common::BackupPathOf(bank_file.path)};
-  common::CheckOutputsAreNotInputs({bank_file, backup}, {csv.file});
+  common::CheckOutputsAreNotInputs({bank_file, backup}, {csv_file});
   const CsvReading reading =
-      ReadBankCsv(ReadCsvFile(csv), csv_name, options.bank, options.layout);
+      ReadBankCsv(ReadCsvText(csv_file, standard_input), csv_name, options.bank,
+                  options.layout);
   for (const CsvMessage& message : reading.messages) {
     output.err += message.text + "\n";
   }
@@ -77,7 +86,8 @@ void Load(const Options& options, RunOutput& output) {
     return;
   }
   if (options.dry_run) {
-    const common::BankImage old = ReadBankFileIfAny(bank_file);
+    const common::BankImage old =
+        common::ReadBankFile(bank_file, common::BankFileUse::kRewritten);
     const BankPlan plan = Plan(options, reading, old, csv_name, output);
     output.out =
         common::DiffImages(old, WithBank(old, options.bank, plan.records),
@@ -87,15 +97,8 @@ void Load(const Options& options, RunOutput& output) {
   }
   common::PrepareBankFile(bank_file.path);
   common::RewriteBankFile(bank_file.path, [&](common::BankFile& file) {
-    const std::span<const uint8_t> bytes = file.old_contents();
-    if (bytes.size() > common::kWholeFileLimit) {
-      throw common::Failure(common::MessageName(options.bank_file) +
-                            ": larger than " + common::kWholeFileLimitText);
-    }
-    const common::BankImage old = common::ImageOfBytes(
-        options.bank_file,
-        std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                         bytes.size()));
+    const common::BankImage old =
+        common::ImageBeforeRewrite(file, options.bank_file);
     const BankPlan plan = Plan(options, reading, old, csv_name, output);
     for (int c = 1; c <= common::kChannelsPerBank; ++c) {
       file.WriteChannel(

@@ -10,9 +10,9 @@
 
 #include "bankload/bank_csv.h"
 #include "bankload/bank_plan.h"
-#include "bankload/csv_reader.h"
 #include "bankload/frequency.h"
 #include "formats/bank_record.h"
+#include "formats/csv.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 100000) return -1;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  const bankload::CsvText csv = bankload::ReadCsv(text);
+  const common::CsvText csv = common::ReadCsv(text);
   int line = 0;
-  for (const bankload::CsvRow& row : csv.rows) {
+  for (const common::CsvRow& row : csv.rows) {
     Check(row.line > line && !row.fields.empty());
     line = row.line;
   }

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "base/code_page.h"
-#include "formats/csv_field.h"
-#include "formats/report_line.h"
 #include "base/text_utils.h"
+#include "formats/csv.h"
+#include "formats/report_line.h"
 
 namespace hitmap {
 

@@ -1,4 +1,4 @@
-// The channels shown as CSV (RFC 4180, formats/csv_field.h), rows ended by
+// The channels shown as CSV (RFC 4180, formats/csv.h), rows ended by
 // CR LF, fields in UTF-8:
 //
 //   frequency_mhz,hits,nights,first_heard,last_heard,busiest_hour,mode,
@@ -17,7 +17,7 @@
 // for a night no listing covers (no data, as against 0: no hits).
 //
 // With `safe`, a text cell that a spreadsheet would take for a formula gets
-// a ' in front (formats/csv_field.h).
+// a ' in front (formats/csv.h).
 #ifndef HITMAP_CSV_H_
 #define HITMAP_CSV_H_
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "base/code_page.h"
-#include "formats/csv_field.h"
+#include "base/text_utils.h"
+#include "formats/csv.h"
 #include "formats/exclusion_rule.h"
 #include "formats/frequency.h"
 #include "formats/report_line.h"
-#include "base/text_utils.h"
 #include "logbook/listings.h"
 
 namespace logbook {

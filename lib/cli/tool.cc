@@ -15,6 +15,7 @@
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
 #include "cli/tool_files.h"
+#include "files/whole_file.h"
 #include "formats/bank_record.h"
 
 namespace common {
@@ -130,19 +131,12 @@ InputFile::~InputFile() {
 }
 
 std::string InputFile::ReadToEnd() const {
-  std::string bytes;
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t got = ReadSome(fd_, chunk, sizeof chunk);
-    if (got < 0) Fail(errno);
-    ThrowIfInterrupted();
-    if (got == 0) return bytes;
-    if (bytes.size() + static_cast<std::size_t>(got) > kWholeFileLimit) {
-      throw Failure(MessageName(name_) + ": larger than " +
-                    kWholeFileLimitText);
-    }
-    bytes.append(chunk, static_cast<std::size_t>(got));
+  WholeFile file = ReadWholeFile(fd_, kWholeFileLimit);
+  if (file.error != 0) Fail(file.error);
+  if (file.too_large) {
+    throw Failure(MessageName(name_) + ": larger than " + kWholeFileLimitText);
   }
+  return std::move(file.bytes);
 }
 
 void InputFile::Fail(int error_number) const {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "base/run_error.h"
@@ -14,25 +15,17 @@
 #include "files/file_name.h"
 #include "files/replacement_file.h"
 #include "files/trusted_link.h"
+#include "files/whole_file.h"
 
 namespace common {
 namespace {
 
-// The bytes of the locked bank file at `path`, read from its start.
+// The bytes of the locked bank file at `path`, read from its start (the
+// lock's descriptor was just opened).
 std::vector<uint8_t> ReadWhole(int fd, const std::string& path) {
-  std::vector<uint8_t> bytes;
-  constexpr std::size_t kChunk = 1 << 16;
-  for (;;) {
-    ThrowIfInterrupted();
-    const std::size_t used = bytes.size();
-    bytes.resize(used + kChunk);
-    const ssize_t got =
-        ReadAllAt(fd, reinterpret_cast<char*>(bytes.data() + used), kChunk,
-                  static_cast<off_t>(used));
-    if (got < 0) throw RunError::FromErrno(errno, path);
-    bytes.resize(used + static_cast<std::size_t>(got));
-    if (static_cast<std::size_t>(got) < kChunk) return bytes;
-  }
+  const WholeFile file = ReadWholeFile(fd, SIZE_MAX);
+  if (file.error != 0) throw RunError::FromErrno(file.error, path);
+  return {file.bytes.begin(), file.bytes.end()};
 }
 
 // `bytes` into the new file `file`, from its start, for the bank file at

@@ -8,6 +8,8 @@
 #define FORMATS_BANK_IMAGE_H_
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,20 @@ struct BankImage {
 
 // The records of the bytes of a file.
 BankImage ImageOfBytes(std::string name, std::string_view bytes);
+
+// A walk over the channels of the banks shown, bank by bank, each from
+// channel 1 to 100: `bank` alone, or without one every bank that the
+// records reach into (a bank that the file ends in included).  A channel
+// past the end reads as an empty one.
+using ChannelVisit =
+    std::function<void(int bank, int channel, const BankRecord& record)>;
+void ForEachChannel(const BankImage& image, std::optional<int> bank,
+                    const ChannelVisit& visit);
+// Two images side by side, as far as the longer one reaches.
+using ChannelPairVisit = std::function<void(
+    int bank, int channel, const BankRecord& older, const BankRecord& newer)>;
+void ForEachChannel(const BankImage& older, const BankImage& newer,
+                    std::optional<int> bank, const ChannelPairVisit& visit);
 
 }  // namespace common
 

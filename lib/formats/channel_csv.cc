@@ -2,6 +2,7 @@
 
 #include "base/code_page.h"
 #include "base/text_utils.h"
+#include "formats/csv.h"
 #include "formats/report_line.h"
 
 namespace common {
@@ -19,7 +20,27 @@ constexpr ChannelListMode kChannelListModes[] = {
     {"WFM", 'W'}, {"FM", 'N'},  {"AM", 'A'},  {"USB", 'U'}, {"LSB", 'L'},
     {"CW", 'C'},  {"NFM", 'N'}, {"NAM", 'A'}, {"CWR", 'C'}};
 
+// The names of `columns`, each through `name`, comma-separated.
+template <typename Columns, typename Name>
+std::string HeaderOf(const Columns& columns, Name name) {
+  std::string header;
+  for (const auto& column : columns) {
+    if (!header.empty()) header += ',';
+    header += name(column);
+  }
+  return header;
+}
+
 }  // namespace
+
+std::string BankCsvHeader() {
+  return HeaderOf(kBankCsvColumns, [](std::string_view name) { return name; });
+}
+
+std::string ChannelListCsvHeader() {
+  return HeaderOf(kChannelListColumns,
+                  [](const ChannelListColumn& column) { return column.name; });
+}
 
 std::string CsvDescription(std::string_view stored) {
   return Cp437ToGlyphText(stored.substr(0, stored.find_last_not_of(' ') + 1));
@@ -31,6 +52,22 @@ std::optional<char> BankCsvModeLetter(std::string_view name) {
     if (SameIgnoringCase(name, shown)) return letter;
   }
   return std::nullopt;
+}
+
+ChannelCells BankCsvCells(std::string_view mode, std::string_view description) {
+  ChannelCells cells{.mode = std::string(CsvCellText(mode)),
+                     .description = std::string(CsvCellText(description)),
+                     .mode_letter = std::nullopt};
+  cells.mode_letter = BankCsvModeLetter(TrimText(cells.mode));
+  return cells;
+}
+
+ChannelCells ChannelListCells(std::string_view mode, std::string_view name) {
+  ChannelCells cells{.mode = std::string(CsvCellText(mode)),
+                     .description = std::string(CsvCellText(name)),
+                     .mode_letter = std::nullopt};
+  cells.mode_letter = ChannelListModeLetter(TrimText(cells.mode));
+  return cells;
 }
 
 std::optional<std::string_view> ChannelListModeName(char letter) {

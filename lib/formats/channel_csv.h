@@ -63,12 +63,29 @@ inline constexpr std::array<ChannelListColumn, 21> kChannelListColumns = {{
     {"RPT1CALL", ""},       {"RPT2CALL", ""},       {"DVCODE", ""},
 }};
 
+// The header row of each layout: its column names, comma-separated,
+// without a line end.
+std::string BankCsvHeader();
+std::string ChannelListCsvHeader();
+
 // The description field of a channel from the description as stored.
 std::string CsvDescription(std::string_view stored);
 
 // The letter of a mode name of the bank layout, without regard to letter
 // case; nothing for any other text.
 std::optional<char> BankCsvModeLetter(std::string_view name);
+
+// The mode and description cells of a row as a layout reads them: each
+// text without the ' of a safe cell (formats/csv.h CsvCellText), and the
+// letter of the mode named, blanks around the name cut (nothing for a
+// name the layout lacks).
+struct ChannelCells {
+  std::string mode;
+  std::string description;
+  std::optional<char> mode_letter;
+};
+ChannelCells BankCsvCells(std::string_view mode, std::string_view description);
+ChannelCells ChannelListCells(std::string_view mode, std::string_view name);
 
 // The channel-list name of a mode letter; nothing for a letter the table
 // lacks.

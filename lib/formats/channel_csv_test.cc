@@ -35,5 +35,22 @@ TEST(ChannelCsvTest, ModeNamesOfBothLayouts) {
   EXPECT_FALSE(ChannelListModeName(' '));
 }
 
+TEST(ChannelCsvTest, CellsAreReadWithoutTheSafeMarkByTheLayoutsNames) {
+  const ChannelCells bank = BankCsvCells(" am ", "'=SUM(A1)");
+  EXPECT_EQ(bank.mode, " am ");
+  EXPECT_EQ(bank.description, "=SUM(A1)");
+  EXPECT_EQ(bank.mode_letter, 'A');
+  const ChannelCells marked = BankCsvCells("'-X", "'76 CHEVY");
+  EXPECT_EQ(marked.mode, "-X");
+  EXPECT_EQ(marked.description, "'76 CHEVY");
+  EXPECT_FALSE(marked.mode_letter);
+  EXPECT_FALSE(BankCsvCells("FM", "").mode_letter);
+  const ChannelCells list = ChannelListCells("'=FM", "''-TWO");
+  EXPECT_EQ(list.mode, "=FM");
+  EXPECT_EQ(list.description, "'-TWO");
+  EXPECT_FALSE(list.mode_letter);
+  EXPECT_EQ(ChannelListCells(" FM", "").mode_letter, 'N');
+}
+
 }  // namespace
 }  // namespace common

@@ -30,14 +30,6 @@ std::string Utf8(std::string_view cp437) {
 
 }  // namespace
 
-int FirstBank(std::optional<int> bank) { return bank.value_or(1); }
-
-int LastBank(std::optional<int> bank, std::size_t record_count) {
-  if (bank) return *bank;
-  const std::size_t per_bank = kChannelsPerBank;
-  return static_cast<int>((record_count + per_bank - 1) / per_bank);
-}
-
 std::string DescriptionText(const BankRecord& record) {
   const std::string_view stored =
       record.Field(kDescriptionOffset, kDescriptionWidth);

@@ -2,17 +2,11 @@
 #ifndef FORMATS_CHANNEL_TEXT_H_
 #define FORMATS_CHANNEL_TEXT_H_
 
-#include <cstddef>
-#include <optional>
 #include <string>
 
 #include "formats/bank_record.h"
 
 namespace common {
-
-// The banks to show: `bank` alone, or every bank the records reach into.
-int FirstBank(std::optional<int> bank);
-int LastBank(std::optional<int> bank, std::size_t record_count);
 
 // The description with its trailing blanks (and zero bytes) cut.
 std::string DescriptionText(const BankRecord& record);

@@ -1,8 +1,24 @@
-// CSV text (RFC 4180) as rows of fields.
+// CSV text (RFC 4180), written a field at a time and read as rows of
+// fields.
 //
-// Fields are separated by commas, rows by a line end: LF, CR LF or a CR
-// alone.  A UTF-8 byte-order mark at the start is skipped, and the last
-// row needs no line end.  A field that starts with a double quote is
+// Writing: a field that holds a comma, a double quote, CR or LF is quoted,
+// its quotes doubled; any other is as it is.
+//
+// A text cell (a description, a name, a mode; never a number) may start
+// with what a spreadsheet runs as a formula: =, +, - or @.  Written safe,
+// such a text gets a ' in front, which the spreadsheet shows as text; so
+// that a reader can take the ' away again and nothing else, a text that
+// itself starts with ' followed by one of =, +, -, @ or ' always gets one
+// more:
+//
+//   text        written       written safe     read back
+//   -5 DB PAD   -5 DB PAD     '-5 DB PAD       -5 DB PAD
+//   '76 CHEVY   '76 CHEVY     '76 CHEVY        '76 CHEVY
+//   '-X         ''-X          ''-X             '-X
+//
+// Reading: fields are separated by commas, rows by a line end: LF, CR LF
+// or a CR alone.  A UTF-8 byte-order mark at the start is skipped, and the
+// last row needs no line end.  A field that starts with a double quote is
 // quoted: it runs to the next double quote that is not doubled, holds
 // commas and line ends as they are, and a doubled quote stands for one.
 // Only a comma or a line end may follow its closing quote.  Anywhere else
@@ -16,15 +32,23 @@
 //
 // CsvReader reads the text a row at a time (only the row in hand is held);
 // a signal noted (base/signal_flags.h) is taken row by row.
-#ifndef BANKLOAD_CSV_READER_H_
-#define BANKLOAD_CSV_READER_H_
+#ifndef FORMATS_CSV_H_
+#define FORMATS_CSV_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace bankload {
+namespace common {
+
+std::string CsvField(std::string_view text);
+
+// The field of a text cell; with `safe` a formula's start made text.
+std::string CsvTextField(std::string_view text, bool safe);
+// The text of a text cell's field as read: the ' of CsvTextField taken
+// away.
+std::string_view CsvCellText(std::string_view field);
 
 struct CsvRow {
   int line = 0;
@@ -61,6 +85,6 @@ struct CsvText {
 
 CsvText ReadCsv(std::string_view text);
 
-}  // namespace bankload
+}  // namespace common
 
-#endif  // BANKLOAD_CSV_READER_H_
+#endif  // FORMATS_CSV_H_

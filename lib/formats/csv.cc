@@ -1,12 +1,14 @@
-#include "bankload/csv_reader.h"
+#include "formats/csv.h"
 
 #include "base/signal_flags.h"
 
-namespace bankload {
+namespace common {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kTextMark = '\'';
 constexpr char kQuote = '"';
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -18,7 +20,41 @@ std::size_t SkipLineEnd(std::string_view text, std::size_t pos) {
   return pos + 1;
 }
 
+bool IsFormulaStart(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@';
+}
+
+// A ' that the reader takes away: one in front of a formula's start or of
+// another '.
+bool StartsWithMark(std::string_view text) {
+  return text.size() >= 2 && text[0] == kTextMark &&
+         (IsFormulaStart(text[1]) || text[1] == kTextMark);
+}
+
 }  // namespace
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string field(1, kQuote);
+  for (const char c : text) {
+    if (c == kQuote) field += kQuote;
+    field += c;
+  }
+  return field + kQuote;
+}
+
+std::string CsvTextField(std::string_view text, bool safe) {
+  const bool marked = StartsWithMark(text) ||
+                      (safe && !text.empty() && IsFormulaStart(text[0]));
+  return CsvField(marked ? kTextMark + std::string(text) : std::string(text));
+}
+
+std::string_view CsvCellText(std::string_view field) {
+  if (StartsWithMark(field)) field.remove_prefix(1);
+  return field;
+}
 
 CsvReader::CsvReader(std::string_view text) : text_(text) {
   if (text_.starts_with(kByteOrderMark))
@@ -28,7 +64,7 @@ CsvReader::CsvReader(std::string_view text) : text_(text) {
 bool CsvReader::Next(CsvRow& row) {
   if (problem_ || pos_ >= text_.size()) return false;
   // A long text takes a while: a signal is taken row by row.
-  common::ThrowIfInterrupted();
+  ThrowIfInterrupted();
   const std::string_view text = text_;
   std::size_t& pos = pos_;
   int& line = line_;
@@ -104,4 +140,4 @@ CsvText ReadCsv(std::string_view text) {
   return csv;
 }
 
-}  // namespace bankload
+}  // namespace common
