@@ -22,10 +22,9 @@ BankImage ReadWithWarning(const std::string& name, RunOutput& output) {
 }
 
 void Run(const Options& options, RunOutput& output) {
-  if (options.asked != common::Asked::kWork) {
-    output.out = options.asked == common::Asked::kHelp
-                     ? HelpText()
-                     : common::VersionText(kProgramName);
+  if (const auto text =
+          common::AnswerToAsked(options.asked, kProgramName, HelpText())) {
+    output.out = *text;
     return;
   }
   switch (options.action) {

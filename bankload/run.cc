@@ -117,12 +117,11 @@ RunOutput RunBankload(const std::vector<std::string>& arguments) {
       kProgramName,
       [&](RunOutput& output) {
         const Options options = ParseOptions(arguments);
-        if (options.asked == common::Asked::kWork) {
-          Load(options, output);
+        if (const auto text = common::AnswerToAsked(options.asked, kProgramName,
+                                                    HelpText())) {
+          output.out = *text;
         } else {
-          output.out = options.asked == common::Asked::kHelp
-                           ? HelpText()
-                           : common::VersionText(kProgramName);
+          Load(options, output);
         }
       },
       " not written");

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "base/code_page.h"
-#include "formats/report_line.h"
 #include "base/text_utils.h"
+#include "formats/report_line.h"
 
 namespace hitmap {
 namespace {
@@ -28,13 +28,7 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 // Each byte as one character: its glyph, or outside UTF-8 '?' for a byte
 // that is not printable ASCII.
 std::string ShownBytes(std::string_view bytes, bool utf8) {
-  if (utf8) return common::Cp437AsUtf8(bytes);
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text += byte >= ' ' && byte < 0x7F ? c : '?';
-  }
-  return text;
+  return utf8 ? common::Cp437AsUtf8(bytes) : common::PrintableAscii(bytes);
 }
 
 std::string DescriptionText(std::string_view bytes, bool utf8) {

@@ -26,13 +26,7 @@ const char* KindName(NewsKind kind) {
 
 std::string Description(const std::string& bytes, bool utf8) {
   const std::string_view text = common::TrimTrailing(bytes);
-  if (utf8) return common::Cp437TextToUtf8(text);
-  std::string ascii;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    ascii += byte >= ' ' && byte < 0x7F ? c : '?';
-  }
-  return ascii;
+  return utf8 ? common::Cp437TextToUtf8(text) : common::PrintableAscii(text);
 }
 
 }  // namespace

@@ -155,10 +155,9 @@ void ShowNews(const Options& options, bool utf8, RunOutput& output) {
 }
 
 void Run(const Options& options, bool utf8, RunOutput& output) {
-  if (options.asked != common::Asked::kWork) {
-    output.out = options.asked == common::Asked::kHelp
-                     ? HelpText()
-                     : common::VersionText(kProgramName);
+  if (const auto text =
+          common::AnswerToAsked(options.asked, kProgramName, HelpText())) {
+    output.out = *text;
     return;
   }
   switch (options.command) {

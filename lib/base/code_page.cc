@@ -213,4 +213,14 @@ int Utf8SequenceLength(uint8_t lead) {
   return 0;
 }
 
+std::string PrintableAscii(std::string_view text) {
+  std::string ascii;
+  ascii.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    ascii += byte >= ' ' && byte < 0x7F ? c : '?';
+  }
+  return ascii;
+}
+
 }  // namespace common

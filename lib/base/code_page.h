@@ -33,6 +33,10 @@ void AppendCp437AsUtf8(std::string_view text, std::string& out);
 // The UTF-8 form of every byte of `text`: control bytes as their glyphs.
 std::string Cp437AsUtf8(std::string_view text);
 
+// `text` for a terminal that is not UTF-8: printable ASCII as it is, every
+// other byte as '?'.
+std::string PrintableAscii(std::string_view text);
+
 // The byte of a typed character given as one UTF-8 sequence; nothing when
 // the character is not representable in the code page.
 std::optional<uint8_t> Cp437FromUtf8(std::string_view utf8_character);

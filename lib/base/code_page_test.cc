@@ -136,5 +136,11 @@ TEST(CodePageTest, Utf8Forms) {
   EXPECT_EQ(Utf8SequenceLength(0xF5), 0);
 }
 
+TEST(PrintableAsciiTest, KeepsPrintableAsciiAndMarksEveryOtherByte) {
+  EXPECT_EQ(PrintableAscii("CAFE 1~"), "CAFE 1~");
+  EXPECT_EQ(PrintableAscii(std::string("\x82\t\x1b[31m\x7f\0A", 10)),
+            "???[31m??A");
+}
+
 }  // namespace
 }  // namespace common

@@ -1,9 +1,11 @@
 #include "cli/tool.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -70,6 +72,17 @@ int BankOption(const std::string& text) {
                        " (banks are 1 to 16)");
   }
   return static_cast<int>(*bank);
+}
+
+std::optional<std::string> AnswerToAsked(Asked asked, std::string_view name,
+                                         std::string_view help) {
+  if (asked == Asked::kWork) return std::nullopt;
+  return asked == Asked::kHelp ? std::string(help) : VersionText(name);
+}
+
+bool LocaleIsUtf8() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 int RunToolMain(

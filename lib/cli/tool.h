@@ -18,6 +18,7 @@
 #include <getopt.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,15 @@ int BankOption(const std::string& text);
 // The whole of a tool's main(): installs the signal handlers, runs `run` on
 // the arguments behind the program name and writes its outcome; returns
 // the exit status.
+// The text a tool writes for --help (`help`) or --version ("name 1.0");
+// nothing when the command line asks for work.
+std::optional<std::string> AnswerToAsked(Asked asked, std::string_view name,
+                                         std::string_view help);
+
+// Sets the locale the environment chooses; true when its character set is
+// UTF-8 (the tools then show the PC character set's glyphs in UTF-8).
+bool LocaleIsUtf8();
+
 int RunToolMain(
     std::string_view name, int argc, const char* const* argv,
     const std::function<CommandLineOutcome(const std::vector<std::string>&)>&
