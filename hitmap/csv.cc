@@ -24,7 +24,8 @@ std::string FormatCsv(const Figures& figures, bool per_night, bool safe) {
   }
   if (!covered.empty()) {
     for (Day night = covered.front(); night <= covered.back(); ++night) {
-      csv += "," + IsoDateText(night);
+      csv += ',';
+      csv += IsoDateText(night);
     }
   }
   csv += kRowEnd;
@@ -49,7 +50,8 @@ std::string FormatCsv(const Figures& figures, bool per_night, bool safe) {
                                     common::TrimTrailing(channel->description)),
                                 safe);
     for (const uint64_t hits : channel->hours) {
-      csv += "," + std::to_string(hits);
+      csv += ',';
+      csv += std::to_string(hits);
     }
     if (!covered.empty()) {
       for (Day night = covered.front(); night <= covered.back(); ++night) {

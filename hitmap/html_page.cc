@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "base/code_page.h"
-#include "formats/report_line.h"
 #include "base/text_utils.h"
+#include "formats/report_line.h"
 #include "hitmap/table.h"
 
 namespace hitmap {
@@ -143,8 +143,12 @@ std::string SharedLegend(const std::vector<uint64_t>& bounds, uint64_t busiest,
     const uint64_t high = i + 1 < bounds.size() ? bounds[i + 1] - 1 : busiest;
     legend += "<span><span class=\"swatch\" style=\"background:";
     legend += kShadeColours[ShadeOf(low, bounds) - 1];
-    legend += "\"></span>" + std::to_string(low);
-    if (high > low) legend += "-" + std::to_string(high);
+    legend += "\"></span>";
+    legend += std::to_string(low);
+    if (high > low) {
+      legend += '-';
+      legend += std::to_string(high);
+    }
     legend += "</span>";
   }
   return legend + " <span>hits in a cell</span>" +
@@ -328,7 +332,8 @@ std::string NightMap(const std::vector<const Channel*>& rows,
     std::string label = WeekdayText(span.first) + " " +
                         ListingDateText(span.first).substr(0, 5);
     if (span.last != span.first) {
-      label += "-" + ListingDateText(span.last).substr(0, 5);
+      label += '-';
+      label += ListingDateText(span.last).substr(0, 5);
     }
     map += " title=\"" + name + (span.data ? "" : ": no data") + "\"><span>" +
            label + "</span></th>";

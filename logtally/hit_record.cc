@@ -20,8 +20,9 @@ uint8_t* Put(std::string_view text, int width, uint8_t* out,
 }
 
 void Take(const uint8_t*& bytes, int width, std::string& text) {
-  text.assign(reinterpret_cast<const char*>(bytes),
-              static_cast<std::size_t>(width));
+  const auto size = static_cast<std::size_t>(width);
+  text.resize(size);
+  std::copy_n(bytes, size, text.begin());
   bytes += width;
 }
 

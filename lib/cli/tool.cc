@@ -33,7 +33,9 @@ std::vector<std::string> ReadToolOptions(
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
-  const std::string letters = ":" + std::string(short_options) + "hV";
+  std::string letters = ":";
+  letters += short_options;
+  letters += "hV";
   std::vector<option> longs(long_options.begin(), long_options.end());
   longs.push_back({"help", no_argument, nullptr, 'h'});
   longs.push_back({"version", no_argument, nullptr, 'V'});
