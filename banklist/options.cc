@@ -1,7 +1,7 @@
 #include "banklist/options.h"
 
-#include "formats/bank_record.h"
 #include "cli/tool.h"
+#include "formats/bank_record.h"
 
 namespace banklist {
 namespace {

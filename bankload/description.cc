@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "formats/bank_record.h"
 #include "base/code_page.h"
+#include "formats/bank_record.h"
 
 namespace bankload {
 namespace {

@@ -1,7 +1,7 @@
 #include "bankload/options.h"
 
-#include "formats/bank_record.h"
 #include "base/message_text.h"
+#include "formats/bank_record.h"
 
 namespace bankload {
 namespace {

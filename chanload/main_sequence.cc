@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "formats/bank_file.h"
-#include "formats/bank_record.h"
-#include "dialogue/directory.h"
 #include "base/number_text.h"
 #include "base/output_target.h"
-#include "dialogue/program_main.h"
-#include "formats/report_line.h"
-#include "files/text_file.h"
 #include "base/text_utils.h"
+#include "dialogue/directory.h"
+#include "dialogue/program_main.h"
+#include "files/text_file.h"
+#include "formats/bank_file.h"
+#include "formats/bank_record.h"
+#include "formats/report_line.h"
 
 namespace chanload {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/bank_file.h"
 #include "dialogue/error_report.h"
+#include "formats/bank_file.h"
 #include "testing/scoped_temp_dir.h"
 #include "testing/scripted_console.h"
 

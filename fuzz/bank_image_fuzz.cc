@@ -11,8 +11,8 @@
 #include "banklist/bank_image.h"
 #include "banklist/csv.h"
 #include "banklist/listing.h"
-#include "formats/bank_diff.h"
 #include "base/code_page.h"
+#include "formats/bank_diff.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "formats/exclusion_rule.h"
 #include "files/open_files.h"
+#include "formats/exclusion_rule.h"
 #include "fuzz/fuzz_dir.h"
 #include "logtally/exclusion_list.h"
 

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "formats/hit_list.h"
-#include "store/logbook_file.h"
 #include "cli/tool.h"
+#include "formats/hit_list.h"
 #include "logbook/import.h"
+#include "store/logbook_file.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "chanload/main_sequence.h"
-#include "formats/bank_record.h"
 #include "dialogue/console.h"
 #include "dialogue/error_report.h"
+#include "formats/bank_record.h"
 #include "fuzz/fuzz_dir.h"
 #include "testing/scripted_console.h"
 

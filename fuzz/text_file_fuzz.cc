@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/open_files.h"
 #include "base/run_error.h"
+#include "files/open_files.h"
 #include "files/text_file.h"
 #include "fuzz/fuzz_dir.h"
 

@@ -1,7 +1,7 @@
 #include "hitmap/logbook_input.h"
 
-#include "store/logbook_file.h"
 #include "cli/tool.h"
+#include "store/logbook_file.h"
 
 namespace hitmap {
 

@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "cli/listing_input.h"
 #include "base/message_text.h"
+#include "cli/listing_input.h"
 #include "cli/tool.h"
 
 namespace logbook {

@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/tool_files.h"
 #include "formats/hit_list.h"
 #include "formats/listing_reader.h"
 #include "store/logbook_file.h"
-#include "cli/tool_files.h"
 
 namespace logbook {
 

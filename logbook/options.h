@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/tool.h"
 #include "formats/hit_time.h"
 #include "store/logbook_file.h"
-#include "cli/tool.h"
 
 namespace logbook {
 

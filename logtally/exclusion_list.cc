@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "formats/exclusion_rule.h"
-#include "files/file_name.h"
 #include "base/output_target.h"
-#include "files/text_file.h"
 #include "base/text_utils.h"
+#include "files/file_name.h"
+#include "files/text_file.h"
+#include "formats/exclusion_rule.h"
 
 namespace logtally {
 namespace {

@@ -4,8 +4,8 @@
 #ifndef CLI_LISTING_INPUT_H_
 #define CLI_LISTING_INPUT_H_
 
-#include "formats/listing_reader.h"
 #include "cli/tool_files.h"
+#include "formats/listing_reader.h"
 
 namespace common {
 

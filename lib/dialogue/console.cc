@@ -9,15 +9,15 @@
 #include <optional>
 #include <utility>
 
+#include "base/byte_sink.h"
+#include "base/run_error.h"
+#include "base/signal_flags.h"
 #include "dialogue/answer_echo.h"
 #include "dialogue/answer_parse.h"
-#include "base/byte_sink.h"
 #include "dialogue/key_decoder.h"
 #include "dialogue/keyboard.h"
 #include "dialogue/line_editor.h"
 #include "dialogue/plain_display.h"
-#include "base/run_error.h"
-#include "base/signal_flags.h"
 #include "dialogue/terminal.h"
 #include "dialogue/terminal_display.h"
 

@@ -41,10 +41,10 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/keyboard.h"
 #include "base/output_target.h"
-#include "dialogue/screen.h"
 #include "base/source_location.h"
+#include "dialogue/keyboard.h"
+#include "dialogue/screen.h"
 
 namespace common {
 

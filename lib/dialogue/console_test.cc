@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/error_report.h"
 #include "base/output_target.h"
 #include "base/run_error.h"
 #include "base/signal_flags.h"
+#include "dialogue/error_report.h"
 #include "testing/screen_row.h"
 #include "testing/scripted_console.h"
 

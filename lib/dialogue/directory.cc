@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "files/file_name.h"
 #include "base/output_target.h"
 #include "base/run_error.h"
+#include "files/file_name.h"
 
 namespace common {
 namespace {

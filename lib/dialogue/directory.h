@@ -18,8 +18,8 @@
 
 #include <string_view>
 
-#include "dialogue/console.h"
 #include "base/source_location.h"
+#include "dialogue/console.h"
 
 namespace common {
 

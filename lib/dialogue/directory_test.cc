@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dialogue/console.h"
 #include "base/run_error.h"
+#include "dialogue/console.h"
 #include "testing/error_kind_of.h"
 #include "testing/scoped_temp_dir.h"
 #include "testing/screen_row.h"

@@ -8,9 +8,9 @@
 
 #include "base/byte_sink.h"
 #include "base/command_line.h"
-#include "files/open_files.h"
 #include "base/run_error.h"
 #include "base/system_calls.h"
+#include "files/open_files.h"
 
 namespace common {
 namespace {

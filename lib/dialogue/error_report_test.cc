@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/output_target.h"
+#include "base/run_error.h"
 #include "dialogue/console.h"
 #include "files/open_files.h"
-#include "base/output_target.h"
 #include "files/replacement_file.h"
-#include "base/run_error.h"
 #include "files/text_file.h"
 #include "testing/error_kind_of.h"
 #include "testing/scoped_temp_dir.h"

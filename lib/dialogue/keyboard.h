@@ -40,8 +40,8 @@
 #include <optional>
 #include <string>
 
-#include "dialogue/key_decoder.h"
 #include "base/signal_flags.h"
+#include "dialogue/key_decoder.h"
 
 namespace common {
 

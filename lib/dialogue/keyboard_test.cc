@@ -13,12 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "base/run_error.h"
+#include "base/signal_flags.h"
 #include "dialogue/console.h"
 #include "dialogue/key_decoder.h"
 #include "dialogue/line_editor.h"
 #include "dialogue/plain_display.h"
-#include "base/run_error.h"
-#include "base/signal_flags.h"
 #include "dialogue/terminal.h"
 #include "testing/screen_row.h"
 #include "testing/scripted_console.h"

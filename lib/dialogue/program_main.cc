@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <span>
 
-#include "dialogue/error_report.h"
 #include "base/output_target.h"
 #include "base/signal_flags.h"
+#include "dialogue/error_report.h"
 
 namespace common {
 

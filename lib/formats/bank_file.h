@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/bank_record.h"
 #include "files/file_lock.h"
 #include "files/replacement_file.h"
+#include "formats/bank_record.h"
 
 namespace common {
 

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <memory>
 
-#include "formats/export_line.h"
 #include "base/failure.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
 #include "base/text_utils.h"
+#include "formats/export_line.h"
 
 namespace common {
 namespace {

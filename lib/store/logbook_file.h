@@ -48,10 +48,10 @@
 #include <optional>
 #include <string>
 
+#include "cli/tool_files.h"
 #include "formats/hit_time.h"
 #include "formats/listing_reader.h"
 #include "store/sqlite_db.h"
-#include "cli/tool_files.h"
 
 namespace common {
 

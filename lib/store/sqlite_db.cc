@@ -6,9 +6,9 @@
 #include <ctime>
 #include <utility>
 
+#include "base/failure.h"
 #include "base/message_text.h"
 #include "base/signal_flags.h"
-#include "base/failure.h"
 
 namespace common {
 namespace {
