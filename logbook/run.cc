@@ -1,9 +1,15 @@
 #include "logbook/run.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <utility>
+
 #include "base/message_text.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
 #include "cli/tool_files.h"
+#include "files/replacement_file.h"
 #include "files/text_file.h"
 #include "formats/exclusion_rule.h"
 #include "logbook/import.h"
@@ -32,18 +38,11 @@ std::optional<int64_t> ChosenStation(common::Logbook& logbook,
   return id;
 }
 
-void Add(const Options& options, RunOutput& output) {
-  std::vector<common::ToolFile> listings;
-  for (const std::string& name : options.operands) {
-    listings.push_back(common::FindToolFile(name));
-  }
-  const common::ToolFile db = common::FindToolFile(options.db);
-  common::CheckOutputsAreNotInputs({db}, listings);
-  // A listing that cannot be opened ends the run before a logbook is made.
-  for (const common::ToolFile& file : listings) {
-    static_cast<void>(common::CloseReporting(common::OpenToolInput(file)));
-  }
-  common::Logbook logbook(db, common::LogbookAccess::kCreate);
+// Imports `listings` into `logbook` in one transaction; what the run says.
+RunOutput Import(const Options& options,
+                 const std::vector<common::ToolFile>& listings,
+                 common::Logbook& logbook) {
+  RunOutput output;
   common::SqliteTransaction transaction(logbook.database(), true);
   const int64_t station = StationId(logbook, options.station.value_or(""));
   uint64_t hits = 0;
@@ -86,6 +85,46 @@ void Add(const Options& options, RunOutput& output) {
     output.err += common::ToolLine(
         kProgramName,
         "passed over " + Count(passed_over, "bad listing", "bad listings"));
+  }
+  return output;
+}
+
+void Add(const Options& options, RunOutput& output) {
+  std::vector<common::ToolFile> listings;
+  for (const std::string& name : options.operands) {
+    listings.push_back(common::FindToolFile(name));
+  }
+  const common::ToolFile db = common::FindToolFile(options.db);
+  common::CheckOutputsAreNotInputs({db}, listings);
+  // A listing that cannot be opened ends the run before a logbook is made.
+  for (const common::ToolFile& file : listings) {
+    static_cast<void>(common::CloseReporting(common::OpenToolInput(file)));
+  }
+  common::RemoveLeftOverLogbooks(db.path);
+  for (;;) {
+    struct stat status {};
+    if (lstat(db.path.c_str(), &status) == 0 || errno != ENOENT) {
+      common::Logbook logbook(db, common::LogbookAccess::kCreate);
+      output = Import(options, listings, logbook);
+      return;
+    }
+    // A new logbook is made under a name of the run's own and takes its
+    // name only once it holds the import: a run that fails leaves no
+    // logbook behind.
+    const auto fresh = common::ReplacementFile::Create(db.path);
+    RunOutput imported;
+    {
+      common::Logbook logbook({db.name, fresh->temporary()},
+                              common::LogbookAccess::kCreate);
+      imported = Import(options, listings, logbook);
+      logbook.WriteLogIntoFile();
+    }
+    if (fresh->InstallAsNew()) {
+      common::RemoveLeftOverLogbooks(db.path);  // the new one's emptied log
+      output = std::move(imported);
+      return;
+    }
+    // Another run made the logbook meanwhile: the import goes into that.
   }
 }
 

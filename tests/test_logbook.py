@@ -184,6 +184,25 @@ class ImportTest(LogbookCase):
                          b"logbook: passed over 1 bad listing\n")
         self.assertEqual(len(logbook_rows(self.path("logbook.db"))), 2)
 
+    def test_a_first_import_that_fails_leaves_no_logbook(self):
+        names = self.copy_week()
+        with open(self.path(names[1]), "rb") as f:
+            lines = f.read().split(CRLF)
+        lines[40] = b"\x01\x02 this is no line of a listing"
+        self.write("BAD.PRN", CRLF.join(lines))
+        for listings in ([names[0], "BAD.PRN"], [names[0], "NONE.PRN"]):
+            with self.subTest(listings=listings):
+                self.logbook("add", *listings, status=2)
+                self.assertEqual(sorted(os.listdir(self.folder)),
+                                 sorted(names + ["BAD.PRN"]))
+        self.logbook("add", names[0])
+        self.assertEqual(len(logbook_rows(self.path("logbook.db"))), 1)
+        # The mode of any new file, not the temporary's 0600.
+        mask = os.umask(0)
+        os.umask(mask)
+        self.assertEqual(os.stat(self.path("logbook.db")).st_mode & 0o777,
+                         0o666 & ~mask)
+
 
 class HitmapTest(LogbookCase):
 
@@ -428,6 +447,30 @@ class ConcurrencyTest(LogbookCase):
         self.assertEqual(roof.stdout, self.hitmap(*names).stdout)
 
 
+    def test_two_first_imports_at_once_both_land(self):
+        rng = random.Random(4)
+        names = []
+        for night in range(12):
+            names.append("N%02d.PRN" % (night + 1))
+            self.write(names[-1], month_listing(night, rng))
+        for attempt in range(3):
+            with self.subTest(attempt=attempt):
+                for name in os.listdir(self.folder):
+                    if name.startswith("logbook.db"):
+                        os.remove(self.path(name))
+                imports = [subprocess.Popen(
+                    [LOGBOOK, "add", "--station", station, *names],
+                    cwd=self.folder, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE) for station in ("", "roof")]
+                for run in imports:
+                    out, err = run.communicate(timeout=TIMEOUT)
+                    self.assertEqual(run.returncode, 0, err)
+                self.assertEqual(len(logbook_rows(self.path("logbook.db"))),
+                                 2 * len(names))
+                self.assertEqual(integrity(self.path("logbook.db")), "ok")
+                self.assertEqual([n for n in os.listdir(self.folder)
+                                  if "$$$" in n], [])
+
     def test_a_signal_while_it_waits_ends_the_run(self):
         names = self.copy_week()
         self.logbook("add", names[0])
@@ -506,6 +549,35 @@ class CrashTest(LogbookCase):
                     self.logbook("add", *names[3:])
                     self.assertEqual(logbook_rows(self.path("logbook.db")),
                                      after)
+
+    def test_a_first_import_stopped_at_any_point_leaves_none_or_all(self):
+        names = self.copy_week()
+        self.run_with_fault(names, 0, "kill")
+        with open(self.path("count")) as f:
+            calls = int(f.read())
+        whole = logbook_rows(self.path("logbook.db"))
+        self.assertEqual(len(whole), 7)
+        points = sorted(set(range(1, calls + 1, max(1, calls // 30))) |
+                        {calls})
+        for action in ("kill", "fail"):
+            for at in points:
+                with self.subTest(action=action, at=at):
+                    for name in os.listdir(self.folder):
+                        if name.startswith("logbook.db"):
+                            os.remove(self.path(name))
+                    self.run_with_fault(names, at, action)
+                    if os.path.exists(self.path("logbook.db")):
+                        self.assertEqual(
+                            integrity(self.path("logbook.db")), "ok")
+                        self.assertEqual(
+                            logbook_rows(self.path("logbook.db")), whole)
+                    # The next run clears what a killed one left.
+                    self.logbook("add", *names)
+                    self.assertEqual(logbook_rows(self.path("logbook.db")),
+                                     whole)
+                    self.assertEqual(
+                        [n for n in os.listdir(self.folder) if "$$$" in n],
+                        [])
 
 
 if __name__ == "__main__":

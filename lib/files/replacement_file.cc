@@ -246,6 +246,27 @@ void ReplacementFile::Install(const std::vector<std::string>& commit,
   fd_ = -1;
 }
 
+bool ReplacementFile::InstallAsNew(const common::SourceLocation& where) {
+  const std::vector<std::string> commit{concerns_};
+  Prepare(commit, where);
+  // A file system without hard links may still rename without replacing.
+  const bool linked = link(temporary_.c_str(), path_.c_str()) == 0;
+  if (!linked && errno != EEXIST &&
+      renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(),
+                RENAME_NOREPLACE) == 0) {
+    temporary_.clear();
+  } else if (!linked) {
+    const int error = errno;
+    if (error == EEXIST) return false;
+    throw RunError(ErrorKindFromErrno(error), commit, error, where);
+  }
+  Discard();  // the temporary's name, if linked; the file stays at `path_`
+  const int error = SyncFolderOf(FolderOf(path_) + "/");
+  if (error != 0)
+    throw RunError(ErrorKindFromErrno(error), commit, error, where);
+  return true;
+}
+
 void ReplacementFile::Commit(const common::SourceLocation& where) {
   CommitTogether({this}, {}, where);
 }

@@ -100,6 +100,16 @@ class ReplacementFile {
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
 
+  // The temporary's own name, for a writer that opens the file by name.
+  const std::string& temporary() const { return temporary_; }
+
+  // For a file that is new: prepares the temporary and gives it the name
+  // only when nothing is there (a link, never a rename over an entry), the
+  // folder then flushed.  False, the temporary kept, when an entry has come
+  // to the name meanwhile.
+  bool InstallAsNew(
+      const common::SourceLocation& where = common::SourceLocation::current());
+
   // CommitTogether of this file alone.
   void Commit(
       const common::SourceLocation& where = common::SourceLocation::current());

@@ -52,6 +52,28 @@ TEST(ReplacementFileTest, TheNameKeepsTheOldFileUntilTheCommit) {
   EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
 }
 
+// A new file takes its name only where nothing has come meanwhile.
+TEST(ReplacementFileTest, ANewFileNeverTakesTheNameOfAnother) {
+  ScopedTempDir dir;
+  auto file = ReplacementFile::Create("new.db");
+  ASSERT_EQ(write(file->fd(), "mine", 4), 4);
+  ScopedTempDir::WriteFile("new.db", "theirs");
+  EXPECT_FALSE(file->InstallAsNew());
+  EXPECT_EQ(ScopedTempDir::ReadFile("new.db"), "theirs");
+  file.reset();
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
+
+  fs::remove("new.db");
+  file = ReplacementFile::Create("new.db");
+  ASSERT_EQ(write(file->fd(), "mine", 4), 4);
+  EXPECT_TRUE(file->InstallAsNew());
+  EXPECT_EQ(ScopedTempDir::ReadFile("new.db"), "mine");
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(PermissionBits("new.db"), 0666 & ~mask) << "those of a new file";
+  EXPECT_EQ(ScopedTempDir::Temporaries(), std::vector<std::string>{});
+}
+
 TEST(ReplacementFileTest,
      EachReplacementHasATemporaryOfItsOwnAndHoldsItLocked) {
   ScopedTempDir dir;

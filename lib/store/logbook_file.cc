@@ -6,10 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "base/message_text.h"
 #include "base/system_calls.h"
 #include "cli/tool.h"
+#include "files/replacement_file.h"
 #include "files/trusted_link.h"
 #include "formats/hit_list.h"
 
@@ -92,6 +96,33 @@ int64_t PragmaValue(SqliteDatabase& database, const char* sql) {
 
 }  // namespace
 
+void RemoveLeftOverLogbooks(const std::string& path) {
+  RemoveLeftOverTemporariesOf(path);
+  const std::string folder = FolderOf(path);
+  const std::size_t slash = path.rfind('/');
+  const std::string name =
+      slash == std::string::npos ? path : path.substr(slash + 1);
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end;
+       !error && entry != end; entry.increment(error)) {
+    const std::string companion = entry->path().filename().string();
+    for (const std::string_view ending : kCompanions) {
+      if (!companion.ends_with(ending)) continue;
+      const std::string temporary =
+          companion.substr(0, companion.size() - ending.size());
+      const std::string at = folder == "." ? "" : folder + "/";
+      struct stat status {};
+      // Only a companion whose temporary is gone: its run is over.
+      if (IsTemporaryName(temporary, {{name, true}}) &&
+          lstat((at + temporary).c_str(), &status) != 0 && errno == ENOENT &&
+          lstat((at + companion).c_str(), &status) == 0 &&
+          S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
+        unlink((at + companion).c_str());
+      }
+    }
+  }
+}
+
 Logbook::Logbook(const ToolFile& file, LogbookAccess access)
     : database_(
           [&] {
@@ -145,6 +176,15 @@ void Logbook::Prepare(LogbookAccess access) {
   // An older version would be brought up here, one step per version; there
   // is none older than the first.
   transaction.Commit();
+}
+
+void Logbook::WriteLogIntoFile() {
+  SqliteStatement checkpoint =
+      database_.Prepare("PRAGMA wal_checkpoint(TRUNCATE)");
+  // The first column is 1 when another connection kept it from finishing.
+  if (!checkpoint.Step() || checkpoint.Int(0) != 0) {
+    throw Failure(MessageName(name()) + ": not written in whole");
+  }
 }
 
 std::optional<int64_t> Logbook::FindStation(const std::string& name) {

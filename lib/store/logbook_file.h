@@ -58,6 +58,11 @@ namespace common {
 inline constexpr int kLogbookSchemaVersion = 1;
 inline constexpr int64_t kLogbookApplicationId = 0x53434C47;  // "SCLG"
 inline constexpr char kDefaultLogbook[] = "logbook.db";
+
+// Removes what killed runs left beside the logbook at `path`: the new
+// logbooks they made under names of their own and never named (see
+// files/replacement_file.h), and SQLite's files beside those.
+void RemoveLeftOverLogbooks(const std::string& path);
 // How long a run waits for another run's hold on the logbook.
 inline constexpr int kLogbookBusyMs = 60'000;
 
@@ -90,6 +95,10 @@ class Logbook {
   const std::string& name() const { return database_.name(); }
   // The station's id; nothing when the logbook has no such station.
   std::optional<int64_t> FindStation(const std::string& name);
+  // Writes all that the write-ahead log holds into the file itself and
+  // empties the log, so that the file alone holds the logbook (a new one is
+  // then named, see RemoveLeftOverLogbooks); a failure raises.
+  void WriteLogIntoFile();
 
  private:
   void Prepare(LogbookAccess access);
