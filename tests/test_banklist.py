@@ -16,10 +16,10 @@ import os
 import pty
 import re
 import select
-import struct
 import subprocess
 
 import process_case
+from bank_record import EMPTY, RECORD_SIZE, channel_record
 from export_listing import export_line
 from process_case import TIMEOUT, ProgramCase
 
@@ -28,7 +28,6 @@ CHANLOAD = ""
 BANKLIST = ""
 
 CRLF = b"\r\n"
-RECORD_SIZE = 40
 MODE_NAMES = {b"N": "NFM", b"A": "AM", b"W": "WFM", b"C": "CW", b"L": "LSB",
               b"U": "USB"}
 
@@ -60,12 +59,6 @@ def frequency_text(units):
     return "%s%d.%05d" % (sign, abs(units) // 100000, abs(units) % 100000)
 
 
-def channel_record(units, mode, description):
-    """A channel as chanload writes it from a report line."""
-    return (struct.pack("<i", units) + mode + b"NN" + b"\0" * 8 +
-            description.ljust(25)[:25])
-
-
 def mode_letter(mode_text):
     for letter, name in MODE_NAMES.items():
         if mode_text.strip() == name.encode():
@@ -76,9 +69,6 @@ def mode_letter(mode_text):
 def put_record(data, bank, channel, record):
     offset = ((bank - 1) * 100 + channel - 1) * RECORD_SIZE
     data[offset:offset + RECORD_SIZE] = record
-
-
-EMPTY = b"\0" * 4 + b" " * 36
 
 
 def report_entries(report):

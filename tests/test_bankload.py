@@ -11,11 +11,11 @@ import csv
 import fcntl
 import io
 import os
-import struct
 import subprocess
 import time
 
 import process_case
+from bank_record import EMPTY, RECORD_SIZE, channel_record
 from export_listing import export_line, listing
 from process_case import TIMEOUT, ProgramCase
 
@@ -24,9 +24,7 @@ CHANLOAD = ""
 BANKLIST = ""
 BANKLOAD = ""
 
-RECORD_SIZE = 40
 BANK_SIZE = 100 * RECORD_SIZE
-EMPTY = b"\0" * 4 + b" " * 36
 LIST_HEADER = ("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,"
                "cToneFreq,DtcsCode,DtcsPolarity,RxDtcsCode,CrossMode,Mode,"
                "TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE")
@@ -45,12 +43,6 @@ RECEPTIONS = [
     (b"207.05000 ", b"L", b""),
     (b"1.80000   ", b"C", b"TOP BAND"),
 ]
-
-
-def channel_record(units, mode, description):
-    """A channel as chanload writes it."""
-    return (struct.pack("<i", units) + mode + b"NN" + b"\0" * 8 +
-            description.ljust(25)[:25])
 
 
 def put_record(data, bank, channel, record):

@@ -27,6 +27,7 @@ import zlib
 
 import process_case
 from export_listing import export_line, listing
+from headless_browser import CHROMIUM, run_chromium
 from process_case import ProgramCase
 
 LOGTALLY = ""
@@ -37,7 +38,6 @@ HITMAP = ""
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WEEK = os.path.join(SOURCE, "examples", "week")
 GOLDEN = os.path.join(SOURCE, "tests", "golden", "hitmap")
-CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
 SHADES = ["#edf8b1", "#c7e9b4", "#a1dab4", "#7fcdbb", "#41b6c4", "#1d91c0",
           "#225ea8", "#0c2c84"]
 SHADE_PIXELS = {tuple(int(s[i:i + 2], 16) for i in (1, 3, 5)) for s in SHADES}
@@ -200,15 +200,7 @@ class HitmapCase(ProgramCase):
                              f.read().decode("utf-8", "replace"), name)
 
     def chromium(self, *arguments):
-        command = [CHROMIUM, "--headless", "--disable-gpu", "--disable-quic",
-                   "--no-first-run", "--disable-background-networking",
-                   "--disable-component-update", "--disable-sync",
-                   "--user-data-dir=" + self.path("profile")]
-        if os.geteuid() == 0:
-            command.append("--no-sandbox")
-        return subprocess.run(command + list(arguments), cwd=self.folder,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=120, check=True).stdout
+        return run_chromium(self.folder, self.path("profile"), *arguments)
 
 
 class WeekTest(HitmapCase):

@@ -26,8 +26,9 @@ import unittest
 
 import process_case
 from export_listing import CRLF, export_line
+from headless_browser import CHROMIUM, run_chromium
 from process_case import TIMEOUT, ProgramCase
-from test_hitmap import CHROMIUM, MapCells
+from test_hitmap import MapCells
 
 LOGTALLY = ""
 CHANLOAD = ""
@@ -284,15 +285,7 @@ class PageTest(LogbookCase):
     headless Chromium reads it."""
 
     def chromium(self, *arguments):
-        command = [CHROMIUM, "--headless", "--disable-gpu", "--disable-quic",
-                   "--no-first-run", "--disable-background-networking",
-                   "--disable-component-update", "--disable-sync",
-                   "--user-data-dir=" + self.path("profile")]
-        if os.geteuid() == 0:
-            command.append("--no-sandbox")
-        return subprocess.run(command + list(arguments), cwd=self.folder,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=120, check=True).stdout
+        return run_chromium(self.folder, self.path("profile"), *arguments)
 
     def test_the_night_without_data_is_drawn_apart(self):
         names = self.copy_week()

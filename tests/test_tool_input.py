@@ -9,10 +9,10 @@ Usage: test_tool_input.py LOGTALLY CHANLOAD BANKLIST HITMAP BANKLOAD LOGBOOK
 
 import os
 import resource
-import struct
 import subprocess
 
 import process_case
+from bank_record import BANK_HEADER, EMPTY, RECORD_SIZE, channel_record
 from export_listing import export_line, listing
 from process_case import ProgramCase
 
@@ -23,9 +23,6 @@ HITMAP = ""
 BANKLOAD = ""
 LOGBOOK = ""
 
-RECORD_SIZE = 40
-EMPTY = b"\0" * 4 + b" " * 36
-BANK_HEADER = b"bank,channel,frequency_mhz,mode,description\r\n"
 LIMIT = 4 << 20
 
 # A name with an escape sequence that clears the screen, and how the tools
@@ -39,11 +36,6 @@ HOSTILE_NAMES = [  # name, as messages show it
     (b"c1\xc2\x9b.frr", b"'c1'$'\\302\\233''.frr'"),
     (b"it's\x07", b"'it'\\''s'$'\\a'"),
 ]
-
-
-def channel_record(units, mode, description):
-    return (struct.pack("<i", units) + mode + b"NN" + b"\0" * 8 +
-            description.ljust(25)[:25])
 
 
 def bank_file(descriptions, mode=b"N"):

@@ -17,6 +17,7 @@ import termios
 import time
 
 import process_case
+from bank_record import BANK_HEADER
 from export_listing import export_line, listing
 from process_case import TIMEOUT, ProgramCase, poll
 
@@ -27,9 +28,6 @@ HITMAP = ""
 BANKLOAD = ""
 LOGBOOK = ""
 
-RECORD_SIZE = 40
-EMPTY = b"\0" * 4 + b" " * 36
-BANK_HEADER = b"bank,channel,frequency_mhz,mode,description\r\n"
 F_SETPIPE_SZ = 1031
 
 
