@@ -8,10 +8,12 @@
 #include "cli/tool.h"
 #include "logbook/listings.h"
 #include "testing/hit_line.h"
+#include "testing/logbook_hits.h"
 
 namespace logbook {
 namespace {
 
+using ::testing::HeldHits;
 using ::testing::HitLine;
 
 // Hits of the night of 06/14/91 (and the morning after).
@@ -34,17 +36,6 @@ struct Import {
   uint64_t new_hits;
   bool recorded;
 };
-
-uint64_t HeldHits(common::Logbook& logbook) {
-  uint64_t hits = 0;
-  common::ReadStoredListings(
-      logbook, std::nullopt,
-      [&](const common::StoredListing& listing) {
-        hits += listing.counts.hits;
-      },
-      nullptr);
-  return hits;
-}
 
 TEST(ImportTest, TheSameHitIsHeldOnce) {
   const struct {

@@ -7,22 +7,13 @@
 #include "cli/tool.h"
 #include "logbook/import.h"
 #include "testing/hit_line.h"
+#include "testing/logbook_hits.h"
 
 namespace logbook {
 namespace {
 
+using ::testing::HeldHits;
 using ::testing::HitLine;
-
-uint64_t HeldHits(common::Logbook& logbook) {
-  uint64_t hits = 0;
-  common::ReadStoredListings(
-      logbook, std::nullopt,
-      [&](const common::StoredListing& listing) {
-        hits += listing.counts.hits;
-      },
-      nullptr);
-  return hits;
-}
 
 TEST(ListingsTest, ForgetRemovesWhatAListingBrought) {
   const std::string june16 = HitLine("146.52", "06/16/91", "20:00:00") + "\r\n";
