@@ -107,6 +107,12 @@ class LogbookCase(ProgramCase):
     def hitmap(self, *arguments, status=0):
         return self.run_ok(HITMAP, arguments=arguments, status=status)
 
+    def remove_logbook(self):
+        """The logbook and SQLite's files beside it, gone."""
+        for name in os.listdir(self.folder):
+            if name.startswith("logbook.db"):
+                os.remove(self.path(name))
+
     def copy_week(self):
         for listing in week_listings():
             shutil.copy(listing, self.folder)
@@ -448,9 +454,7 @@ class ConcurrencyTest(LogbookCase):
             self.write(names[-1], month_listing(night, rng))
         for attempt in range(3):
             with self.subTest(attempt=attempt):
-                for name in os.listdir(self.folder):
-                    if name.startswith("logbook.db"):
-                        os.remove(self.path(name))
+                self.remove_logbook()
                 imports = [subprocess.Popen(
                     [LOGBOOK, "add", "--station", station, *names],
                     cwd=self.folder, stdout=subprocess.PIPE,
@@ -520,9 +524,7 @@ class CrashTest(LogbookCase):
         for action in ("kill", "fail"):
             for at in points:
                 with self.subTest(action=action, at=at):
-                    for name in os.listdir(self.folder):
-                        if name.startswith("logbook.db"):
-                            os.remove(self.path(name))
+                    self.remove_logbook()
                     shutil.copy(self.path("before.db"),
                                 self.path("logbook.db"))
                     done = self.run_with_fault(names[3:], at, action)
@@ -555,9 +557,7 @@ class CrashTest(LogbookCase):
         for action in ("kill", "fail"):
             for at in points:
                 with self.subTest(action=action, at=at):
-                    for name in os.listdir(self.folder):
-                        if name.startswith("logbook.db"):
-                            os.remove(self.path(name))
+                    self.remove_logbook()
                     self.run_with_fault(names, at, action)
                     if os.path.exists(self.path("logbook.db")):
                         self.assertEqual(
