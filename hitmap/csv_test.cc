@@ -6,9 +6,12 @@
 
 #include "hitmap/selection.h"
 #include "testing/hit_line.h"
+#include "testing/hitmap_figures.h"
 
 namespace hitmap {
 namespace {
+
+using ::testing::EveryChannelOf;
 
 using ::testing::HitLine;
 
@@ -20,10 +23,7 @@ TEST(CsvTest, QuotedFieldsIsoTimesAndHourCounts) {
   Tally tally{HitFilter{}};
   LineCounts counts;
   ReadListingBytes(listing, counts, tally);
-  const Figures figures{.listings = 1,
-                        .counts = counts,
-                        .tally = &tally,
-                        .shown = SelectChannels(tally.channels(), {})};
+  const Figures figures = EveryChannelOf(tally, counts);
   const std::string zeros = ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
   EXPECT_EQ(FormatCsv(figures),
             "frequency_mhz,hits,nights,first_heard,last_heard,busiest_hour,"
@@ -37,10 +37,7 @@ TEST(CsvTest, QuotedFieldsIsoTimesAndHourCounts) {
   Tally quoted{HitFilter{}};
   ReadListingBytes(HitLine("1.5", "06/14/91", "22:00", "A, \"B\"") + "\r\n",
                    counts, quoted);
-  const Figures one{.listings = 1,
-                    .counts = counts,
-                    .tally = &quoted,
-                    .shown = SelectChannels(quoted.channels(), {})};
+  const Figures one = EveryChannelOf(quoted, counts);
   EXPECT_NE(FormatCsv(one).find(",NFM,\"A, \"\"B\"\"\",0,"), std::string::npos)
       << FormatCsv(one);
 }
@@ -52,10 +49,7 @@ TEST(CsvTest, TextCellsShowControlBytesAsGlyphsAndCanBeMadeSafe) {
   Tally tally{HitFilter{}};
   LineCounts counts;
   ReadListingBytes(listing, counts, tally);
-  const Figures figures{.listings = 1,
-                        .counts = counts,
-                        .tally = &tally,
-                        .shown = SelectChannels(tally.channels(), {})};
+  const Figures figures = EveryChannelOf(tally, counts);
   // Frequencies and counts are never marked; ESC, TAB and DEL as glyphs.
   const std::string plain = FormatCsv(figures, false, false);
   const std::string safe = FormatCsv(figures, false, true);
@@ -82,10 +76,7 @@ TEST(CsvTest, PerNightColumnsLeaveANightWithoutDataEmpty) {
   ReadListingBytes(HitLine("146.52", "06/16/91", "22:00", "A") + "\r\n" +
                        HitLine("146.52", "06/18/91", "03:00", "A") + "\r\n",
                    counts, tally);
-  const Figures figures{.listings = 2,
-                        .counts = counts,
-                        .tally = &tally,
-                        .shown = SelectChannels(tally.channels(), {})};
+  const Figures figures = EveryChannelOf(tally, counts, 2);
   const auto zeros = [](int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += "0,";

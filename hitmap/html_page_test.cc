@@ -10,9 +10,12 @@
 
 #include "hitmap/selection.h"
 #include "testing/hit_line.h"
+#include "testing/hitmap_figures.h"
 
 namespace hitmap {
 namespace {
+
+using ::testing::EveryChannelOf;
 
 using ::testing::HitLine;
 
@@ -55,10 +58,7 @@ class PageOf : public ::testing::Test {
   }
 
   std::string Page(MapScale scale = MapScale::kShared) {
-    const Figures figures{.listings = 2,
-                          .counts = counts_,
-                          .tally = &tally_,
-                          .shown = SelectChannels(tally_.channels(), {})};
+    const Figures figures = EveryChannelOf(tally_, counts_, 2);
     return FormatPage(figures, kDefaultMapRows, scale);
   }
 
@@ -139,11 +139,7 @@ TEST_F(PageOf, EveryNightCoveredDrawsNoNoData) {
                        HitLine("146.52", "06/16/91", "22:10") + "\r\n",
                    counts_, tally);
   const std::string page =
-      FormatPage({.listings = 1,
-                  .counts = counts_,
-                  .tally = &tally,
-                  .shown = SelectChannels(tally.channels(), {})},
-                 kDefaultMapRows);
+      FormatPage(EveryChannelOf(tally, counts_), kDefaultMapRows);
   EXPECT_EQ(page.find(" nd"), std::string::npos) << page;
   EXPECT_NE(page.find("night of Sat 06/15/91: 0 hits"), std::string::npos);
 }
@@ -180,11 +176,7 @@ TEST_F(PageOf, FarApartDatesMakeANarrowMap) {
                        "\r\n",
                    counts_, tally);
   const std::string page =
-      FormatPage({.listings = 1,
-                  .counts = counts_,
-                  .tally = &tally,
-                  .shown = SelectChannels(tally.channels(), {})},
-                 kDefaultMapRows);
+      FormatPage(EveryChannelOf(tally, counts_), kDefaultMapRows);
   const std::string nights = TableOf(page, "nights");
   // Three nights heard and the two runs between them, for each row.
   EXPECT_EQ(Occurrences(nights, "<td"), 2u * 5) << nights;
@@ -211,13 +203,8 @@ TEST_F(PageOf, ARunOfNightsWithoutDataIsOneColumn) {
   tally.StartListing();
   ReadListingBytes(HitLine("146.52", "06/30/91", "22:10") + "\r\n", counts_,
                    tally);
-  const std::string nights =
-      TableOf(FormatPage({.listings = 2,
-                          .counts = counts_,
-                          .tally = &tally,
-                          .shown = SelectChannels(tally.channels(), {})},
-                         kDefaultMapRows),
-              "nights");
+  const std::string nights = TableOf(
+      FormatPage(EveryChannelOf(tally, counts_, 2), kDefaultMapRows), "nights");
   EXPECT_EQ(Occurrences(nights, "<td"), 3u) << nights;
   EXPECT_NE(
       nights.find("<td class=\"nd\" title=\"146.52000 MHz DESC, nights of "

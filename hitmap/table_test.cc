@@ -7,6 +7,7 @@
 
 #include "hitmap/selection.h"
 #include "testing/hit_line.h"
+#include "testing/hitmap_figures.h"
 
 namespace hitmap {
 namespace {
@@ -33,10 +34,7 @@ class TableOf : public ::testing::Test {
     LineCounts counts;
     tally_ = Tally(HitFilter{});
     ReadListingBytes(listing, counts, tally_);
-    figures_ = {.listings = 1,
-                .counts = counts,
-                .tally = &tally_,
-                .shown = SelectChannels(tally_.channels(), {})};
+    figures_ = ::testing::EveryChannelOf(tally_, counts);
     return FormatTable(figures_, utf8);
   }
   Tally tally_{HitFilter{}};
