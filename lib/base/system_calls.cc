@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,12 @@ namespace {
 
 int WriteWhole(int fd, const char* data, std::size_t size,
                bool stop_at_signal) noexcept {
+  // A regular file never waits for room: only a pipe, a terminal or a
+  // socket is written piece by piece.
+  struct stat status {};
+  if (stop_at_signal && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    stop_at_signal = false;
+  }
   while (size > 0) {
     std::size_t chunk = size;
     if (stop_at_signal) {
