@@ -188,6 +188,8 @@ class SignalsTest(JobControlCase):
         pane = self.start(CHANLOAD)
         self.wait_for_prompt_after(pane, 7, BANK_PROMPT)
         pane.type("1")
+        # The echo on the screen before the stop is looked at.
+        pane.wait_for_cursor(7, len(BANK_PROMPT) + 2)
         self.suspend_and_resume(pane)
         pane.key("BSpace")
         self.answer(pane, "q")
