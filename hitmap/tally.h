@@ -119,6 +119,10 @@ class Tally : public HitSink {
   void StartListing();
   void StartListing(const ListingSpan& span);
   void Take(const ListingHit& hit) override;
+  // Takes in the hits and listings of `later`, a tally of the same filter
+  // of the listings that follow those of this one, as if they had been
+  // taken here; `later` is used up.
+  void Merge(Tally&& later);
 
   const HitFilter& filter() const { return filter_; }
   // In the order their frequencies first came up.
