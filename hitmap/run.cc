@@ -225,8 +225,9 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
        inputs.begin() + static_cast<std::ptrdiff_t>(options.listings.size())},
       options.jobs.value_or(common::UsableCores()), figures, tally, output);
   figures.tally = &tally;
-  const std::vector<Channel> channels = GroupByStep(
-      WithoutExcluded(tally.channels(), selection.exclusions), options.step);
+  const std::vector<Channel> channels =
+      GroupByStep(WithoutExcluded(tally.TakeChannels(), selection.exclusions),
+                  options.step);
   figures.shown = SelectChannels(channels, selection);
   // The page and the report take their names together, or neither does.
   std::unique_ptr<common::ReplacementFile> new_page;

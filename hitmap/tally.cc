@@ -126,6 +126,12 @@ void Tally::Merge(Tally&& later) {
   left_out_ += later.left_out_;
 }
 
+std::vector<Channel> Tally::TakeChannels() {
+  index_.clear();
+  last_channel_ = 0;
+  return std::exchange(channels_, {});
+}
+
 void Tally::StartListing() { spans_.emplace_back(); }
 
 void Tally::StartListing(const ListingSpan& span) { spans_.push_back(span); }

@@ -127,6 +127,8 @@ class Tally : public HitSink {
   const HitFilter& filter() const { return filter_; }
   // In the order their frequencies first came up.
   const std::vector<Channel>& channels() const { return channels_; }
+  // The channels moved out, for the tally's last use of them: it keeps none.
+  std::vector<Channel> TakeChannels();
   // The nights with any hit taken, in order.
   const std::vector<Day>& nights() const { return nights_; }
   uint64_t hits() const { return hits_; }
