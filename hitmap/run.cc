@@ -147,7 +147,7 @@ void ReadListings(const std::vector<common::ToolFile>& listings,
     return;
   }
   // Some shares to each thread, so that one slow listing holds up little.
-  constexpr std::size_t kSharesPerThread = 8;
+  constexpr std::size_t kSharesPerThread = 4;
   const std::vector<Share> shares = SharesOf(
       named,
       std::max<std::size_t>(1, listings.size() / (jobs * kSharesPerThread)));
