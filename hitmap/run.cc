@@ -154,7 +154,7 @@ void ReadListings(const std::vector<common::ToolFile>& listings,
   const auto threads =
       static_cast<unsigned>(std::min<std::size_t>(jobs, shares.size()));
   common::MakeInOrder(
-      shares.size(), threads, std::size_t{threads} * 2,
+      shares.size(), threads, std::size_t{threads} + 2,
       [&](std::size_t s) {
         TalliedShare share(tally.filter());
         for (std::size_t i = shares[s].begin; i < shares[s].end; ++i) {
