@@ -483,31 +483,28 @@ class MergeTest(StationLogbooks):
                      *names)
         self.logbook("add", "--db", self.db("all.db"), "--station", "car",
                      "CAR0618.PRN", *names[5:])
-        for into, other in (("a.db", "b.db"), ("b.db", "a.db")):
+        a = "5 listings, 990 hits"
+        b = "7 listings, 1338 hits"
+        for into, first, then, brought in (
+                ("ab.db", "a.db", "b.db", (b, "948 new hits, 5 new")),
+                ("ba.db", "b.db", "a.db", (a, "600 new hits, 3 new"))):
             with self.subTest(into=into):
-                shutil.copy(self.path(into), self.path("x.db"))
-                done = self.logbook("merge", "--db", self.db("x.db"),
-                                    self.db(other))
-                self.assertEqual(self.shown(self.db("x.db")),
-                                 self.shown(self.db("all.db")))
-                self.assertEqual(done.stdout.decode().splitlines()[-1],
-                                 "7 nights covered, 06/14/91 to 06/20/91")
-                rows = logbook_rows(self.path("x.db"))
-                again = self.logbook("merge", "--db", self.db("x.db"),
-                                     self.db(other))
-                self.assertEqual(again.stdout.decode().splitlines()[0],
-                                 "%s: %s: 0 new hits, 0 new listings"
-                                 % (other, "7 listings, 1338 hits" if
-                                    other == "b.db" else
-                                    "5 listings, 990 hits"))
-                self.assertEqual(logbook_rows(self.path("x.db")), rows)
-                os.remove(self.path("x.db"))
-        first = self.logbook("merge", "--db", self.db("a.db"), self.db("b.db"))
-        self.assertEqual(first.stdout.decode().splitlines()[0],
-                         "b.db: 7 listings, 1338 hits: 948 new hits,"
-                         " 5 new listings")
-        self.assertEqual(self.shown(self.db("a.db")),
-                         self.shown(self.db("all.db")))
+                db = self.db(into)
+                self.logbook("merge", "--db", db, self.db(first))
+                done = self.logbook("merge", "--db", db, self.db(then))
+                self.assertEqual(done.stdout.decode().splitlines(),
+                                 ["%s: %s: %s listings" % ((then,) + brought),
+                                  "7 nights covered, 06/14/91 to 06/20/91"])
+                self.assertEqual(self.shown(db), self.shown(self.db("all.db")))
+                listed = self.logbook("list", "--db", db).stdout
+                for other, held in ((first, a if first == "a.db" else b),
+                                    (then, a if then == "a.db" else b)):
+                    again = self.logbook("merge", "--db", db, self.db(other))
+                    self.assertEqual(again.stdout.decode().splitlines()[0],
+                                     "%s: %s: 0 new hits, 0 new listings"
+                                     % (other, held))
+                self.assertEqual(self.logbook("list", "--db", db).stdout,
+                                 listed)
 
     def test_into_a_new_logbook(self):
         self.club()
@@ -516,6 +513,7 @@ class MergeTest(StationLogbooks):
                          self.shown(self.db("a.db")))
 
     def test_the_logbook_itself_and_refusals(self):
+        """The file rules of an SQLite logbook."""
         self.club()
         rows = logbook_rows(self.path("a.db"))
         os.symlink("a.db", self.path("link.db"))
