@@ -110,23 +110,28 @@ Kind KindOf(const HitList::Entry& entry, const std::vector<uint32_t>& texts) {
           .timed = entry.timed};
 }
 
-// The kinds of hit the logbook holds, each with how many it holds and how
-// many of the other's have been met so far.
+// A kind of hit the logbook holds, with how many it holds and how many of
+// the other's have been met so far.
 struct HeldKind {
   Kind kind;
-  uint64_t held = 0;
-  uint64_t seen = 0;
+  uint32_t held = 0;
+  uint32_t seen = 0;
 };
 
-// `all`: the kinds of every hit held.
-std::vector<HeldKind> HeldKinds(std::vector<Kind>& all) {
-  std::sort(all.begin(), all.end());
-  std::vector<HeldKind> kinds;
-  for (const Kind& kind : all) {
-    if (kinds.empty() || kinds.back().kind != kind) kinds.push_back({kind});
-    ++kinds.back().held;
+// `kinds`, one for each hit held, made one for each kind, in order.
+void CountKinds(std::vector<HeldKind>& kinds) {
+  std::sort(
+      kinds.begin(), kinds.end(),
+      [](const HeldKind& a, const HeldKind& b) { return a.kind < b.kind; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (kept > 0 && kinds[kept - 1].kind == kinds[i].kind) {
+      kinds[kept - 1].held += kinds[i].held;
+    } else {
+      kinds[kept++] = kinds[i];
+    }
   }
-  return kinds;
+  kinds.resize(kept);
 }
 
 // The hits of `row` beyond those the logbook holds, counting `kinds` on.
@@ -158,15 +163,14 @@ Merged MergeLogbook(common::Logbook& into, common::Logbook& from) {
     // The logbook's listings of each key, in the order of their import.
     std::map<ListingKey, std::vector<int64_t>> held;
     if (found) {
-      std::vector<Kind> all;
       ReadRecordRows(into, *found, [&](const RecordRow& row) {
         const std::vector<uint32_t> numbers = texts.Of(row.hits);
         for (std::size_t i = 0; i < row.hits.size(); ++i) {
-          all.push_back(KindOf(row.hits.entry(i), numbers));
+          kinds.push_back({KindOf(row.hits.entry(i), numbers), 1});
         }
         held[row.key].push_back(row.id);
       });
-      kinds = HeldKinds(all);
+      CountKinds(kinds);
     }
     const int64_t into_station = found ? *found : StationId(into, station.name);
     std::map<ListingKey, std::size_t> met;
