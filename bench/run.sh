@@ -15,7 +15,8 @@
 # Then hitmap on a year of nightly listings (bench/make_year.py) beside an
 # awk script that counts the same frequency-by-hour cells ($YEAR_RUNS runs,
 # default 5), and the logbook on that year beside the sqlite3 shell
-# (bench/logbook_year.py, $LOGBOOK_RUNS runs, default 3).
+# (bench/logbook_year.py, $LOGBOOK_RUNS runs, default 3), and the merge of
+# two logbooks of that year (bench/logbook_merge.py, as many runs).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -162,3 +163,4 @@ printf 'year: %d listings, %d MB: hitmap %ss, awk %ss (%sx), hitmap peak memory 
 
 # The logbook: the year imported, hitmap --db over it, the sqlite3 shell.
 python3 "$here/logbook_year.py" "$build_dir" "${LOGBOOK_RUNS:-3}"
+python3 "$here/logbook_merge.py" "$build_dir" "${LOGBOOK_RUNS:-3}"
