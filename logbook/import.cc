@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "base/message_text.h"
+#include "base/signal_flags.h"
 #include "cli/listing_input.h"
 #include "cli/tool.h"
+#include "logbook/listings.h"
 
 namespace logbook {
 namespace {
@@ -168,14 +170,18 @@ int64_t StationId(common::Logbook& logbook, const std::string& name) {
   return logbook.database().LastInsertId();
 }
 
-Taken AddListing(common::Logbook& logbook, int64_t station,
-                 const ReadListing& listing) {
+void RefuseBadListing(const ReadListing& listing) {
   if (listing.bad_line != 0) {
     throw common::Failure(common::MessageName(listing.name) + ": line " +
                           std::to_string(listing.bad_line) +
                           ": no frequency among the hits (not a listing, or "
                           "a damaged one)");
   }
+}
+
+Taken AddListing(common::Logbook& logbook, int64_t station,
+                 const ReadListing& listing) {
+  RefuseBadListing(listing);
   const HitList brought =
       NewHits(listing.hits, HeldRecords(logbook, station, listing));
   if (brought.size() == 0 && !CoversNewNight(logbook, station, listing)) {
@@ -229,6 +235,61 @@ std::vector<common::Day> CoveredNightList(common::Logbook& logbook,
     for (; night <= last; ++night) nights.push_back(night);
   }
   return nights;
+}
+
+namespace {
+
+std::string Count(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+RunOutput ImportListings(
+    const Options& options, const std::vector<common::ToolFile>& listings,
+    const std::function<Taken(const ReadListing&)>& add,
+    const std::function<std::vector<common::Day>()>& covered_nights) {
+  RunOutput output;
+  uint64_t hits = 0;
+  uint64_t new_hits = 0;
+  uint64_t recorded = 0;
+  uint64_t passed_over = 0;
+  std::string notes;
+  for (const common::ToolFile& file : listings) {
+    common::ThrowIfInterrupted();
+    const ReadListing listing = ListingOfFile(file);
+    if (listing.bad_line != 0 && options.skip_bad) {
+      ++passed_over;
+      output.err += common::ToolLine(
+          kProgramName, common::MessageName(listing.name) + ": line " +
+                            std::to_string(listing.bad_line) +
+                            ": no frequency among the hits; passed over");
+      continue;
+    }
+    const Taken taken = add(listing);
+    hits += listing.counts.hits;
+    new_hits += taken.new_hits;
+    if (taken.recorded) {
+      ++recorded;
+    } else {
+      notes += common::MessageName(listing.name) + ": nothing new\n";
+    }
+  }
+  const std::vector<common::Day> covered = covered_nights();
+  common::ThrowIfInterrupted();
+  const uint64_t read = options.operands.size() - passed_over;
+  output.out = notes + Count(read, "listing", "listings") + ", " +
+               Count(hits, "hit", "hits") + ": " +
+               Count(new_hits, "new hit", "new hits") + " from " +
+               Count(recorded, "listing", "listings") + "\n" +
+               (options.station ? "station " + *options.station + ": " : "") +
+               CoverageText(covered) + "\n";
+  if (passed_over > 0) {
+    output.err += common::ToolLine(
+        kProgramName,
+        "passed over " + Count(passed_over, "bad listing", "bad listings"));
+  }
+  return output;
 }
 
 }  // namespace logbook

@@ -16,7 +16,9 @@
 #include "logbook/listings.h"
 #include "logbook/news.h"
 #include "logbook/options.h"
+#include "logbook/server_run.h"
 #include "store/logbook_file.h"
+#include "store/logbook_server.h"
 
 namespace logbook {
 namespace {
@@ -42,54 +44,25 @@ std::optional<int64_t> ChosenStation(common::Logbook& logbook,
 RunOutput Import(const Options& options,
                  const std::vector<common::ToolFile>& listings,
                  common::Logbook& logbook) {
-  RunOutput output;
   common::SqliteTransaction transaction(logbook.database(), true);
   const int64_t station = StationId(logbook, options.station.value_or(""));
-  uint64_t hits = 0;
-  uint64_t new_hits = 0;
-  uint64_t recorded = 0;
-  uint64_t passed_over = 0;
-  std::string notes;
-  for (const common::ToolFile& file : listings) {
-    common::ThrowIfInterrupted();
-    const ReadListing listing = ListingOfFile(file);
-    if (listing.bad_line != 0 && options.skip_bad) {
-      ++passed_over;
-      output.err += common::ToolLine(
-          kProgramName, common::MessageName(listing.name) + ": line " +
-                            std::to_string(listing.bad_line) +
-                            ": no frequency among the hits; passed over");
-      continue;
-    }
-    const Taken taken = AddListing(logbook, station, listing);
-    hits += listing.counts.hits;
-    new_hits += taken.new_hits;
-    if (taken.recorded) {
-      ++recorded;
-    } else {
-      notes += common::MessageName(listing.name) + ": nothing new\n";
-    }
-  }
-  const std::vector<common::Day> covered =
-      CoveredNightList(logbook, station, common::kDefaultDayStart);
-  common::ThrowIfInterrupted();
+  RunOutput output = ImportListings(
+      options, listings,
+      [&](const ReadListing& listing) {
+        return AddListing(logbook, station, listing);
+      },
+      [&] {
+        return CoveredNightList(logbook, station, common::kDefaultDayStart);
+      });
   transaction.Commit();
-  const uint64_t read = options.operands.size() - passed_over;
-  output.out = notes + Count(read, "listing", "listings") + ", " +
-               Count(hits, "hit", "hits") + ": " +
-               Count(new_hits, "new hit", "new hits") + " from " +
-               Count(recorded, "listing", "listings") + "\n" +
-               (options.station ? "station " + *options.station + ": " : "") +
-               CoverageText(covered) + "\n";
-  if (passed_over > 0) {
-    output.err += common::ToolLine(
-        kProgramName,
-        "passed over " + Count(passed_over, "bad listing", "bad listings"));
-  }
   return output;
 }
 
 void Add(const Options& options, RunOutput& output) {
+  if (common::IsServerLogbook(options.db)) {
+    AddOnServer(options, output);
+    return;
+  }
   std::vector<common::ToolFile> listings;
   for (const std::string& name : options.operands) {
     listings.push_back(common::FindToolFile(name));
@@ -129,6 +102,10 @@ void Add(const Options& options, RunOutput& output) {
 }
 
 void List(const Options& options, RunOutput& output) {
+  if (common::IsServerLogbook(options.db)) {
+    ListOnServer(options, output);
+    return;
+  }
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kRead);
   common::SqliteTransaction snapshot(logbook.database(), false);
@@ -145,6 +122,10 @@ void List(const Options& options, RunOutput& output) {
 }
 
 void Forget(const Options& options, RunOutput& output) {
+  if (common::IsServerLogbook(options.db)) {
+    ForgetOnServer(options, output);
+    return;
+  }
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kWrite);
   common::SqliteTransaction transaction(logbook.database(), true);
@@ -178,6 +159,10 @@ void ShowNews(const Options& options, bool utf8, RunOutput& output) {
                                                  exclude.path);
     exclusions = common::ReadExclusionEntries(*file);
     file->Close();
+  }
+  if (common::IsServerLogbook(options.db)) {
+    NewsOnServer(options, utf8, exclusions, output);
+    return;
   }
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kRead);
