@@ -20,7 +20,9 @@
 #include "hitmap/logbook_input.h"
 #include "hitmap/options.h"
 #include "hitmap/report_text.h"
+#include "hitmap/server_input.h"
 #include "hitmap/table.h"
+#include "store/logbook_server.h"
 
 namespace hitmap {
 namespace {
@@ -85,7 +87,10 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
     return name ? std::optional(common::FindToolFile(*name)) : std::nullopt;
   };
   const std::optional<common::ToolFile> exclude = find(options.exclude_file);
-  const std::optional<common::ToolFile> logbook = find(options.logbook);
+  const bool on_server =
+      options.logbook && common::IsServerLogbook(*options.logbook);
+  const std::optional<common::ToolFile> logbook =
+      on_server ? std::nullopt : find(options.logbook);
   const std::optional<common::ToolFile> page = find(options.html_file);
   const std::optional<common::ToolFile> report = find(options.report_file);
   std::vector<common::ToolFile> outputs;
@@ -104,6 +109,8 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
   Figures figures;
   if (logbook) {
     ReadLogbook(*logbook, options.station, figures, tally);
+  } else if (on_server) {
+    ReadServerLogbook(*options.logbook, options.station, figures, tally);
   }
   ListingNames names;
   for (std::size_t i = 0; i < options.listings.size(); ++i) {

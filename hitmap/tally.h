@@ -119,6 +119,11 @@ class Tally : public HitSink {
   void StartListing();
   void StartListing(const ListingSpan& span);
   void Take(const ListingHit& hit) override;
+  // A channel whose hits were taken elsewhere (a server's grouping), by
+  // the same filter, after those of the channels put before it; and the
+  // hits the filter left out there.
+  void Put(Channel channel);
+  void LeaveOut(uint64_t hits) { left_out_ += hits; }
 
   const HitFilter& filter() const { return filter_; }
   // In the order their frequencies first came up.

@@ -1,0 +1,29 @@
+// hitmap's listings from a logbook on a server (store/logbook_server.h):
+// what hitmap/logbook_input.h takes from a logbook file, with the hits
+// grouped by the server.  The hit filters go to the server with the
+// query; what comes back is a row per channel (its hits, first and last
+// moment, its first hit taken and its latest hit), per channel and night
+// and per channel and clock hour, then the texts of each channel's latest
+// hit: never the hits themselves.
+#ifndef HITMAP_SERVER_INPUT_H_
+#define HITMAP_SERVER_INPUT_H_
+
+#include <optional>
+#include <string>
+
+#include "hitmap/figures.h"
+#include "hitmap/tally.h"
+
+namespace hitmap {
+
+// The listings of the logbook at `conninfo` (of `station` alone when
+// given; a Failure when the logbook has no such station) into `figures`
+// and `tally`, the channels in the order a read of the listings would
+// have found them.
+void ReadServerLogbook(const std::string& conninfo,
+                       const std::optional<std::string>& station,
+                       Figures& figures, Tally& tally);
+
+}  // namespace hitmap
+
+#endif  // HITMAP_SERVER_INPUT_H_
