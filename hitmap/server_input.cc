@@ -64,45 +64,14 @@ Latest LatestOf(std::string_view text) {
   return latest;
 }
 
-}  // namespace
-
-void ReadServerLogbook(const std::string& conninfo,
-                       const std::optional<std::string>& station,
-                       Figures& figures, Tally& tally) {
-  common::ServerLogbook logbook(conninfo, common::LogbookAccess::kRead);
-  common::PostgresDatabase& database = logbook.database();
-  // One snapshot: a run writing meanwhile is seen whole or not at all.
-  common::PostgresTransaction snapshot(database, false);
-  std::optional<int64_t> id;
-  if (station) {
-    id = logbook.FindStation(*station);
-    if (!id) {
-      throw common::Failure(common::MessageName(logbook.name()) +
-                            ": no station '" + *station + "'");
-    }
-  }
-  uint64_t held = 0;
-  for (const common::ServerListing& one :
-       common::ReadServerListings(logbook, id)) {
-    const common::StoredListing& listing = one.listing;
-    ++figures.listings;
-    tally.StartListing(ListingSpan{listing.first.value_or(kNoMoment),
-                                   listing.last.value_or(kNoMoment)});
-    figures.counts.lines += listing.counts.lines;
-    figures.counts.blank += listing.counts.blank;
-    figures.counts.no_frequency += listing.counts.no_frequency;
-    figures.counts.hits += listing.counts.hits;
-    figures.counts.untimed += listing.counts.untimed;
-    held += listing.counts.hits;
-  }
-
+// The channels of the stations' hits into `tally`, whose listings hold
+// `held` hits.
+void GroupOnServer(common::PostgresDatabase& database,
+                   const common::StationIds& stations, uint64_t held,
+                   Tally& tally) {
   const HitFilter& filter = tally.filter();
   PostgresParams params;
-  if (id) {
-    params.Int(*id);
-  } else {
-    params.Null();
-  }
+  common::AddStations(params, stations);
   params.Int(filter.day_start * common::kSecondsPerHour)
       .Int(filter.from || filter.to || filter.hours ? 1 : 0);
   for (const std::optional<Day>& night : {filter.from, filter.to}) {
@@ -127,7 +96,8 @@ void ReadServerLogbook(const std::string& conninfo,
        common::NightSql("h.moment", "$2::bigint") +
        " AS night, (h.moment % 86400) / 3600 AS hour"
        " FROM logbook_hit AS h JOIN logbook_listing AS l ON l.id = h.listing"
-       " WHERE $1::integer IS NULL OR h.station = $1::integer) AS hits"
+       " WHERE $1::integer[] IS NULL OR h.station = ANY($1::integer[]))"
+       " AS hits"
        " WHERE $3::integer = 0 OR (moment IS NOT NULL"
        " AND ($4::bigint IS NULL OR night >= $4::bigint)"
        " AND ($5::bigint IS NULL OR night <= $5::bigint)"
@@ -217,6 +187,49 @@ void ReadServerLogbook(const std::string& conninfo,
     tally.Put(std::move(channel));
   }
   tally.LeaveOut(held);
+}
+
+void Count(const common::StoredListing& listing, LineCounts& counts) {
+  counts.lines += listing.counts.lines;
+  counts.blank += listing.counts.blank;
+  counts.no_frequency += listing.counts.no_frequency;
+  counts.hits += listing.counts.hits;
+  counts.untimed += listing.counts.untimed;
+}
+
+}  // namespace
+
+void ReadServerLogbook(const std::string& conninfo,
+                       const std::vector<std::string>& stations,
+                       Figures& figures, Tally& tally,
+                       StationTallies* by_station) {
+  common::ServerLogbook logbook(conninfo, common::LogbookAccess::kRead);
+  common::PostgresDatabase& database = logbook.database();
+  // One snapshot: a run writing meanwhile is seen whole or not at all.
+  common::PostgresTransaction snapshot(database, false);
+  const common::StationIds ids = logbook.ChooseStations(stations);
+  for (const common::ServerListing& one :
+       common::ReadServerListings(logbook, ids)) {
+    const common::StoredListing& listing = one.listing;
+    const ListingSpan span{listing.first.value_or(kNoMoment),
+                           listing.last.value_or(kNoMoment)};
+    ++figures.listings;
+    tally.StartListing(span);
+    Count(listing, figures.counts);
+    if (by_station == nullptr) continue;
+    StationTally& station =
+        by_station->try_emplace(listing.station, tally.filter()).first->second;
+    ++station.listings;
+    station.tally.StartListing(span);
+    Count(listing, station.counts);
+  }
+  GroupOnServer(database, ids, figures.counts.hits, tally);
+  if (by_station == nullptr) return;
+  for (const common::Station& station :
+       common::ListedServerStations(logbook, ids)) {
+    StationTally& tallied = by_station->at(station.name);
+    GroupOnServer(database, {station.id}, tallied.counts.hits, tallied.tally);
+  }
 }
 
 }  // namespace hitmap

@@ -8,21 +8,23 @@
 #ifndef HITMAP_SERVER_INPUT_H_
 #define HITMAP_SERVER_INPUT_H_
 
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "hitmap/figures.h"
+#include "hitmap/logbook_input.h"
 #include "hitmap/tally.h"
 
 namespace hitmap {
 
-// The listings of the logbook at `conninfo` (of `station` alone when
-// given; a Failure when the logbook has no such station) into `figures`
-// and `tally`, the channels in the order a read of the listings would
-// have found them.
+// The listings of the logbook at `conninfo` (of the `stations` alone when
+// given; a Failure when the logbook lacks one) into `figures` and `tally`,
+// the channels in the order a read of the listings would have found them;
+// with `by_station`, each station's into a tally of its own there as well.
 void ReadServerLogbook(const std::string& conninfo,
-                       const std::optional<std::string>& station,
-                       Figures& figures, Tally& tally);
+                       const std::vector<std::string>& stations,
+                       Figures& figures, Tally& tally,
+                       StationTallies* by_station = nullptr);
 
 }  // namespace hitmap
 

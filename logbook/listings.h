@@ -31,14 +31,15 @@ struct Forgotten {
   uint64_t hits = 0;
 };
 
-// Removes the listings named `name` (of the station when given); a
+// Removes the listings named `name` (of the stations when given); a
 // Failure when there is none.
-Forgotten ForgetNamed(common::Logbook& logbook, std::optional<int64_t> station,
+Forgotten ForgetNamed(common::Logbook& logbook,
+                      const common::StationIds& stations,
                       const std::string& name);
 // Removes the listings whose last hit is on a night before `night` (of
-// the station when given); those without timed hits stay.
-Forgotten ForgetBefore(common::Logbook& logbook, std::optional<int64_t> station,
-                       common::Day night);
+// the stations when given); those without timed hits stay.
+Forgotten ForgetBefore(common::Logbook& logbook,
+                       const common::StationIds& stations, common::Day night);
 
 }  // namespace logbook
 

@@ -30,7 +30,7 @@ TEST(ListingsTest, ForgetRemovesWhatAListingBrought) {
   // Before 06/16/91: the listing of 06/14/91 of each station; the one
   // without times stays.
   Forgotten forgotten =
-      ForgetBefore(logbook, std::nullopt, *common::ParseOptionDate("06/16/91"));
+      ForgetBefore(logbook, {}, *common::ParseOptionDate("06/16/91"));
   EXPECT_EQ(forgotten.listings, 2u);
   EXPECT_EQ(forgotten.hits, 3u);
   EXPECT_EQ(HeldHits(logbook), 2u);
@@ -38,10 +38,10 @@ TEST(ListingsTest, ForgetRemovesWhatAListingBrought) {
   EXPECT_EQ(
       AddListing(logbook, east, ListingOfBytes(kA + kB, "N14.PRN")).new_hits,
       2u);
-  forgotten = ForgetNamed(logbook, east, "N14.PRN");
+  forgotten = ForgetNamed(logbook, {east}, "N14.PRN");
   EXPECT_EQ(forgotten.listings, 1u);
   EXPECT_EQ(forgotten.hits, 2u);
-  EXPECT_THROW(ForgetNamed(logbook, east, "N14.PRN"), common::Failure);
+  EXPECT_THROW(ForgetNamed(logbook, {east}, "N14.PRN"), common::Failure);
   EXPECT_EQ(HeldHits(logbook), 2u);
 }
 
@@ -55,7 +55,7 @@ TEST(ListingsTest, TheTableOfListings) {
              ListingOfBytes(HitLine("146.52", "06/14/91", ""), "NOTIME.PRN"));
   std::vector<common::StoredListing> listings;
   common::ReadStoredListings(
-      logbook, std::nullopt,
+      logbook, {},
       [&](const common::StoredListing& listing) {
         listings.push_back(listing);
       },

@@ -19,6 +19,7 @@ enum LongOnly {
   kNights,
   kCsv,
   kExclude,
+  kByStation,
 };
 
 const option kLongOptions[] = {
@@ -28,7 +29,8 @@ const option kLongOptions[] = {
     {"before", required_argument, nullptr, kBefore},
     {"nights", required_argument, nullptr, kNights},
     {"csv", no_argument, nullptr, kCsv},
-    {"exclude", required_argument, nullptr, kExclude}};
+    {"exclude", required_argument, nullptr, kExclude},
+    {"by-station", no_argument, nullptr, kByStation}};
 
 struct CommandName {
   const char* name;
@@ -49,6 +51,7 @@ bool Belongs(int option, Command command) {
     case kNights:
     case kCsv:
     case kExclude:
+    case kByStation:
       return command == Command::kNews;
     default:
       return true;
@@ -74,7 +77,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         options.db = value;
         break;
       case kStation:
-        options.station = value;
+        options.stations.push_back(value);
+        break;
+      case kByStation:
+        options.by_station = true;
         break;
       case kSkipBad:
         options.skip_bad = true;
@@ -133,6 +139,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   switch (options.command) {
     case Command::kAdd:
       if (options.operands.empty()) throw UsageFailure("no listing given");
+      if (options.stations.size() > 1) {
+        throw UsageFailure("add takes one --station");
+      }
       break;
     case Command::kForget:
       if (!options.operands.empty() != options.before.has_value()) break;
@@ -153,12 +162,11 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
 std::string HelpText() {
   return "Usage: logbook add [--db FILE] [--station NAME] [--skip-bad] "
          "LISTING...\n"
-         "       logbook list [--db FILE] [--station NAME]\n"
-         "       logbook forget [--db FILE] [--station NAME] LISTING...\n"
-         "       logbook forget [--db FILE] [--station NAME] --before DATE\n"
-         "       logbook news [--db FILE] [--station NAME] [--nights N] "
-         "[--csv]\n"
-         "                    [--exclude FILE]\n"
+         "       logbook list [--db FILE] [--station NAME]...\n"
+         "       logbook forget [--db FILE] [--station NAME]... LISTING...\n"
+         "       logbook forget [--db FILE] [--station NAME]... --before DATE\n"
+         "       logbook news [--db FILE] [--station NAME]... [--by-station]\n"
+         "                    [--nights N] [--csv] [--exclude FILE]\n"
          "Keep every night's export listings (*.PRN) in one logbook file and\n"
          "ask it what is new and what went quiet.  A night runs from 12:00 to\n"
          "12:00.\n"
@@ -171,7 +179,11 @@ std::string HelpText() {
          "           regular channels silent in them\n"
          "\n"
          "      --db FILE        the logbook (default logbook.db)\n"
-         "      --station NAME   the receiver the listings are of\n"
+         "      --station NAME   add: the receiver the listings are of "
+         "(default\n"
+         "                       the host's name); the others: only that\n"
+         "                       station's listings (may be repeated)\n"
+         "      --by-station     news of each station on its own\n"
          "      --skip-bad       import the rest when a listing is bad\n"
          "      --before DATE    MM/DD/YY or YYYY-MM-DD\n"
          "      --nights N       the recent nights for news (default 7)\n"

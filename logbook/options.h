@@ -1,13 +1,15 @@
 // The command line of logbook:
 //
 //   logbook add [--db FILE] [--station NAME] [--skip-bad] LISTING...
-//   logbook list [--db FILE] [--station NAME]
-//   logbook forget [--db FILE] [--station NAME] LISTING... | --before DATE
-//   logbook news [--db FILE] [--station NAME] [--nights N] [--csv]
-//                [--exclude FILE]
+//   logbook list [--db FILE] [--station NAME]...
+//   logbook forget [--db FILE] [--station NAME]... LISTING... | --before DATE
+//   logbook news [--db FILE] [--station NAME]... [--by-station] [--nights N]
+//                [--csv] [--exclude FILE]
 //   logbook --help | --version
 //
 // The command comes first; its options may come anywhere after it.
+// --station names the station of add (once at most) and chooses the
+// stations the other commands look at (each named once or more).
 // logbook.1 says more.
 #ifndef LOGBOOK_OPTIONS_H_
 #define LOGBOOK_OPTIONS_H_
@@ -31,7 +33,10 @@ struct Options {
   common::Asked asked = common::Asked::kWork;
   Command command = Command::kAdd;
   std::string db = common::kDefaultLogbook;
-  std::optional<std::string> station;
+  // As named; none: add takes DefaultStation (logbook/import.h), the
+  // others every station.
+  std::vector<std::string> stations;
+  bool by_station = false;
   bool skip_bad = false;
   // The listings of add, the listing names of forget.
   std::vector<std::string> operands;

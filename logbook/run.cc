@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "base/message_text.h"
@@ -27,32 +28,21 @@ std::string Count(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The station of --station; a Failure when the logbook lacks it.
-std::optional<int64_t> ChosenStation(common::Logbook& logbook,
-                                     const Options& options) {
-  if (!options.station) return std::nullopt;
-  const auto id = logbook.FindStation(*options.station);
-  if (!id) {
-    throw common::Failure(common::MessageName(logbook.name()) +
-                          ": no station " +
-                          common::MessageField(*options.station));
-  }
-  return id;
-}
-
 // Imports `listings` into `logbook` in one transaction; what the run says.
 RunOutput Import(const Options& options,
                  const std::vector<common::ToolFile>& listings,
                  common::Logbook& logbook) {
   common::SqliteTransaction transaction(logbook.database(), true);
-  const int64_t station = StationId(logbook, options.station.value_or(""));
+  const int64_t station =
+      StationId(logbook, options.stations.empty() ? DefaultStation(logbook)
+                                                  : options.stations.front());
   RunOutput output = ImportListings(
       options, listings,
       [&](const ReadListing& listing) {
         return AddListing(logbook, station, listing);
       },
       [&] {
-        return CoveredNightList(logbook, station, common::kDefaultDayStart);
+        return CoveredNightList(logbook, {station}, common::kDefaultDayStart);
       });
   transaction.Commit();
   return output;
@@ -109,16 +99,16 @@ void List(const Options& options, RunOutput& output) {
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kRead);
   common::SqliteTransaction snapshot(logbook.database(), false);
-  const auto station = ChosenStation(logbook, options);
+  const common::StationIds stations = logbook.ChooseStations(options.stations);
   std::vector<common::StoredListing> listings;
   common::ReadStoredListings(
-      logbook, station,
+      logbook, stations,
       [&](const common::StoredListing& listing) {
         listings.push_back(listing);
       },
       nullptr);
   output.out = FormatListings(
-      listings, CoveredNightList(logbook, station, common::kDefaultDayStart));
+      listings, CoveredNightList(logbook, stations, common::kDefaultDayStart));
 }
 
 void Forget(const Options& options, RunOutput& output) {
@@ -129,20 +119,20 @@ void Forget(const Options& options, RunOutput& output) {
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kWrite);
   common::SqliteTransaction transaction(logbook.database(), true);
-  const auto station = ChosenStation(logbook, options);
+  const common::StationIds stations = logbook.ChooseStations(options.stations);
   Forgotten all;
   const auto add = [&](const Forgotten& some) {
     all.listings += some.listings;
     all.hits += some.hits;
   };
   if (options.before) {
-    add(ForgetBefore(logbook, station, *options.before));
+    add(ForgetBefore(logbook, stations, *options.before));
   }
   for (const std::string& name : options.operands) {
-    add(ForgetNamed(logbook, station, name));
+    add(ForgetNamed(logbook, stations, name));
   }
   const std::vector<common::Day> covered =
-      CoveredNightList(logbook, station, common::kDefaultDayStart);
+      CoveredNightList(logbook, stations, common::kDefaultDayStart);
   common::ThrowIfInterrupted();
   transaction.Commit();
   output.out = "forgot " + Count(all.listings, "listing", "listings") + ", " +
@@ -167,15 +157,37 @@ void ShowNews(const Options& options, bool utf8, RunOutput& output) {
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kRead);
   common::SqliteTransaction snapshot(logbook.database(), false);
-  const auto station = ChosenStation(logbook, options);
-  ChannelHistory history(common::kDefaultDayStart);
-  common::ReadStoredListings(
-      logbook, station, [](const common::StoredListing&) {}, &history);
-  const News news = FindNews(
-      history, CoveredNightList(logbook, station, common::kDefaultDayStart),
-      options.nights, exclusions);
-  output.out = options.csv ? FormatNewsCsv(news) : FormatNews(news, utf8);
-  if (!news.channels.empty()) output.status = kExitNews;
+  const common::StationIds stations = logbook.ChooseStations(options.stations);
+  if (!options.by_station) {
+    ChannelHistory history(common::kDefaultDayStart);
+    common::ReadStoredListings(
+        logbook, stations, [](const common::StoredListing&) {}, &history);
+    const News news = FindNews(
+        history, CoveredNightList(logbook, stations, common::kDefaultDayStart),
+        options.nights, exclusions);
+    output.out = options.csv ? FormatNewsCsv(news) : FormatNews(news, utf8);
+    if (!news.channels.empty()) output.status = kExitNews;
+    return;
+  }
+  // Each station's news over its own nights.
+  std::vector<StationNews> all;
+  std::vector<std::unique_ptr<ChannelHistory>> histories;
+  for (const common::Station& station :
+       common::ListedStations(logbook, stations)) {
+    histories.push_back(
+        std::make_unique<ChannelHistory>(common::kDefaultDayStart));
+    common::ReadStoredListings(
+        logbook, {station.id}, [](const common::StoredListing&) {},
+        histories.back().get());
+    all.push_back(
+        {station.name, FindNews(*histories.back(),
+                                CoveredNightList(logbook, {station.id},
+                                                 common::kDefaultDayStart),
+                                options.nights, exclusions)});
+    if (!all.back().news.channels.empty()) output.status = kExitNews;
+  }
+  output.out =
+      options.csv ? FormatStationNewsCsv(all) : FormatStationNews(all, utf8);
 }
 
 void Run(const Options& options, bool utf8, RunOutput& output) {

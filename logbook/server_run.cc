@@ -1,6 +1,9 @@
 #include "logbook/server_run.h"
 
+#include <sys/utsname.h>
+
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -27,26 +30,19 @@ std::string Count(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-PostgresParams StationParam(std::optional<int64_t> station) {
+PostgresParams StationsParam(const common::StationIds& stations) {
   PostgresParams params;
-  if (station) {
-    params.Int(*station);
-  } else {
-    params.Null();
-  }
+  common::AddStations(params, stations);
   return params;
 }
 
-std::optional<int64_t> ChosenStation(ServerLogbook& logbook,
-                                     const Options& options) {
-  if (!options.station) return std::nullopt;
-  const auto id = logbook.FindStation(*options.station);
-  if (!id) {
-    throw common::Failure(common::MessageName(logbook.name()) +
-                          ": no station " +
-                          common::MessageField(*options.station));
-  }
-  return id;
+// The station of an import that names none: as DefaultStation
+// (logbook/import.h) has it.
+std::string DefaultServerStation(ServerLogbook& logbook) {
+  if (logbook.FindStation("")) return "";
+  utsname host{};
+  if (uname(&host) != 0) return "";
+  return host.nodename;
 }
 
 void LockStation(PostgresDatabase& database, int64_t station) {
@@ -84,7 +80,7 @@ class StationImport {
   StationImport(ServerLogbook& logbook, int64_t station)
       : database_(logbook.database()), station_(station) {
     for (const common::ServerListing& held :
-         common::ReadServerListings(logbook, station)) {
+         common::ReadServerListings(logbook, {station})) {
       if (const auto span =
               common::CoveredNights(held.listing, common::kDefaultDayStart)) {
         spans_.push_back(*span);
@@ -252,7 +248,8 @@ Forgotten ForgetWhere(PostgresDatabase& database, const char* condition,
                       const PostgresParams& params) {
   const PostgresResult rows = database.Run(
       (std::string("SELECT id, kept FROM logbook_listing WHERE"
-                   " ($1::integer IS NULL OR station = $1::integer) AND ") +
+                   " ($1::integer[] IS NULL OR station = ANY($1::integer[]))"
+                   " AND ") +
        condition)
           .c_str(),
       params);
@@ -284,8 +281,9 @@ void AddOnServer(const Options& options, RunOutput& output) {
   ServerLogbook logbook(options.db, common::LogbookAccess::kCreate);
   PostgresDatabase& database = logbook.database();
   common::PostgresTransaction transaction(database);
-  const int64_t station =
-      StationOnServer(database, options.station.value_or(""));
+  const int64_t station = StationOnServer(
+      database, options.stations.empty() ? DefaultServerStation(logbook)
+                                         : options.stations.front());
   LockStation(database, station);
   StationImport import(logbook, station);
   output = ImportListings(
@@ -310,10 +308,10 @@ void AddOnServer(const Options& options, RunOutput& output) {
 void ListOnServer(const Options& options, RunOutput& output) {
   ServerLogbook logbook(options.db, common::LogbookAccess::kRead);
   common::PostgresTransaction snapshot(logbook.database(), false);
-  const auto station = ChosenStation(logbook, options);
+  const common::StationIds stations = logbook.ChooseStations(options.stations);
   std::vector<common::StoredListing> listings;
   const std::vector<common::ServerListing> held =
-      common::ReadServerListings(logbook, station);
+      common::ReadServerListings(logbook, stations);
   for (const common::ServerListing& one : held) {
     listings.push_back(one.listing);
   }
@@ -324,12 +322,15 @@ void ForgetOnServer(const Options& options, RunOutput& output) {
   ServerLogbook logbook(options.db, common::LogbookAccess::kWrite);
   PostgresDatabase& database = logbook.database();
   common::PostgresTransaction transaction(database);
-  const auto station = ChosenStation(logbook, options);
-  if (station) {
-    LockStation(database, *station);
+  const common::StationIds stations = logbook.ChooseStations(options.stations);
+  if (!stations.empty()) {
+    // In the order of their ids: two runs that each want several never
+    // wait for each other in a ring.
+    common::StationIds locks = stations;
+    std::sort(locks.begin(), locks.end());
+    for (const int64_t station : locks) LockStation(database, station);
   } else {
-    // Every station's lock, in the order of their ids: two runs that
-    // each want several never wait for each other in a ring.
+    // Every station's lock, in the order of their ids.
     database.Run(
         "SELECT pg_advisory_xact_lock($1::integer, id) FROM"
         " (SELECT id FROM logbook_station ORDER BY id) AS stations",
@@ -344,11 +345,11 @@ void ForgetOnServer(const Options& options, RunOutput& output) {
     const common::Moment start = common::MomentOf(
         *options.before, common::kDefaultDayStart * common::kSecondsPerHour);
     add(ForgetWhere(database, "last < $2::bigint",
-                    StationParam(station).Int(start)));
+                    StationsParam(stations).Int(start)));
   }
   for (const std::string& name : options.operands) {
     const Forgotten some = ForgetWhere(database, "name = $2::bytea",
-                                       StationParam(station).Bytes(name));
+                                       StationsParam(stations).Bytes(name));
     if (some.listings == 0) {
       throw common::Failure(common::MessageName(logbook.name()) +
                             ": no listing " + common::MessageName(name));
@@ -356,7 +357,7 @@ void ForgetOnServer(const Options& options, RunOutput& output) {
     add(some);
   }
   const std::vector<Day> covered =
-      Covered(common::ReadServerListings(logbook, station));
+      Covered(common::ReadServerListings(logbook, stations));
   common::ThrowIfInterrupted();
   transaction.Commit();
   output.out = "forgot " + Count(all.listings, "listing", "listings") + ", " +
@@ -364,13 +365,14 @@ void ForgetOnServer(const Options& options, RunOutput& output) {
                "\n";
 }
 
-void NewsOnServer(const Options& options, bool utf8,
-                  const std::vector<std::string>& exclusions,
-                  RunOutput& output) {
-  ServerLogbook logbook(options.db, common::LogbookAccess::kRead);
+namespace {
+
+// The news of the stations' listings, `history` holding its channels.
+News ServerNews(ServerLogbook& logbook, const common::StationIds& stations,
+                const Options& options,
+                const std::vector<std::string>& exclusions,
+                ChannelHistory& history) {
   PostgresDatabase& database = logbook.database();
-  common::PostgresTransaction snapshot(database, false);
-  const auto station = ChosenStation(logbook, options);
   const std::string night = common::NightSql("moment", "$2::bigint");
   // The timed hits by channel and night.
   const PostgresResult nights = database.Run(
@@ -378,24 +380,23 @@ void NewsOnServer(const Options& options, bool utf8,
        " (SELECT frequency, moment, " +
        night +
        " AS night FROM logbook_hit WHERE moment IS NOT NULL"
-       " AND ($1::integer IS NULL OR station = $1::integer)) AS timed"
-       " GROUP BY frequency, night ORDER BY frequency, night")
+       " AND ($1::integer[] IS NULL OR station = ANY($1::integer[])))"
+       " AS timed GROUP BY frequency, night ORDER BY frequency, night")
           .c_str(),
-      StationParam(station).Int(common::kDefaultDayStart *
-                                common::kSecondsPerHour));
+      StationsParam(stations).Int(common::kDefaultDayStart *
+                                  common::kSecondsPerHour));
   // The texts of each channel's latest timed hit, the one read last among
   // those of its latest moment.
   const PostgresResult latest = database.Run(
       "SELECT DISTINCT ON (h.frequency) h.frequency, h.mode, h.description"
       " FROM logbook_hit AS h JOIN (SELECT frequency, max(moment) AS moment"
-      " FROM logbook_hit WHERE moment IS NOT NULL AND ($1::integer IS NULL"
-      " OR station = $1::integer) GROUP BY frequency) AS top"
+      " FROM logbook_hit WHERE moment IS NOT NULL AND ($1::integer[] IS NULL"
+      " OR station = ANY($1::integer[])) GROUP BY frequency) AS top"
       " ON h.frequency = top.frequency AND h.moment = top.moment"
       " JOIN logbook_listing AS l ON l.id = h.listing"
-      " WHERE $1::integer IS NULL OR h.station = $1::integer"
+      " WHERE $1::integer[] IS NULL OR h.station = ANY($1::integer[])"
       " ORDER BY h.frequency, l.number DESC, h.line DESC",
-      StationParam(station));
-  ChannelHistory history(common::kDefaultDayStart);
+      StationsParam(stations));
   int at = 0;
   for (int row = 0; row < nights.rows();) {
     ChannelHistory::Channel channel;
@@ -416,11 +417,40 @@ void NewsOnServer(const Options& options, bool utf8,
     }
     history.Put(std::move(channel));
   }
-  const News news =
-      FindNews(history, Covered(common::ReadServerListings(logbook, station)),
-               options.nights, exclusions);
-  output.out = options.csv ? FormatNewsCsv(news) : FormatNews(news, utf8);
-  if (!news.channels.empty()) output.status = kExitNews;
+  return FindNews(history,
+                  Covered(common::ReadServerListings(logbook, stations)),
+                  options.nights, exclusions);
+}
+
+}  // namespace
+
+void NewsOnServer(const Options& options, bool utf8,
+                  const std::vector<std::string>& exclusions,
+                  RunOutput& output) {
+  ServerLogbook logbook(options.db, common::LogbookAccess::kRead);
+  common::PostgresTransaction snapshot(logbook.database(), false);
+  const common::StationIds stations = logbook.ChooseStations(options.stations);
+  if (!options.by_station) {
+    ChannelHistory history(common::kDefaultDayStart);
+    const News news =
+        ServerNews(logbook, stations, options, exclusions, history);
+    output.out = options.csv ? FormatNewsCsv(news) : FormatNews(news, utf8);
+    if (!news.channels.empty()) output.status = kExitNews;
+    return;
+  }
+  // Each station's news over its own nights.
+  std::vector<StationNews> all;
+  std::vector<std::unique_ptr<ChannelHistory>> histories;
+  for (const common::Station& station :
+       common::ListedServerStations(logbook, stations)) {
+    histories.push_back(
+        std::make_unique<ChannelHistory>(common::kDefaultDayStart));
+    all.push_back({station.name, ServerNews(logbook, {station.id}, options,
+                                            exclusions, *histories.back())});
+    if (!all.back().news.channels.empty()) output.status = kExitNews;
+  }
+  output.out =
+      options.csv ? FormatStationNewsCsv(all) : FormatStationNews(all, utf8);
 }
 
 }  // namespace logbook

@@ -147,20 +147,56 @@ std::optional<int64_t> ServerLogbook::FindStation(const std::string& name) {
   return result.Int(0, 0);
 }
 
-std::vector<ServerListing> ReadServerListings(ServerLogbook& logbook,
-                                              std::optional<int64_t> station) {
-  PostgresParams params;
-  if (station) {
-    params.Int(*station);
-  } else {
-    params.Null();
+StationIds ServerLogbook::ChooseStations(
+    const std::vector<std::string>& names) {
+  StationIds ids;
+  for (const std::string& station : names) {
+    const auto id = FindStation(station);
+    if (!id) {
+      throw Failure(MessageName(name()) + ": no station " +
+                    MessageField(station));
+    }
+    ids.push_back(*id);
   }
+  return ids;
+}
+
+PostgresParams& AddStations(PostgresParams& params,
+                            const StationIds& stations) {
+  if (stations.empty()) return params.Null();
+  std::string array = "{";
+  for (const int64_t id : stations) {
+    if (array.size() > 1) array += ",";
+    array += std::to_string(id);
+  }
+  return params.Text(array + "}");
+}
+
+std::vector<Station> ListedServerStations(ServerLogbook& logbook,
+                                          const StationIds& stations) {
+  PostgresParams params;
+  const PostgresResult rows = logbook.database().Run(
+      "SELECT id, name FROM logbook_station WHERE id IN (SELECT station FROM"
+      " logbook_listing WHERE $1::integer[] IS NULL"
+      " OR station = ANY($1::integer[])) ORDER BY name",
+      AddStations(params, stations));
+  std::vector<Station> listed;
+  for (int row = 0; row < rows.rows(); ++row) {
+    listed.push_back({rows.Int(row, 0), rows.Bytes(row, 1)});
+  }
+  return listed;
+}
+
+std::vector<ServerListing> ReadServerListings(ServerLogbook& logbook,
+                                              const StationIds& stations) {
+  PostgresParams params;
+  AddStations(params, stations);
   const PostgresResult rows = logbook.database().Run(
       "SELECT l.number, s.name, l.name, l.lines, l.blank, l.no_frequency,"
       " l.hits, l.first, l.last, l.kept, l.kept_untimed, l.id"
       " FROM logbook_listing AS l JOIN logbook_station AS s"
       " ON s.id = l.station"
-      " WHERE $1::integer IS NULL OR l.station = $1::integer"
+      " WHERE $1::integer[] IS NULL OR l.station = ANY($1::integer[])"
       " ORDER BY l.number",
       params);
   std::vector<ServerListing> listings(static_cast<std::size_t>(rows.rows()));

@@ -77,6 +77,9 @@ class ServerLogbook {
   PostgresDatabase& database() { return database_; }
   const std::string& name() const { return database_.name(); }
   std::optional<int64_t> FindStation(const std::string& name);
+  // The ids of the stations named, in the order named; a Failure for a
+  // name the logbook lacks.
+  StationIds ChooseStations(const std::vector<std::string>& names);
 
  private:
   PostgresDatabase database_;
@@ -88,9 +91,18 @@ struct ServerListing {
   int64_t key = 0;  // logbook_listing(id), the key of its hits
 };
 
-// The listings (of `station` alone when given) in the order of import.
+// The stations as a parameter: an array of their ids, NULL for none (so
+// "$N::integer[] IS NULL OR station = ANY($N::integer[])" chooses them).
+PostgresParams& AddStations(PostgresParams& params, const StationIds& stations);
+
+// The listings (of the `stations` alone when given) in the order of import.
 std::vector<ServerListing> ReadServerListings(ServerLogbook& logbook,
-                                              std::optional<int64_t> station);
+                                              const StationIds& stations);
+
+// The stations that hold listings (of the `stations` alone when given), by
+// name (byte by byte).
+std::vector<Station> ListedServerStations(ServerLogbook& logbook,
+                                          const StationIds& stations);
 
 // The nights covered by listings of these spans, in order, each once.
 std::vector<Day> NightsCovered(std::vector<NightSpan> spans);
