@@ -205,8 +205,8 @@ void ReadServerLogbook(const std::string& conninfo,
                        StationTallies* by_station) {
   common::ServerLogbook logbook(conninfo, common::LogbookAccess::kRead);
   common::PostgresDatabase& database = logbook.database();
-  // One snapshot: a run writing meanwhile is seen whole or not at all.
-  common::PostgresTransaction snapshot(database, false);
+  // One snapshot (the logbook's): a run writing meanwhile is seen whole
+  // or not at all.
   const common::StationIds ids = logbook.ChooseStations(stations);
   for (const common::ServerListing& one :
        common::ReadServerListings(logbook, ids)) {

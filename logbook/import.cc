@@ -84,7 +84,16 @@ std::vector<HitList> HeldRecords(common::Logbook& logbook, int64_t station,
         " WHERE station = ?1 AND last >= ?2 AND first <= ?3");
     overlapping.Bind(1, station).Bind(2, *listing.first).Bind(3, *listing.last);
     while (overlapping.Step()) {
-      held.push_back(common::DecodeHitRecord(overlapping.Blob(0), what));
+      HitList record = common::DecodeHitRecord(overlapping.Blob(0), what);
+      if (listing.counts.untimed > 0) {
+        // Its untimed hits come once, from the untimed records below.
+        HitList timed;
+        for (std::size_t i = 0; i < record.size(); ++i) {
+          if (record.entry(i).timed) timed.Add(record.entry(i), record);
+        }
+        record = std::move(timed);
+      }
+      held.push_back(std::move(record));
     }
   }
   if (listing.counts.untimed > 0) {

@@ -280,7 +280,6 @@ void AddOnServer(const Options& options, RunOutput& output) {
   }
   ServerLogbook logbook(options.db, common::LogbookAccess::kCreate);
   PostgresDatabase& database = logbook.database();
-  common::PostgresTransaction transaction(database);
   const int64_t station = StationOnServer(
       database, options.stations.empty() ? DefaultServerStation(logbook)
                                          : options.stations.front());
@@ -302,12 +301,11 @@ void AddOnServer(const Options& options, RunOutput& output) {
       " FROM logbook_listing WHERE number IS NULL) AS fresh"
       " WHERE l.id = fresh.id");
   common::ThrowIfInterrupted();
-  transaction.Commit();
+  logbook.Commit();
 }
 
 void ListOnServer(const Options& options, RunOutput& output) {
   ServerLogbook logbook(options.db, common::LogbookAccess::kRead);
-  common::PostgresTransaction snapshot(logbook.database(), false);
   const common::StationIds stations = logbook.ChooseStations(options.stations);
   std::vector<common::StoredListing> listings;
   const std::vector<common::ServerListing> held =
@@ -321,7 +319,6 @@ void ListOnServer(const Options& options, RunOutput& output) {
 void ForgetOnServer(const Options& options, RunOutput& output) {
   ServerLogbook logbook(options.db, common::LogbookAccess::kWrite);
   PostgresDatabase& database = logbook.database();
-  common::PostgresTransaction transaction(database);
   const common::StationIds stations = logbook.ChooseStations(options.stations);
   if (!stations.empty()) {
     // In the order of their ids: two runs that each want several never
@@ -359,7 +356,7 @@ void ForgetOnServer(const Options& options, RunOutput& output) {
   const std::vector<Day> covered =
       Covered(common::ReadServerListings(logbook, stations));
   common::ThrowIfInterrupted();
-  transaction.Commit();
+  logbook.Commit();
   output.out = "forgot " + Count(all.listings, "listing", "listings") + ", " +
                Count(all.hits, "hit", "hits") + "\n" + CoverageText(covered) +
                "\n";
@@ -428,7 +425,6 @@ void NewsOnServer(const Options& options, bool utf8,
                   const std::vector<std::string>& exclusions,
                   RunOutput& output) {
   ServerLogbook logbook(options.db, common::LogbookAccess::kRead);
-  common::PostgresTransaction snapshot(logbook.database(), false);
   const common::StationIds stations = logbook.ChooseStations(options.stations);
   if (!options.by_station) {
     ChannelHistory history(common::kDefaultDayStart);

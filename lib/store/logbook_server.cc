@@ -78,15 +78,15 @@ int64_t Version(PostgresDatabase& database) {
   return result.rows() == 0 || result.IsNull(0, 0) ? 0 : result.Int(0, 0);
 }
 
+// Read from the catalog's table itself, not from the cache of names, so
+// that a schema another run has just committed is seen.
 bool HasSchema(PostgresDatabase& database) {
-  return !database.Run("SELECT to_regclass('logbook_version')").IsNull(0, 0);
-}
-
-[[noreturn]] void RefuseNewer(const std::string& name, int64_t version) {
-  throw Failure(MessageName(name) +
-                ": made by a newer logbook (schema version " +
-                std::to_string(version) + "; this one knows versions up to " +
-                std::to_string(kLogbookSchemaVersion) + ")");
+  return database
+             .Run(
+                 "SELECT count(*) FROM pg_catalog.pg_tables"
+                 " WHERE schemaname = current_schema()"
+                 " AND tablename = 'logbook_version'")
+             .Int(0, 0) > 0;
 }
 
 }  // namespace
@@ -114,29 +114,32 @@ ServerLogbook::ServerLogbook(const std::string& conninfo, LogbookAccess access)
             CheckConnectionString(conninfo);
             return conninfo;
           }(),
-          conninfo) {
-  if (access == LogbookAccess::kRead) {
+          conninfo),
+      transaction_(database_, access != LogbookAccess::kRead) {
+  if (access == LogbookAccess::kCreate && !HasSchema(database_)) {
+    // Another run may be making the schema: decided under the lock, which
+    // this run then holds to its end.
+    database_.Run("SELECT pg_advisory_xact_lock($1, 0)",
+                  PostgresParams().Int(kServerLockSchema));
     if (!HasSchema(database_)) {
-      throw Failure(MessageName(name()) + ": holds no logbook");
+      for (const char* statement : kSchema) database_.Run(statement);
+      database_.Run("INSERT INTO logbook_version VALUES ($1)",
+                    PostgresParams().Int(kLogbookSchemaVersion));
     }
-    const int64_t version = Version(database_);
-    if (version > kLogbookSchemaVersion) RefuseNewer(name(), version);
-    return;
   }
-  // Another run may be making the schema: decided under the lock.
-  PostgresTransaction transaction(database_);
-  database_.Run("SELECT pg_advisory_xact_lock($1, 0)",
-                PostgresParams().Int(kServerLockSchema));
   if (!HasSchema(database_)) {
-    for (const char* statement : kSchema) database_.Run(statement);
-    database_.Run("INSERT INTO logbook_version VALUES ($1)",
-                  PostgresParams().Int(kLogbookSchemaVersion));
+    throw Failure(MessageName(name()) + ": holds no logbook");
   }
   const int64_t version = Version(database_);
-  if (version > kLogbookSchemaVersion) RefuseNewer(name(), version);
-  // An older version would be brought up here, one step per version
-  // (MigrateServerFrom); there is none older than the first.
-  transaction.Commit();
+  if (version > kLogbookSchemaVersion) {
+    throw Failure(MessageName(name()) +
+                  ": made by a newer logbook (schema version " +
+                  std::to_string(version) + "; this one knows versions up to " +
+                  std::to_string(kLogbookSchemaVersion) + ")");
+  }
+  // An older version would be brought up here when the run writes, one
+  // step per version (MigrateServerFrom); there is none older than the
+  // first.
 }
 
 std::optional<int64_t> ServerLogbook::FindStation(const std::string& name) {

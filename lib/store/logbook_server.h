@@ -68,12 +68,16 @@ inline constexpr int kServerLockNumbers = 0x5345;
 // Whether `db` names a logbook on a server (by the rule above).
 bool IsServerLogbook(std::string_view db);
 
+// A connection to the logbook, and the one transaction of its run: a
+// snapshot for kRead, a transaction that writes otherwise, which Commit
+// ends (else it is rolled back).  kCreate makes the schema within it when
+// the server has none, so that a first import that fails leaves none;
+// kRead and kWrite refuse a server without one.
 class ServerLogbook {
  public:
-  // Connects; kCreate and kWrite make the schema when the server has none,
-  // kRead refuses a server without one.
   ServerLogbook(const std::string& conninfo, LogbookAccess access);
 
+  void Commit() { transaction_.Commit(); }
   PostgresDatabase& database() { return database_; }
   const std::string& name() const { return database_.name(); }
   std::optional<int64_t> FindStation(const std::string& name);
@@ -83,6 +87,7 @@ class ServerLogbook {
 
  private:
   PostgresDatabase database_;
+  PostgresTransaction transaction_;
 };
 
 // A listing as the server keeps it: `listing.id` its number.
