@@ -196,7 +196,7 @@ std::vector<ServerListing> ReadServerListings(ServerLogbook& logbook,
   AddStations(params, stations);
   const PostgresResult rows = logbook.database().Run(
       "SELECT l.number, s.name, l.name, l.lines, l.blank, l.no_frequency,"
-      " l.hits, l.first, l.last, l.kept, l.kept_untimed, l.id"
+      " l.hits, l.first, l.last, l.kept, l.kept_untimed, l.id, l.station"
       " FROM logbook_listing AS l JOIN logbook_station AS s"
       " ON s.id = l.station"
       " WHERE $1::integer[] IS NULL OR l.station = ANY($1::integer[])"
@@ -221,6 +221,7 @@ std::vector<ServerListing> ReadServerListings(ServerLogbook& logbook,
     if (!rows.IsNull(row, 7)) listing.first = rows.Int(row, 7);
     if (!rows.IsNull(row, 8)) listing.last = rows.Int(row, 8);
     held.key = rows.Int(row, 11);
+    held.station = rows.Int(row, 12);
   }
   return listings;
 }

@@ -93,7 +93,8 @@ class ServerLogbook {
 // A listing as the server keeps it: `listing.id` its number.
 struct ServerListing {
   StoredListing listing;
-  int64_t key = 0;  // logbook_listing(id), the key of its hits
+  int64_t key = 0;      // logbook_listing(id), the key of its hits
+  int64_t station = 0;  // logbook_station(id)
 };
 
 // The stations as a parameter: an array of their ids, NULL for none (so
