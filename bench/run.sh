@@ -15,8 +15,9 @@
 # Then hitmap on a year of nightly listings (bench/make_year.py) beside an
 # awk script that counts the same frequency-by-hour cells ($YEAR_RUNS runs,
 # default 5), and the logbook on that year beside the sqlite3 shell
-# (bench/logbook_year.py, $LOGBOOK_RUNS runs, default 3); with CLUB_RUNS
-# set, a club's year on a PostgreSQL server beside psql
+# (bench/logbook_year.py, $LOGBOOK_RUNS runs, default 3), and the merge of
+# two logbooks of that year (bench/logbook_merge.py, as many runs); with
+# CLUB_RUNS set, a club's year on a PostgreSQL server beside psql
 # (bench/club_year.py, that many runs; about 1 GB of listings).
 set -euo pipefail
 
@@ -164,6 +165,7 @@ printf 'year: %d listings, %d MB: hitmap %ss, awk %ss (%sx), hitmap peak memory 
 
 # The logbook: the year imported, hitmap --db over it, the sqlite3 shell.
 python3 "$here/logbook_year.py" "$build_dir" "${LOGBOOK_RUNS:-3}"
+python3 "$here/logbook_merge.py" "$build_dir" "${LOGBOOK_RUNS:-3}"
 
 # A club's year on a server, when asked for.
 if [[ -n "${CLUB_RUNS:-}" ]]; then

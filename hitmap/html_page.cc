@@ -453,6 +453,7 @@ std::vector<const Channel*> MapRows(const Figures& figures,
 // wider than its share scrolls in its box.
 constexpr char kStationStyle[] =
     "section.station{border-top:2px solid #888;margin-top:12px}"
+    "section.station h3{font-size:15px}"
     ".maps{display:flex;flex-wrap:wrap;gap:0 32px;align-items:flex-start}"
     ".maps>div{min-width:0;max-width:100%}";
 

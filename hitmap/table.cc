@@ -78,6 +78,7 @@ std::string HourStrip(const Channel& channel, int day_start, bool utf8) {
 
 namespace {
 
+// The station column: as wide as the longest name, this at least.
 constexpr std::size_t kStationWidth = 8;
 
 std::string ChannelRow(const Channel& channel, int day_start, bool utf8) {
@@ -111,12 +112,15 @@ std::string FormatStationTable(const Figures& figures,
                                const std::vector<StationFigures>& stations,
                                bool utf8) {
   const int day_start = figures.tally->filter().day_start;
-  std::string table = FiguresLine(figures) + "\n" +
-                      Padded("Station", kStationWidth) + " " +
-                      HeadingRow(day_start);
+  std::size_t width = kStationWidth;
+  for (const StationFigures& station : stations) {
+    width = std::max(width, station.name.size());
+  }
+  std::string table = FiguresLine(figures) + "\n" + Padded("Station", width) +
+                      " " + HeadingRow(day_start);
   for (const StationFigures& station : stations) {
     const std::string lead =
-        Padded(station.name.empty() ? "-" : station.name, kStationWidth) + " ";
+        Padded(station.name.empty() ? "-" : station.name, width) + " ";
     for (const Channel* channel : station.figures.shown) {
       table += lead + ChannelRow(*channel, day_start, utf8);
     }

@@ -16,8 +16,9 @@
 //                    otherwise
 //
 // With --by-station (FormatStationTable) each row starts with its station
-// ("-" for the one of no name), padded to 8 characters and a blank, so
-// that a row takes up to 89 columns; the figures line is that of all the
+// ("-" for the one of no name) in a column as wide as the longest name, 8
+// characters at least, and a blank, so that a row takes 89 columns or
+// more; the figures line is that of all the
 // stations together, and the rows come station by station (by name), each
 // station's channels as it alone would show them.
 //

@@ -215,13 +215,23 @@ Taken AddListing(common::Logbook& logbook, int64_t station,
   return {.recorded = true, .new_hits = new_hits};
 }
 
-void InsertListing(common::Logbook& logbook, int64_t station,
-                   const ListingRow& row) {
-  const HitList& brought = row.brought;
+namespace {
+
+// The hits of `brought` without a date and time.
+HitList UntimedOf(const HitList& brought) {
   HitList untimed;
   for (std::size_t i = 0; i < brought.size(); ++i) {
     if (!brought.entry(i).timed) untimed.Add(brought.entry(i), brought);
   }
+  return untimed;
+}
+
+}  // namespace
+
+void InsertListing(common::Logbook& logbook, int64_t station,
+                   const ListingRow& row) {
+  const HitList& brought = row.brought;
+  const HitList untimed = UntimedOf(brought);
   common::SqliteStatement insert = logbook.database().Prepare(
       "INSERT INTO listing(station, name, lines, blank, no_frequency, hits,"
       " first, last, kept, kept_untimed, hit_record, untimed_record)"
@@ -242,6 +252,29 @@ void InsertListing(common::Logbook& logbook, int64_t station,
       .Bind(10, count(untimed.size()))
       .BindBlob(11, brought.Encode())
       .BindBlob(12, untimed.Encode())
+      .Run();
+}
+
+void AppendToListing(common::Logbook& logbook, int64_t id,
+                     const HitList& hits) {
+  common::SqliteStatement read = logbook.database().Prepare(
+      "SELECT hit_record FROM listing WHERE id = ?1");
+  read.Bind(1, id);
+  if (!read.Step()) return;
+  HitList all =
+      common::DecodeHitRecord(read.Blob(0), logbook.name() + ": a listing");
+  read.Reset();
+  for (std::size_t i = 0; i < hits.size(); ++i) all.Add(hits.entry(i), hits);
+  const HitList untimed = UntimedOf(all);
+  logbook.database()
+      .Prepare(
+          "UPDATE listing SET kept = ?2, kept_untimed = ?3, hit_record = ?4,"
+          " untimed_record = ?5 WHERE id = ?1")
+      .Bind(1, id)
+      .Bind(2, static_cast<int64_t>(all.size()))
+      .Bind(3, static_cast<int64_t>(untimed.size()))
+      .BindBlob(4, all.Encode())
+      .BindBlob(5, untimed.Encode())
       .Run();
 }
 

@@ -88,6 +88,9 @@ struct ListingRow {
 // Adds the row to the station's listings.
 void InsertListing(common::Logbook& logbook, int64_t station,
                    const ListingRow& row);
+// Adds `hits` to those the listing `id` brought, after them.
+void AppendToListing(common::Logbook& logbook, int64_t id,
+                     const common::HitList& hits);
 
 // The nights the stations' listings (all stations' for none) cover, in
 // order, nights starting at `day_start`.

@@ -1,5 +1,6 @@
 #include "logbook/listings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -74,13 +75,18 @@ std::string CoverageText(const std::vector<common::Day>& covered) {
 
 std::string FormatListings(const std::vector<common::StoredListing>& listings,
                            const std::vector<common::Day>& covered) {
-  std::string text =
-      "    # Station      Listing          First hit          Last hit"
-      "               Hits     New\n";
+  // The station column as wide as its longest name, 12 at least.
+  std::size_t width = 12;
+  for (const common::StoredListing& listing : listings) {
+    width = std::max(width, listing.station.size());
+  }
+  std::string text = "    # " + Padded("Station", width) +
+                     " Listing          First hit          Last hit"
+                     "               Hits     New\n";
   for (const common::StoredListing& listing : listings) {
     text += RightAligned(std::to_string(listing.id), 5) + " " +
-            Padded(listing.station.empty() ? "-" : listing.station, 12) + " " +
-            Padded(listing.name, 16) + " " +
+            Padded(listing.station.empty() ? "-" : listing.station, width) +
+            " " + Padded(listing.name, 16) + " " +
             Padded(listing.first ? HeardText(*listing.first) : "-", 18) + " " +
             Padded(listing.last ? HeardText(*listing.last) : "-", 18) + " " +
             RightAligned(std::to_string(listing.hits_read), 7) + " " +

@@ -20,9 +20,9 @@ std::string HeardText(common::Moment moment);
 // lack a listing, ", 1 without data"; "no nights covered" for none.
 std::string CoverageText(const std::vector<common::Day>& covered);
 
-// A table of the listings, one row each: number, station, name, the first
-// and last hit, the hits read and those brought; then a line of the
-// coverage.
+// A table of the listings, one row each: number, station (a column as
+// wide as the longest name, 12 characters at least), name, the first and
+// last hit, the hits read and those brought; then a line of the coverage.
 std::string FormatListings(const std::vector<common::StoredListing>& listings,
                            const std::vector<common::Day>& covered);
 

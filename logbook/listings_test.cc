@@ -70,5 +70,28 @@ TEST(ListingsTest, TheTableOfListings) {
             "2 listings; 1 night covered, 06/14/91 to 06/14/91\n");
 }
 
+TEST(ListingsTest, TheStationColumnTakesTheLongestName) {
+  common::Logbook logbook;
+  for (const char* station : {"roof", "receiver.hilltop.lan"}) {
+    AddListing(logbook, StationId(logbook, station),
+               ListingOfBytes(HitLine("146.52", "06/14/91", ""), "N.PRN"));
+  }
+  std::vector<common::StoredListing> listings;
+  common::ReadStoredListings(
+      logbook, {},
+      [&](const common::StoredListing& listing) {
+        listings.push_back(listing);
+      },
+      nullptr);
+  const std::string table = FormatListings(listings, {});
+  EXPECT_EQ(table.substr(0, table.find('\n')),
+            "    # Station              Listing          First hit          "
+            "Last hit               Hits     New");
+  EXPECT_NE(table.find("\n    1 roof                 N.PRN    "),
+            std::string::npos);
+  EXPECT_NE(table.find("\n    2 receiver.hilltop.lan N.PRN    "),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace logbook

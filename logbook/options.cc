@@ -39,11 +39,14 @@ struct CommandName {
 constexpr CommandName kCommands[] = {{"add", Command::kAdd},
                                      {"list", Command::kList},
                                      {"forget", Command::kForget},
-                                     {"news", Command::kNews}};
+                                     {"news", Command::kNews},
+                                     {"merge", Command::kMerge}};
 
-// Whether `option` belongs to `command` (--db and --station belong to all).
+// Whether `option` belongs to `command` (--db belongs to all).
 bool Belongs(int option, Command command) {
   switch (option) {
+    case kStation:
+      return command != Command::kMerge;
     case kSkipBad:
       return command == Command::kAdd;
     case kBefore:
@@ -115,7 +118,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       common::ReadToolOptions(arguments, "", kLongOptions, options.asked, take);
   if (options.asked != common::Asked::kWork) return options;
   if (operands.empty()) {
-    throw UsageFailure("no command given (add, list, forget or news)");
+    throw UsageFailure("no command given (add, list, forget, news or merge)");
   }
   const std::string word = operands.front();
   operands.erase(operands.begin());
@@ -148,6 +151,13 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       throw UsageFailure(options.before
                              ? "forget takes listings or --before, not both"
                              : "no listing or --before given");
+    case Command::kMerge:
+      if (options.operands.size() != 1) {
+        throw UsageFailure(options.operands.empty()
+                               ? "no logbook to merge given"
+                               : "merge takes one logbook");
+      }
+      break;
     case Command::kList:
     case Command::kNews:
       if (!options.operands.empty()) {
@@ -167,6 +177,7 @@ std::string HelpText() {
          "       logbook forget [--db FILE] [--station NAME]... --before DATE\n"
          "       logbook news [--db FILE] [--station NAME]... [--by-station]\n"
          "                    [--nights N] [--csv] [--exclude FILE]\n"
+         "       logbook merge [--db FILE] OTHER\n"
          "Keep every night's export listings (*.PRN) in one logbook file and\n"
          "ask it what is new and what went quiet.  A night runs from 12:00 to\n"
          "12:00.\n"
@@ -177,6 +188,8 @@ std::string HelpText() {
          "           whose every night is before DATE\n"
          "  news     channels first heard in the last N covered nights, and\n"
          "           regular channels silent in them\n"
+         "  merge    take in every listing and hit of the logbook OTHER that\n"
+         "           the logbook does not hold\n"
          "\n"
          "      --db FILE        the logbook (default logbook.db)\n"
          "      --station NAME   add: the receiver the listings are of "

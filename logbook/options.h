@@ -5,6 +5,7 @@
 //   logbook forget [--db FILE] [--station NAME]... LISTING... | --before DATE
 //   logbook news [--db FILE] [--station NAME]... [--by-station] [--nights N]
 //                [--csv] [--exclude FILE]
+//   logbook merge [--db FILE] OTHER
 //   logbook --help | --version
 //
 // The command comes first; its options may come anywhere after it.
@@ -25,7 +26,7 @@
 
 namespace logbook {
 
-enum class Command { kAdd, kList, kForget, kNews };
+enum class Command { kAdd, kList, kForget, kNews, kMerge };
 
 inline constexpr std::size_t kDefaultNewsNights = 7;
 
@@ -38,7 +39,8 @@ struct Options {
   std::vector<std::string> stations;
   bool by_station = false;
   bool skip_bad = false;
-  // The listings of add, the listing names of forget.
+  // The listings of add, the listing names of forget, the other logbook
+  // of merge.
   std::vector<std::string> operands;
   std::optional<common::Day> before;
   std::size_t nights = kDefaultNewsNights;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "formats/exclusion_rule.h"
 #include "logbook/import.h"
 #include "logbook/listings.h"
+#include "logbook/merge.h"
 #include "logbook/news.h"
 #include "logbook/options.h"
 #include "logbook/server_run.h"
@@ -48,6 +50,37 @@ RunOutput Import(const Options& options,
   return output;
 }
 
+// Runs `work` on the logbook `db` opened for writing, made when it is
+// missing: a new logbook is made under a name of the run's own and takes
+// its name only once `work` is done, so a run that fails leaves no
+// logbook behind.
+void WriteLogbook(const common::ToolFile& db, RunOutput& output,
+                  const std::function<RunOutput(common::Logbook&)>& work) {
+  common::RemoveLeftOverLogbooks(db.path);
+  for (;;) {
+    struct stat status {};
+    if (lstat(db.path.c_str(), &status) == 0 || errno != ENOENT) {
+      common::Logbook logbook(db, common::LogbookAccess::kCreate);
+      output = work(logbook);
+      return;
+    }
+    const auto fresh = common::ReplacementFile::Create(db.path);
+    RunOutput done;
+    {
+      common::Logbook logbook({db.name, fresh->temporary()},
+                              common::LogbookAccess::kCreate);
+      done = work(logbook);
+      logbook.WriteLogIntoFile();
+    }
+    if (fresh->InstallAsNew()) {
+      common::RemoveLeftOverLogbooks(db.path);  // the new one's emptied log
+      output = std::move(done);
+      return;
+    }
+    // Another run made the logbook meanwhile: the work goes into that.
+  }
+}
+
 void Add(const Options& options, RunOutput& output) {
   if (common::IsServerLogbook(options.db)) {
     AddOnServer(options, output);
@@ -63,32 +96,47 @@ void Add(const Options& options, RunOutput& output) {
   for (const common::ToolFile& file : listings) {
     static_cast<void>(common::CloseReporting(common::OpenToolInput(file)));
   }
-  common::RemoveLeftOverLogbooks(db.path);
-  for (;;) {
-    struct stat status {};
-    if (lstat(db.path.c_str(), &status) == 0 || errno != ENOENT) {
-      common::Logbook logbook(db, common::LogbookAccess::kCreate);
-      output = Import(options, listings, logbook);
-      return;
-    }
-    // A new logbook is made under a name of the run's own and takes its
-    // name only once it holds the import: a run that fails leaves no
-    // logbook behind.
-    const auto fresh = common::ReplacementFile::Create(db.path);
-    RunOutput imported;
-    {
-      common::Logbook logbook({db.name, fresh->temporary()},
-                              common::LogbookAccess::kCreate);
-      imported = Import(options, listings, logbook);
-      logbook.WriteLogIntoFile();
-    }
-    if (fresh->InstallAsNew()) {
-      common::RemoveLeftOverLogbooks(db.path);  // the new one's emptied log
-      output = std::move(imported);
-      return;
-    }
-    // Another run made the logbook meanwhile: the import goes into that.
+  WriteLogbook(db, output, [&](common::Logbook& logbook) {
+    return Import(options, listings, logbook);
+  });
+}
+
+// Merges the logbook `other` into the logbook.  The logbook itself named
+// as the other is left alone: it holds all it holds already.
+void Merge(const Options& options, RunOutput& output) {
+  if (common::IsServerLogbook(options.db)) {
+    MergeOnServer(options, output);
+    return;
   }
+  const common::ToolFile other = common::FindToolFile(options.operands.front());
+  const common::ToolFile db = common::FindToolFile(options.db);
+  common::Logbook from(other, common::LogbookAccess::kRead);
+  struct stat mine {};
+  struct stat theirs {};
+  if (stat(db.path.c_str(), &mine) == 0 &&
+      stat(other.path.c_str(), &theirs) == 0 && mine.st_dev == theirs.st_dev &&
+      mine.st_ino == theirs.st_ino) {
+    output.out = common::MessageName(other.name) +
+                 ": the logbook itself; nothing to merge\n";
+    return;
+  }
+  common::SqliteTransaction snapshot(from.database(), false);
+  WriteLogbook(db, output, [&](common::Logbook& logbook) {
+    RunOutput merged_output;
+    common::SqliteTransaction transaction(logbook.database(), true);
+    const Merged merged = MergeLogbook(logbook, from);
+    const std::vector<common::Day> covered =
+        CoveredNightList(logbook, {}, common::kDefaultDayStart);
+    common::ThrowIfInterrupted();
+    transaction.Commit();
+    merged_output.out = common::MessageName(other.name) + ": " +
+                        Count(merged.listings_read, "listing", "listings") +
+                        ", " + Count(merged.hits_read, "hit", "hits") + ": " +
+                        Count(merged.hits, "new hit", "new hits") + ", " +
+                        Count(merged.listings, "new listing", "new listings") +
+                        "\n" + CoverageText(covered) + "\n";
+    return merged_output;
+  });
 }
 
 void List(const Options& options, RunOutput& output) {
@@ -208,6 +256,9 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
       return;
     case Command::kNews:
       ShowNews(options, utf8, output);
+      return;
+    case Command::kMerge:
+      Merge(options, output);
       return;
   }
 }

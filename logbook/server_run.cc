@@ -3,7 +3,9 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -266,6 +268,65 @@ Forgotten ForgetWhere(PostgresDatabase& database, const char* condition,
   return forgotten;
 }
 
+// The numbers of the run's new listings, in the order they were added:
+// following those of every listing held, given one run at a time.
+void GiveNumbers(PostgresDatabase& database) {
+  database.Run("SELECT pg_advisory_xact_lock($1::integer, 0)",
+               PostgresParams().Int(common::kServerLockNumbers));
+  database.Run(
+      "UPDATE logbook_listing AS l SET number = top.number + fresh.rank"
+      " FROM (SELECT coalesce(max(number), 0) AS number"
+      " FROM logbook_listing) AS top,"
+      " (SELECT id, row_number() OVER (ORDER BY id) AS rank"
+      " FROM logbook_listing WHERE number IS NULL) AS fresh"
+      " WHERE l.id = fresh.id");
+}
+
+// A listing as it was read: what tells the same listing (merge.h).
+using ListingKey =
+    std::tuple<std::string, uint64_t, uint64_t, uint64_t, uint64_t,
+               std::optional<common::Moment>, std::optional<common::Moment>>;
+
+ListingKey KeyOf(const common::StoredListing& listing) {
+  return {listing.name,         listing.counts.lines,
+          listing.counts.blank, listing.counts.no_frequency,
+          listing.hits_read,    listing.first,
+          listing.last};
+}
+
+// A kind of hit (the same hit) as bytes of its own.
+std::string KindOf(const common::ListingHit& hit) {
+  std::string kind;
+  for (const int64_t number : {hit.frequency, int64_t{hit.timed},
+                               hit.timed ? hit.moment : int64_t{0}}) {
+    kind.append(reinterpret_cast<const char*>(&number), sizeof number);
+  }
+  for (const std::string_view text :
+       {hit.mode, hit.description, hit.date, hit.squelch}) {
+    const uint64_t size = text.size();
+    kind.append(reinterpret_cast<const char*>(&size), sizeof size);
+    kind.append(text);
+  }
+  return kind;
+}
+
+// The hits of one listing of the other logbook.
+struct ListingHits {
+  HitList hits;
+};
+
+// Each hit into the list of the last listing begun.
+class ListingsHits : public common::HitSink {
+ public:
+  explicit ListingsHits(std::vector<ListingHits>& lists) : lists_(lists) {}
+  void Take(const common::ListingHit& hit) override {
+    lists_.back().hits.Add(hit);
+  }
+
+ private:
+  std::vector<ListingHits>& lists_;
+};
+
 }  // namespace
 
 void AddOnServer(const Options& options, RunOutput& output) {
@@ -289,19 +350,149 @@ void AddOnServer(const Options& options, RunOutput& output) {
       options, listings,
       [&](const ReadListing& listing) { return import.Add(listing); },
       [&] { return import.Covered(); });
-  // The numbers of the new listings follow those of every listing held,
-  // given one run at a time.
-  database.Run("SELECT pg_advisory_xact_lock($1::integer, 0)",
-               PostgresParams().Int(common::kServerLockNumbers));
-  database.Run(
-      "UPDATE logbook_listing AS l SET number = top.number + fresh.rank"
-      " FROM (SELECT coalesce(max(number), 0) AS number"
-      " FROM logbook_listing) AS top,"
-      " (SELECT id, row_number() OVER (ORDER BY id) AS rank"
-      " FROM logbook_listing WHERE number IS NULL) AS fresh"
-      " WHERE l.id = fresh.id");
+  GiveNumbers(database);
   common::ThrowIfInterrupted();
   logbook.Commit();
+}
+
+void MergeOnServer(const Options& options, RunOutput& output) {
+  const common::ToolFile other = common::FindToolFile(options.operands.front());
+  common::Logbook from(other, common::LogbookAccess::kRead);
+  common::SqliteTransaction from_snapshot(from.database(), false);
+  const std::vector<common::Station> stations =
+      common::ListedStations(from, {});
+  ServerLogbook logbook(options.db, common::LogbookAccess::kCreate);
+  PostgresDatabase& database = logbook.database();
+  std::vector<int64_t> ids;
+  for (const common::Station& station : stations) {
+    ids.push_back(StationOnServer(database, station.name));
+  }
+  // In the order of their ids: runs never wait for each other in a ring.
+  std::vector<int64_t> locks = ids;
+  std::sort(locks.begin(), locks.end());
+  for (const int64_t station : locks) LockStation(database, station);
+  database.Run(
+      "CREATE TEMPORARY TABLE logbook_staging(line integer, frequency "
+      "bigint, moment bigint, mode bytea, description bytea, date bytea, "
+      "squelch bytea, n integer) ON COMMIT DROP");
+  uint64_t listings_read = 0;
+  uint64_t hits_read = 0;
+  uint64_t new_listings = 0;
+  uint64_t new_hits = 0;
+  common::CopyRows rows;
+  for (std::size_t s = 0; s < stations.size(); ++s) {
+    const int64_t station = ids[s];
+    // The logbook's listings of each key, in the order of their import.
+    std::map<ListingKey, std::vector<int64_t>> held;
+    for (const common::ServerListing& one :
+         common::ReadServerListings(logbook, {station})) {
+      held[KeyOf(one.listing)].push_back(one.key);
+    }
+    std::map<ListingKey, std::size_t> met;
+    // The other's hits of each kind so far: the n-th is new when the
+    // logbook holds fewer than n (the server's key).
+    std::unordered_map<std::string, int64_t> kinds;
+    std::vector<common::StoredListing> listings;
+    std::vector<ListingHits> records;
+    ListingsHits sink(records);
+    common::ReadStoredListings(
+        from, {stations[s].id},
+        [&](const common::StoredListing& listing) {
+          listings.push_back(listing);
+          records.emplace_back();
+        },
+        &sink);
+    for (std::size_t l = 0; l < listings.size(); ++l) {
+      common::ThrowIfInterrupted();
+      const common::StoredListing& listing = listings[l];
+      const ListingHits& brought = records[l];
+      ++listings_read;
+      hits_read += brought.hits.size();
+      const ListingKey key = KeyOf(listing);
+      const std::size_t occurrence = met[key]++;
+      const auto same = held.find(key);
+      int64_t target = 0;
+      int64_t after = 0;  // the last line of the target's hits
+      if (same != held.end() && occurrence < same->second.size()) {
+        target = same->second[occurrence];
+        after = database
+                    .Run(
+                        "SELECT coalesce(max(line), 0) FROM logbook_hit"
+                        " WHERE listing = $1::bigint",
+                        PostgresParams().Int(target))
+                    .Int(0, 0);
+      } else {
+        ++new_listings;
+        PostgresParams values;
+        values.Int(station)
+            .Bytes(listing.name)
+            .Int(static_cast<int64_t>(listing.counts.lines))
+            .Int(static_cast<int64_t>(listing.counts.blank))
+            .Int(static_cast<int64_t>(listing.counts.no_frequency))
+            .Int(static_cast<int64_t>(listing.hits_read));
+        if (listing.first) {
+          values.Int(*listing.first).Int(*listing.last);
+        } else {
+          values.Null().Null();
+        }
+        target = database
+                     .Run(
+                         "INSERT INTO logbook_listing(station, name, lines,"
+                         " blank, no_frequency, hits, first, last, kept,"
+                         " kept_untimed) VALUES ($1::integer, $2::bytea,"
+                         " $3::bigint, $4::bigint, $5::bigint, $6::bigint,"
+                         " $7::bigint, $8::bigint, 0, 0) RETURNING id",
+                         values)
+                     .Int(0, 0);
+      }
+      rows.Clear();
+      for (std::size_t i = 0; i < brought.hits.size(); ++i) {
+        const common::ListingHit hit = brought.hits.Hit(i);
+        rows.Int(after + static_cast<int64_t>(i) + 1).Int(hit.frequency);
+        if (hit.timed) {
+          rows.Int(hit.moment);
+        } else {
+          rows.Null();
+        }
+        rows.Bytes(hit.mode)
+            .Bytes(hit.description)
+            .Bytes(hit.date)
+            .Bytes(hit.squelch)
+            .Int(++kinds[KindOf(hit)]);
+        rows.EndRow();
+      }
+      database.Copy(
+          "COPY logbook_staging(line, frequency, moment, mode, description,"
+          " date, squelch, n) FROM STDIN",
+          rows.text());
+      const PostgresResult taken = database.Run(
+          "WITH brought AS (INSERT INTO logbook_hit(listing, line, station,"
+          " frequency, moment, mode, description, date, squelch, n)"
+          " SELECT $1::bigint, line, $2::integer, frequency, moment, mode,"
+          " description, date, squelch, n FROM logbook_staging"
+          " ON CONFLICT DO NOTHING RETURNING moment)"
+          " SELECT count(*), count(moment) FROM brought",
+          PostgresParams().Int(target).Int(station));
+      database.Run("TRUNCATE logbook_staging");
+      const int64_t kept = taken.Int(0, 0);
+      new_hits += static_cast<uint64_t>(kept);
+      database.Run(
+          "UPDATE logbook_listing SET kept = kept + $2::bigint,"
+          " kept_untimed = kept_untimed + $3::bigint WHERE id = $1::bigint",
+          PostgresParams().Int(target).Int(kept).Int(kept - taken.Int(0, 1)));
+    }
+  }
+  GiveNumbers(database);
+  const std::vector<Day> covered =
+      Covered(common::ReadServerListings(logbook, {}));
+  common::ThrowIfInterrupted();
+  logbook.Commit();
+  output.out = common::MessageName(other.name) + ": " +
+               Count(listings_read, "listing", "listings") + ", " +
+               Count(hits_read, "hit", "hits") + ": " +
+               Count(new_hits, "new hit", "new hits") + ", " +
+               Count(new_listings, "new listing", "new listings") + "\n" +
+               CoverageText(covered) + "\n";
 }
 
 void ListOnServer(const Options& options, RunOutput& output) {

@@ -15,6 +15,10 @@
 namespace logbook {
 
 void AddOnServer(const Options& options, RunOutput& output);
+// merge: the other logbook (a file) read in one snapshot, into one
+// transaction under the locks of its stations; the n-th hit of a kind of
+// the other's is new when the server holds fewer than n, as for add.
+void MergeOnServer(const Options& options, RunOutput& output);
 void ListOnServer(const Options& options, RunOutput& output);
 void ForgetOnServer(const Options& options, RunOutput& output);
 // `exclusions`: of --exclude, read.

@@ -460,6 +460,97 @@ class StationTest(StationLogbooks):
         self.assertEqual(len(csv) - 2, len(split.splitlines()) - 2)
 
 
+class MergeTest(StationLogbooks):
+    """logbook merge through processes."""
+
+    def club(self):
+        """Two logbooks of the week: a.db the roof's first five nights,
+        b.db the car's last three and the roof's 06/17 to 06/20 (two of
+        them held by a.db too)."""
+        names = self.copy_week()
+        shutil.copy(self.path(names[4]), self.path("CAR0618.PRN"))
+        self.logbook("add", "--db", self.db("a.db"), "--station", "roof",
+                     *names[:5])
+        self.logbook("add", "--db", self.db("b.db"), "--station", "car",
+                     "CAR0618.PRN", *names[5:])
+        self.logbook("add", "--db", self.db("b.db"), "--station", "roof",
+                     *names[3:])
+        return names
+
+    def shown(self, db):
+        """What hitmap shows of a logbook, station by station."""
+        return self.hitmap("--db", db, "--by-station", "--csv", "--nights",
+                           "--sort", "freq").stdout
+
+    def test_both_ways_and_again(self):
+        names = self.club()
+        self.logbook("add", "--db", self.db("all.db"), "--station", "roof",
+                     *names)
+        self.logbook("add", "--db", self.db("all.db"), "--station", "car",
+                     "CAR0618.PRN", *names[5:])
+        a = "5 listings, 990 hits"
+        b = "7 listings, 1338 hits"
+        for into, first, then, brought in (
+                ("ab.db", "a.db", "b.db", (b, "948 new hits, 5 new")),
+                ("ba.db", "b.db", "a.db", (a, "600 new hits, 3 new"))):
+            with self.subTest(into=into):
+                db = self.db(into)
+                self.logbook("merge", "--db", db, self.db(first))
+                done = self.logbook("merge", "--db", db, self.db(then))
+                self.assertEqual(done.stdout.decode().splitlines(),
+                                 ["%s: %s: %s listings" % ((then,) + brought),
+                                  "7 nights covered, 06/14/91 to 06/20/91"])
+                self.assertEqual(self.shown(db), self.shown(self.db("all.db")))
+                listed = self.logbook("list", "--db", db).stdout
+                for other, held in ((first, a if first == "a.db" else b),
+                                    (then, a if then == "a.db" else b)):
+                    again = self.logbook("merge", "--db", db, self.db(other))
+                    self.assertEqual(again.stdout.decode().splitlines()[0],
+                                     "%s: %s: 0 new hits, 0 new listings"
+                                     % (other, held))
+                self.assertEqual(self.logbook("list", "--db", db).stdout,
+                                 listed)
+
+    def test_into_a_new_logbook(self):
+        self.club()
+        self.logbook("merge", "--db", self.db("new.db"), self.db("a.db"))
+        self.assertEqual(self.shown(self.db("new.db")),
+                         self.shown(self.db("a.db")))
+
+    def test_the_logbook_itself_and_refusals(self):
+        """The file rules of an SQLite logbook."""
+        self.club()
+        rows = logbook_rows(self.path("a.db"))
+        os.symlink("a.db", self.path("link.db"))
+        os.link(self.path("a.db"), self.path("hard.db"))
+        for other in ("a.db", "link.db", "hard.db"):
+            with self.subTest(other=other):
+                done = self.logbook("merge", "--db", "a.db", other)
+                self.assertEqual(done.stdout, b"%s: the logbook itself;"
+                                 b" nothing to merge\n" % other.encode())
+        shutil.copy(self.path("b.db"), self.path("newer.db"))
+        with sqlite3.connect(self.path("newer.db")) as db:
+            db.execute("PRAGMA user_version = 2")
+        os.symlink("b.db", self.path("theirs.db"))
+        os.lchown(self.path("theirs.db"), 1001, 1001)
+        self.write("NOTE.db", b"not a database, but long enough to be one"
+                   b" if it were" * 4)
+        for other, message in (
+                ("newer.db", "newer.db: made by a newer logbook (schema"
+                 " version 2; this one knows versions up to 1)"),
+                ("none.db", "none.db: No such file or directory"),
+                ("theirs.db", "theirs.db: Permission denied"),
+                ("NOTE.db", "NOTE.db: file is not a database")):
+            with self.subTest(other=other):
+                done = self.logbook("merge", "--db", "a.db", other, status=2)
+                self.assertEqual(done.stderr.decode(),
+                                 "logbook: %s\n" % message)
+        for arguments in (["merge"], ["merge", "b.db", "c.db"],
+                          ["merge", "--station", "roof", "b.db"]):
+            self.logbook(*arguments, status=2)
+        self.assertEqual(logbook_rows(self.path("a.db")), rows)
+
+
 @unittest.skipIf(CHROMIUM is None, "no chromium")
 class StationPageTest(StationLogbooks):
     """The page of two stations as headless Chromium reads it."""
@@ -673,14 +764,46 @@ class ConcurrencyTest(LogbookCase):
 class CrashTest(LogbookCase):
     CALLS = "write,pwrite,pwrite64,fsync,open,open64,close,unlink"
 
-    def run_with_fault(self, names, at, action):
+    def run_with_fault(self, names, at, action, command=("add",)):
         env = dict(os.environ, LD_PRELOAD=FAULT_LIBRARY,
                    FAULT_CALLS=self.CALLS, FAULT_AT=str(at),
                    FAULT_ACTION=action,
                    FAULT_COUNT_FILE=self.path("count"))
-        return subprocess.run([LOGBOOK, "add", *names], cwd=self.folder,
+        return subprocess.run([LOGBOOK, *command, *names], cwd=self.folder,
                               env=env, capture_output=True, timeout=TIMEOUT,
                               check=False)
+
+    def test_a_merge_stopped_at_any_point_leaves_the_logbook_whole(self):
+        names = self.copy_week()
+        self.logbook("add", "--station", "roof", *names[:4])
+        self.logbook("add", "--db", "other.db", "--station", "car",
+                     *names[2:])
+        shutil.copy(self.path("logbook.db"), self.path("before.db"))
+        before = logbook_rows(self.path("before.db"))
+        self.run_with_fault(["other.db"], 0, "kill", ("merge",))
+        with open(self.path("count")) as f:
+            calls = int(f.read())
+        after = logbook_rows(self.path("logbook.db"))
+        self.assertEqual(len(after), 9)
+        self.assertGreater(calls, 20)
+        points = sorted(set(range(1, calls + 1, max(1, calls // 30))) |
+                        {calls})
+        for action in ("kill", "fail"):
+            for at in points:
+                with self.subTest(action=action, at=at):
+                    self.remove_logbook()
+                    shutil.copy(self.path("before.db"),
+                                self.path("logbook.db"))
+                    done = self.run_with_fault(["other.db"], at, action,
+                                               ("merge",))
+                    self.assertEqual(integrity(self.path("logbook.db")), "ok")
+                    rows = logbook_rows(self.path("logbook.db"))
+                    self.assertIn(rows, (before, after))
+                    if done.returncode == 0:
+                        self.assertEqual(rows, after)
+                    self.logbook("merge", "other.db")
+                    self.assertEqual(logbook_rows(self.path("logbook.db")),
+                                     after)
 
     def test_a_run_stopped_at_any_point_leaves_the_logbook_whole(self):
         names = self.copy_week()
@@ -842,6 +965,15 @@ class BackEndTest(LogbookCase):
             ["add", "--station", "roof", *("M%02d" % n for n in range(5, 12))],
             ["list"], *HITMAP, *NEWS,
             ["hitmap", "--by-station", "--step", "25", "--sort", "freq"]],
+        "merges": [
+            # The hit that a forgotten listing held comes back with the
+            # other's same listing.
+            ["add", "OTHER.PRN"], ["add", "FIRST.PRN"],
+            ["forget", "OTHER.PRN"], ["merge", "first.db"], ["list"],
+            *HITMAP,
+            ["merge", "a.db"], ["merge", "b.db"], ["merge", "a.db"],
+            ["merge", "b.db"], ["list"], *HITMAP, *NEWS,
+            ["hitmap", "--by-station", "--csv", "--nights"]],
         "refusals and bad listings": [
             ["list"], ["hitmap"], ["add", "BAD.PRN"], ["list"],
             ["add", "W0", "BAD.PRN"], ["add", "--skip-bad", "W0", "BAD.PRN"],
@@ -859,7 +991,15 @@ class BackEndTest(LogbookCase):
         for name, data in same_hit_listings().items():
             self.write(name, data)
         self.write("BAD.PRN", listing_file([export_line(1, b"146.94000"),
-                                       b"a line with no frequency"]))
+                                            b"a line with no frequency"]))
+        # Logbook files to merge.
+        for db, station, names in (
+                ("first.db", None, ["FIRST.PRN"]),
+                ("a.db", "roof", ["W0", "W1", "W2", "W3"]),
+                ("b.db", "car", ["W2", "W3", "W4", "W5", "W6"]),
+                ("b.db", "roof", ["W3", "W4"])):
+            given = ["--station", station] if station else []
+            self.logbook("add", "--db", db, *given, *names)
 
     def run_step(self, step, db):
         program = HITMAP if step[0] == "hitmap" else LOGBOOK

@@ -28,7 +28,8 @@
 // of its last (a night as formats/hit_time.h has it).  The hits of the
 // logbook are those the listings brought: a listing brings each of its
 // hits that the logbook does not hold yet; which hits are the same is the
-// logbook program's rule (logbook.1).
+// logbook program's rule (logbook.1), and so is which listings are the
+// same when one logbook is merged into another (logbook/merge.h).
 //
 // The file is in WAL mode: readers read the last committed state while a
 // run writes, and one run writes at a time, the others waiting for it.
