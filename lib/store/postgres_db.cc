@@ -119,35 +119,37 @@ std::string PostgresResult::Bytes(int row, int column) const {
 
 PostgresDatabase::PostgresDatabase(const std::string& conninfo,
                                    std::string name)
-    : connection_(PQconnectdb(conninfo.c_str())), name_(std::move(name)) {
-  if (connection_ == nullptr) {
+    : connection_(PQconnectdb(conninfo.c_str()), PQfinish),
+      name_(std::move(name)) {
+  if (connection_.get() == nullptr) {
     throw Failure(MessageName(name_) + ": cannot connect: out of memory");
   }
-  if (PQstatus(connection_) != CONNECTION_OK) {
+  if (PQstatus(connection_.get()) != CONNECTION_OK) {
     throw Failure(MessageName(name_) + ": cannot connect: " +
-                  FirstLine(PQerrorMessage(connection_)));
+                  FirstLine(PQerrorMessage(connection_.get())));
   }
-  PQsetNoticeProcessor(connection_, IgnoreNotice, nullptr);
+  PQsetNoticeProcessor(connection_.get(), IgnoreNotice, nullptr);
   // Bytes come back as \x and hex digits, whatever the server's default.
   Run("SELECT set_config('bytea_output', 'hex', false)");
 }
 
-PostgresDatabase::~PostgresDatabase() { PQfinish(connection_); }
+PostgresDatabase::~PostgresDatabase() = default;
 
 void PostgresDatabase::Fail(const pg_result* result) const {
   ThrowIfInterrupted();
   const char* primary =
       result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)
                         : nullptr;
-  throw Failure(
-      MessageName(name_) + ": " +
-      FirstLine(primary != nullptr ? primary : PQerrorMessage(connection_)));
+  throw Failure(MessageName(name_) + ": " +
+                FirstLine(primary != nullptr
+                              ? primary
+                              : PQerrorMessage(connection_.get())));
 }
 
 PostgresResult PostgresDatabase::Run(const char* sql,
                                      const PostgresParams& params) {
-  PostgresResult result(PQexecParams(connection_, sql, params.count(), nullptr,
-                                     params.values(), params.lengths(),
+  PostgresResult result(PQexecParams(connection_.get(), sql, params.count(),
+                                     nullptr, params.values(), params.lengths(),
                                      params.formats(), 0));
   if (!result.ok()) Fail(result.raw());
   return result;
@@ -155,7 +157,7 @@ PostgresResult PostgresDatabase::Run(const char* sql,
 
 uint64_t PostgresDatabase::Copy(const char* copy, std::string_view rows) {
   {
-    const PostgresResult start(PQexecParams(connection_, copy, 0, nullptr,
+    const PostgresResult start(PQexecParams(connection_.get(), copy, 0, nullptr,
                                             nullptr, nullptr, nullptr, 0));
     if (PQresultStatus(start.raw()) != PGRES_COPY_IN) Fail(start.raw());
   }
@@ -163,25 +165,25 @@ uint64_t PostgresDatabase::Copy(const char* copy, std::string_view rows) {
   constexpr std::size_t kPiece = 1 << 20;
   for (std::size_t at = 0; at < rows.size(); at += kPiece) {
     const std::string_view piece = rows.substr(at, kPiece);
-    if (PQputCopyData(connection_, piece.data(),
+    if (PQputCopyData(connection_.get(), piece.data(),
                       static_cast<int>(piece.size())) != 1) {
       Fail(nullptr);
     }
   }
-  if (PQputCopyEnd(connection_, nullptr) != 1) Fail(nullptr);
+  if (PQputCopyEnd(connection_.get(), nullptr) != 1) Fail(nullptr);
   uint64_t copied = 0;
   bool failed = false;
   std::string why;
   // The end of a COPY is one result, then none.
-  while (PGresult* raw = PQgetResult(connection_)) {
+  while (PGresult* raw = PQgetResult(connection_.get())) {
     const PostgresResult end(raw);
     if (PQresultStatus(raw) == PGRES_COMMAND_OK) {
       copied = end.changed();
     } else if (!failed) {
       failed = true;
       const char* primary = PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY);
-      why =
-          FirstLine(primary != nullptr ? primary : PQerrorMessage(connection_));
+      why = FirstLine(primary != nullptr ? primary
+                                         : PQerrorMessage(connection_.get()));
     }
   }
   if (failed) {
@@ -192,8 +194,8 @@ uint64_t PostgresDatabase::Copy(const char* copy, std::string_view rows) {
 }
 
 void PostgresDatabase::RollBackQuietly() noexcept {
-  if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
-  PQclear(PQexec(connection_, "ROLLBACK"));
+  if (PQtransactionStatus(connection_.get()) == PQTRANS_IDLE) return;
+  PQclear(PQexec(connection_.get(), "ROLLBACK"));
 }
 
 CopyRows& CopyRows::Int(int64_t value) {

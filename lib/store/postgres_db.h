@@ -17,6 +17,7 @@
 #define STORE_POSTGRES_DB_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,7 +97,8 @@ class PostgresDatabase {
   [[noreturn]] void Fail(const pg_result* result) const;
 
  private:
-  pg_conn* connection_ = nullptr;
+  // Finished by its deleter, also when the constructor fails.
+  std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection_;
   std::string name_;
 };
 
