@@ -21,7 +21,9 @@ last: the import under 60 s, hitmap --db under 3 s, and the ratios to psql.
 
 FOLDER keeps the generated years (default: a new temporary folder, removed
 at the end).  The server runs with fsync off, as a throw-away cluster may;
-the psql runs have the same server.
+the psql runs have the same server.  The server's settings (SETTINGS) are
+those of a throw-away cluster tuned for loading: fsync and full-page
+writes off, shared buffers that hold the year.
 """
 
 import glob
@@ -40,9 +42,11 @@ import pg_cluster  # noqa: E402
 STATIONS = 8
 NIGHTS = 365
 LINES = 5000
-SETTINGS = ["shared_buffers=2GB", "max_wal_size=16GB",
-            "synchronous_commit=off", "max_parallel_workers_per_gather=8",
-            "work_mem=256MB", "maintenance_work_mem=1GB"]
+SETTINGS = ["shared_buffers=8GB", "max_wal_size=32GB", "wal_buffers=64MB",
+            "full_page_writes=off", "synchronous_commit=off",
+            "checkpoint_timeout=30min", "autovacuum=off",
+            "max_parallel_workers_per_gather=8", "work_mem=256MB",
+            "maintenance_work_mem=1GB"]
 COLUMNS = ("listing, line, station, frequency, moment, mode, description,"
            " date, squelch, n")
 

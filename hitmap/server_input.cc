@@ -291,19 +291,17 @@ void GroupOnServer(PostgresDatabase& database, const std::string& conninfo,
     }
   }
   const PostgresResult texts = database.Run(
+      // Each candidate on its own (LATERAL), so that the server finds it
+      // by the hits' key whatever it knows of the table.
       "SELECT w.frequency, h.listing, h.line, h.mode, h.description, h.date,"
       " h.squelch FROM unnest($1::bigint[], $2::integer[], $3::bigint[],"
-      " $4::bigint[]) AS w(frequency, station, moment, listing)"
-      " JOIN logbook_hit AS h ON h.station = w.station"
-      " AND h.frequency = w.frequency AND h.listing = w.listing"
-      " AND h.moment = w.moment"
-      " UNION ALL SELECT w.frequency, h.listing, h.line, h.mode,"
-      " h.description, h.date, h.squelch FROM unnest($1::bigint[],"
-      " $2::integer[], $3::bigint[], $4::bigint[])"
-      " AS w(frequency, station, moment, listing)"
-      " JOIN logbook_hit AS h ON h.station = w.station"
-      " AND h.frequency = w.frequency AND h.listing = w.listing"
-      " AND h.moment IS NULL AND w.moment IS NULL",
+      " $4::bigint[]) AS w(frequency, station, moment, listing),"
+      " LATERAL (SELECT * FROM logbook_hit AS k WHERE k.station = w.station"
+      " AND k.frequency = w.frequency AND k.moment = w.moment"
+      " AND k.listing = w.listing UNION ALL SELECT * FROM logbook_hit AS k"
+      " WHERE w.moment IS NULL AND k.station = w.station"
+      " AND k.frequency = w.frequency AND k.moment IS NULL"
+      " AND k.listing = w.listing) AS h",
       PostgresParams()
           .Text(frequencies + "}")
           .Text(station_ids + "}")
