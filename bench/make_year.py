@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes a year of nightly export listings for timing hitmap.
 
-Usage: make_year.py FOLDER
+Usage: make_year.py FOLDER [SEED]
 
 365 files, NIGHT0001.PRN to NIGHT0365.PRN, one a night from 01/01/91, of
 5,000 lines each (about 120 MB in all): 400 frequencies, a few of them busy,
 heard from 20:00 to 06:00 with the dates changing at midnight.  The same
-bytes every time (a fixed seed).
+bytes every time (a fixed seed, 1991 unless SEED names another: each
+station of a club its own year).
 """
 
 import datetime
@@ -27,7 +28,7 @@ MODES = b"NNNNAAWCLU"
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    rng = random.Random(1991)
+    rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 1991)
     channels = []
     for i in range(FREQUENCIES):
         mhz = rng.choice([rng.randint(118, 174), rng.randint(406, 470)])

@@ -16,7 +16,9 @@
 # awk script that counts the same frequency-by-hour cells ($YEAR_RUNS runs,
 # default 5), and the logbook on that year beside the sqlite3 shell
 # (bench/logbook_year.py, $LOGBOOK_RUNS runs, default 3), and the merge of
-# two logbooks of that year (bench/logbook_merge.py, as many runs).
+# two logbooks of that year (bench/logbook_merge.py, as many runs); with
+# CLUB_RUNS set, a club's year on a PostgreSQL server beside psql
+# (bench/club_year.py, that many runs; about 1 GB of listings).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -164,3 +166,8 @@ printf 'year: %d listings, %d MB: hitmap %ss, awk %ss (%sx), hitmap peak memory 
 # The logbook: the year imported, hitmap --db over it, the sqlite3 shell.
 python3 "$here/logbook_year.py" "$build_dir" "${LOGBOOK_RUNS:-3}"
 python3 "$here/logbook_merge.py" "$build_dir" "${LOGBOOK_RUNS:-3}"
+
+# A club's year on a server, when asked for.
+if [[ -n "${CLUB_RUNS:-}" ]]; then
+  python3 "$here/club_year.py" "$build_dir" "$CLUB_RUNS"
+fi

@@ -25,7 +25,9 @@
 #include "hitmap/logbook_input.h"
 #include "hitmap/options.h"
 #include "hitmap/report_text.h"
+#include "hitmap/server_input.h"
 #include "hitmap/table.h"
+#include "store/logbook_server.h"
 
 namespace hitmap {
 namespace {
@@ -200,7 +202,10 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
     return name ? std::optional(common::FindToolFile(*name)) : std::nullopt;
   };
   const std::optional<common::ToolFile> exclude = find(options.exclude_file);
-  const std::optional<common::ToolFile> logbook = find(options.logbook);
+  const bool on_server =
+      options.logbook && common::IsServerLogbook(*options.logbook);
+  const std::optional<common::ToolFile> logbook =
+      on_server ? std::nullopt : find(options.logbook);
   const std::optional<common::ToolFile> page = find(options.html_file);
   const std::optional<common::ToolFile> report = find(options.report_file);
   std::vector<common::ToolFile> outputs;
@@ -221,6 +226,9 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
   if (logbook) {
     ReadLogbook(*logbook, options.stations, figures, tally,
                 options.by_station ? &station_tallies : nullptr);
+  } else if (on_server) {
+    ReadServerLogbook(*options.logbook, options.stations, figures, tally,
+                      options.by_station ? &station_tallies : nullptr);
   }
   ReadListings(
       {inputs.begin(),

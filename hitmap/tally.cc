@@ -169,6 +169,19 @@ std::vector<Day> Tally::CoveredNights() const {
   return covered;
 }
 
+void Tally::Put(Channel channel) {
+  hits_ += channel.hits;
+  std::vector<Day> nights;
+  nights.reserve(nights_.size() + channel.nights.size());
+  for (const NightCount& count : channel.nights) nights.push_back(count.night);
+  std::vector<Day> both;
+  std::set_union(nights_.begin(), nights_.end(), nights.begin(), nights.end(),
+                 std::back_inserter(both));
+  nights_ = std::move(both);
+  index_.try_emplace(channel.frequency, channels_.size());
+  channels_.push_back(std::move(channel));
+}
+
 void Tally::Take(const ListingHit& hit) {
   if (hit.timed) Cover(hit.moment);
   Day night = 0;

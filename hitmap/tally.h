@@ -123,6 +123,11 @@ class Tally : public HitSink {
   // of the listings that follow those of this one, as if they had been
   // taken here; `later` is used up.
   void Merge(Tally&& later);
+  // A channel whose hits were taken elsewhere (a server's grouping), by
+  // the same filter, after those of the channels put before it; and the
+  // hits the filter left out there.
+  void Put(Channel channel);
+  void LeaveOut(uint64_t hits) { left_out_ += hits; }
 
   const HitFilter& filter() const { return filter_; }
   // In the order their frequencies first came up.

@@ -1,5 +1,6 @@
 #include "logbook/import.h"
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -7,8 +8,11 @@
 #include <utility>
 
 #include "base/message_text.h"
+#include "base/signal_flags.h"
+#include "base/worker_threads.h"
 #include "cli/listing_input.h"
 #include "cli/tool.h"
+#include "logbook/listings.h"
 
 namespace logbook {
 namespace {
@@ -82,7 +86,16 @@ std::vector<HitList> HeldRecords(common::Logbook& logbook, int64_t station,
         " WHERE station = ?1 AND last >= ?2 AND first <= ?3");
     overlapping.Bind(1, station).Bind(2, *listing.first).Bind(3, *listing.last);
     while (overlapping.Step()) {
-      held.push_back(common::DecodeHitRecord(overlapping.Blob(0), what));
+      HitList record = common::DecodeHitRecord(overlapping.Blob(0), what);
+      if (listing.counts.untimed > 0) {
+        // Its untimed hits come once, from the untimed records below.
+        HitList timed;
+        for (std::size_t i = 0; i < record.size(); ++i) {
+          if (record.entry(i).timed) timed.Add(record.entry(i), record);
+        }
+        record = std::move(timed);
+      }
+      held.push_back(std::move(record));
     }
   }
   if (listing.counts.untimed > 0) {
@@ -177,14 +190,18 @@ int64_t StationId(common::Logbook& logbook, const std::string& name) {
   return logbook.database().LastInsertId();
 }
 
-Taken AddListing(common::Logbook& logbook, int64_t station,
-                 const ReadListing& listing) {
+void RefuseBadListing(const ReadListing& listing) {
   if (listing.bad_line != 0) {
     throw common::Failure(common::MessageName(listing.name) + ": line " +
                           std::to_string(listing.bad_line) +
                           ": no frequency among the hits (not a listing, or "
                           "a damaged one)");
   }
+}
+
+Taken AddListing(common::Logbook& logbook, int64_t station,
+                 const ReadListing& listing) {
+  RefuseBadListing(listing);
   HitList brought =
       NewHits(listing.hits, HeldRecords(logbook, station, listing));
   if (brought.size() == 0 && !CoversNewNight(logbook, station, listing)) {
@@ -283,6 +300,76 @@ std::vector<common::Day> CoveredNightList(common::Logbook& logbook,
     for (; night <= last; ++night) nights.push_back(night);
   }
   return nights;
+}
+
+namespace {
+
+std::string Count(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+RunOutput ImportListings(
+    const Options& options, const std::vector<common::ToolFile>& listings,
+    const std::function<Taken(const ReadListing&)>& add,
+    const std::function<std::vector<common::Day>()>& covered_nights) {
+  RunOutput output;
+  uint64_t hits = 0;
+  uint64_t new_hits = 0;
+  uint64_t recorded = 0;
+  uint64_t passed_over = 0;
+  std::string notes;
+  // Read side by side, added in their order; one that is not a regular
+  // file (a pipe) is read on the main flow, where a signal ends its wait.
+  std::vector<bool> regular;
+  for (const common::ToolFile& file : listings) {
+    struct stat status {};
+    regular.push_back(stat(file.path.c_str(), &status) == 0 &&
+                      S_ISREG(status.st_mode));
+  }
+  const std::size_t jobs =
+      std::min(options.jobs.value_or(common::UsableCores()), listings.size());
+  common::MakeInOrder(
+      listings.size(), static_cast<unsigned>(jobs), jobs + 2,
+      [&](std::size_t i) { return ListingOfFile(listings[i]); },
+      [&](std::size_t, const ReadListing& listing) {
+        common::ThrowIfInterrupted();
+        if (listing.bad_line != 0 && options.skip_bad) {
+          ++passed_over;
+          output.err += common::ToolLine(
+              kProgramName, common::MessageName(listing.name) + ": line " +
+                                std::to_string(listing.bad_line) +
+                                ": no frequency among the hits; passed over");
+          return;
+        }
+        const Taken taken = add(listing);
+        hits += listing.counts.hits;
+        new_hits += taken.new_hits;
+        if (taken.recorded) {
+          ++recorded;
+        } else {
+          notes += common::MessageName(listing.name) + ": nothing new\n";
+        }
+      },
+      [&](std::size_t i) { return !regular[i]; });
+  const std::vector<common::Day> covered = covered_nights();
+  common::ThrowIfInterrupted();
+  const uint64_t read = options.operands.size() - passed_over;
+  output.out = notes + Count(read, "listing", "listings") + ", " +
+               Count(hits, "hit", "hits") + ": " +
+               Count(new_hits, "new hit", "new hits") + " from " +
+               Count(recorded, "listing", "listings") + "\n" +
+               (options.stations.empty()
+                    ? ""
+                    : "station " + options.stations.front() + ": ") +
+               CoverageText(covered) + "\n";
+  if (passed_over > 0) {
+    output.err += common::ToolLine(
+        kProgramName,
+        "passed over " + Count(passed_over, "bad listing", "bad listings"));
+  }
+  return output;
 }
 
 }  // namespace logbook

@@ -20,6 +20,7 @@
 #define LOGBOOK_IMPORT_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@
 #include "cli/tool_files.h"
 #include "formats/hit_list.h"
 #include "formats/listing_reader.h"
+#include "logbook/options.h"
+#include "logbook/run.h"
 #include "store/logbook_file.h"
 
 namespace logbook {
@@ -65,6 +68,9 @@ struct Taken {
   uint64_t new_hits = 0;
 };
 
+// A Failure naming the bad line of a bad listing.
+void RefuseBadListing(const ReadListing& listing);
+
 // Adds `listing` to the station's listings (within the caller's
 // transaction); a bad listing is a Failure naming its line.
 Taken AddListing(common::Logbook& logbook, int64_t station,
@@ -91,6 +97,15 @@ void AppendToListing(common::Logbook& logbook, int64_t id,
 std::vector<common::Day> CoveredNightList(common::Logbook& logbook,
                                           const common::StationIds& stations,
                                           int day_start);
+
+// The run of `logbook add` on `listings`, whatever holds the logbook:
+// `add` takes each listing read (within the caller's transaction) and
+// `covered` gives the station's covered nights once all are taken; what
+// the run says.
+RunOutput ImportListings(
+    const Options& options, const std::vector<common::ToolFile>& listings,
+    const std::function<Taken(const ReadListing&)>& add,
+    const std::function<std::vector<common::Day>()>& covered);
 
 }  // namespace logbook
 

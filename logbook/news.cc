@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/code_page.h"
 #include "base/text_utils.h"
@@ -52,6 +53,11 @@ void ChannelHistory::Take(const common::ListingHit& hit) {
     channel.mode.assign(hit.mode);
     channel.description.assign(hit.description);
   }
+}
+
+void ChannelHistory::Put(Channel channel) {
+  const common::Millihertz frequency = channel.frequency;
+  channels_.insert_or_assign(frequency, std::move(channel));
 }
 
 std::vector<const ChannelHistory::Channel*> ChannelHistory::Channels() const {

@@ -39,6 +39,9 @@ class ChannelHistory : public common::HitSink {
 
   explicit ChannelHistory(int day_start) : day_start_(day_start) {}
   void Take(const common::ListingHit& hit) override;
+  // A channel whose hits were counted elsewhere (a server's grouping), in
+  // place of the channel of its frequency.
+  void Put(Channel channel);
   // By frequency.
   std::vector<const Channel*> Channels() const;
 

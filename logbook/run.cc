@@ -21,7 +21,9 @@
 #include "logbook/merge.h"
 #include "logbook/news.h"
 #include "logbook/options.h"
+#include "logbook/server_run.h"
 #include "store/logbook_file.h"
+#include "store/logbook_server.h"
 
 namespace logbook {
 namespace {
@@ -34,67 +36,19 @@ std::string Count(uint64_t count, const char* one, const char* many) {
 RunOutput Import(const Options& options,
                  const std::vector<common::ToolFile>& listings,
                  common::Logbook& logbook) {
-  RunOutput output;
   common::SqliteTransaction transaction(logbook.database(), true);
   const int64_t station =
       StationId(logbook, options.stations.empty() ? DefaultStation(logbook)
                                                   : options.stations.front());
-  uint64_t hits = 0;
-  uint64_t new_hits = 0;
-  uint64_t recorded = 0;
-  uint64_t passed_over = 0;
-  std::string notes;
-  // Read side by side, added in their order; one that is not a regular
-  // file (a pipe) is read on the main flow, where a signal ends its wait.
-  std::vector<bool> regular;
-  for (const common::ToolFile& file : listings) {
-    struct stat status {};
-    regular.push_back(stat(file.path.c_str(), &status) == 0 &&
-                      S_ISREG(status.st_mode));
-  }
-  const std::size_t jobs =
-      std::min(options.jobs.value_or(common::UsableCores()), listings.size());
-  common::MakeInOrder(
-      listings.size(), static_cast<unsigned>(jobs), jobs + 2,
-      [&](std::size_t i) { return ListingOfFile(listings[i]); },
-      [&](std::size_t, const ReadListing& listing) {
-        common::ThrowIfInterrupted();
-        if (listing.bad_line != 0 && options.skip_bad) {
-          ++passed_over;
-          output.err += common::ToolLine(
-              kProgramName, common::MessageName(listing.name) + ": line " +
-                                std::to_string(listing.bad_line) +
-                                ": no frequency among the hits; passed over");
-          return;
-        }
-        const Taken taken = AddListing(logbook, station, listing);
-        hits += listing.counts.hits;
-        new_hits += taken.new_hits;
-        if (taken.recorded) {
-          ++recorded;
-        } else {
-          notes += common::MessageName(listing.name) + ": nothing new\n";
-        }
+  RunOutput output = ImportListings(
+      options, listings,
+      [&](const ReadListing& listing) {
+        return AddListing(logbook, station, listing);
       },
-      [&](std::size_t i) { return !regular[i]; });
-  const std::vector<common::Day> covered =
-      CoveredNightList(logbook, {station}, common::kDefaultDayStart);
-  common::ThrowIfInterrupted();
+      [&] {
+        return CoveredNightList(logbook, {station}, common::kDefaultDayStart);
+      });
   transaction.Commit();
-  const uint64_t read = options.operands.size() - passed_over;
-  output.out = notes + Count(read, "listing", "listings") + ", " +
-               Count(hits, "hit", "hits") + ": " +
-               Count(new_hits, "new hit", "new hits") + " from " +
-               Count(recorded, "listing", "listings") + "\n" +
-               (options.stations.empty()
-                    ? ""
-                    : "station " + options.stations.front() + ": ") +
-               CoverageText(covered) + "\n";
-  if (passed_over > 0) {
-    output.err += common::ToolLine(
-        kProgramName,
-        "passed over " + Count(passed_over, "bad listing", "bad listings"));
-  }
   return output;
 }
 
@@ -130,6 +84,10 @@ void WriteLogbook(const common::ToolFile& db, RunOutput& output,
 }
 
 void Add(const Options& options, RunOutput& output) {
+  if (common::IsServerLogbook(options.db)) {
+    AddOnServer(options, output);
+    return;
+  }
   std::vector<common::ToolFile> listings;
   for (const std::string& name : options.operands) {
     listings.push_back(common::FindToolFile(name));
@@ -148,6 +106,10 @@ void Add(const Options& options, RunOutput& output) {
 // Merges the logbook `other` into the logbook.  The logbook itself named
 // as the other is left alone: it holds all it holds already.
 void Merge(const Options& options, RunOutput& output) {
+  if (common::IsServerLogbook(options.db)) {
+    MergeOnServer(options, output);
+    return;
+  }
   const common::ToolFile other = common::FindToolFile(options.operands.front());
   const common::ToolFile db = common::FindToolFile(options.db);
   common::Logbook from(other, common::LogbookAccess::kRead);
@@ -180,6 +142,10 @@ void Merge(const Options& options, RunOutput& output) {
 }
 
 void List(const Options& options, RunOutput& output) {
+  if (common::IsServerLogbook(options.db)) {
+    ListOnServer(options, output);
+    return;
+  }
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kRead);
   common::SqliteTransaction snapshot(logbook.database(), false);
@@ -196,6 +162,10 @@ void List(const Options& options, RunOutput& output) {
 }
 
 void Forget(const Options& options, RunOutput& output) {
+  if (common::IsServerLogbook(options.db)) {
+    ForgetOnServer(options, output);
+    return;
+  }
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kWrite);
   common::SqliteTransaction transaction(logbook.database(), true);
@@ -229,6 +199,10 @@ void ShowNews(const Options& options, bool utf8, RunOutput& output) {
                                                  exclude.path);
     exclusions = common::ReadExclusionEntries(*file);
     file->Close();
+  }
+  if (common::IsServerLogbook(options.db)) {
+    NewsOnServer(options, utf8, exclusions, output);
+    return;
   }
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kRead);

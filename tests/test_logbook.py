@@ -15,17 +15,22 @@ exit statuses of news.
 
 import datetime
 import glob
+import itertools
 import os
 import random
+import re
 import resource
 import shutil
 import signal
 import sqlite3
 import subprocess
+import time
 import unittest
 
+import pg_cluster
 import process_case
 from export_listing import CRLF, export_line
+from export_listing import listing as listing_file
 from headless_browser import CHROMIUM, run_chromium
 from process_case import TIMEOUT, ProgramCase
 from test_hitmap import MapCells
@@ -863,6 +868,278 @@ class CrashTest(LogbookCase):
                     self.assertEqual(
                         [n for n in os.listdir(self.folder) if "$$$" in n],
                         [])
+
+# The server cases: a throw-away cluster of this run (tests/pg_cluster.py),
+# started by the first case that needs it and stopped at the end; each
+# case has databases of its own.
+SERVER = pg_cluster.server_bin() is not None
+CLUSTER = None
+DATABASES = itertools.count(1)
+
+
+def cluster():
+    global CLUSTER
+    if CLUSTER is None:
+        CLUSTER = pg_cluster.Cluster().start()
+    return CLUSTER
+
+
+def psql(conninfo, sql):
+    """The rows of `sql` on the server, as psql prints them unaligned."""
+    return subprocess.run(["psql", "-X", "-q", "-At", "-v", "ON_ERROR_STOP=1",
+                           conninfo, "-c", sql], capture_output=True,
+                          check=True, text=True,
+                          stdin=subprocess.DEVNULL).stdout
+
+
+class ServerLogbooks:
+    """Mixed in before a case class of logbooks named through db(): its
+    logbooks on the server, one database each."""
+
+    def db(self, name="logbook.db"):
+        databases = self.__dict__.setdefault("databases", {})
+        if name not in databases:
+            databases[name] = cluster().create_database(
+                "case%d" % next(DATABASES))
+        return databases[name]
+
+    def remove_logbook(self):
+        for conninfo in self.__dict__.get("databases", {}).values():
+            psql(conninfo, "DROP TABLE IF EXISTS logbook_hit,"
+                 " logbook_listing, logbook_station, logbook_version")
+
+
+@unittest.skipUnless(SERVER, "no PostgreSQL server programs")
+class ServerStationTest(ServerLogbooks, StationTest):
+    """The station cases on a logbook on the server."""
+
+
+@unittest.skipUnless(SERVER, "no PostgreSQL server programs")
+class ServerStationPageTest(ServerLogbooks, StationPageTest):
+    """The page of two stations from a logbook on the server."""
+
+
+def same_hit_listings():
+    """Listings that try the same-hit rule: a hit twice in one listing, an
+    untimed hit, a later export repeating earlier lines."""
+    def line(number, frequency, time=b"23:00:00", date=b"06/14/91",
+             description=b"REPEATER"):
+        return export_line(number, frequency, b"N", description, date, time)
+    untimed = line(9, b"155.00000", b"  :  :  ")
+    first = [line(1, b"146.94000"), line(1, b"146.94000"), untimed,
+             line(2, b"460.25000", b"23:30:00")]
+    later = first + [untimed, untimed, line(3, b"151.10000", b"01:00:00",
+                                            b"06/15/91")]
+    other = [untimed, line(4, b"453.13750", b"22:00:00", b"06/16/91",
+                           b"TAXI\x82")]
+    return {"FIRST.PRN": listing_file(first), "LATER.PRN": listing_file(later),
+            "OTHER.PRN": listing_file(other), "COPY.PRN": listing_file(first)}
+
+
+class BackEndTest(LogbookCase):
+    """The same commands on a logbook file and on a logbook on the server
+    give the same output and exit status, step by step."""
+
+    HITMAP = [["hitmap", *run] for run in HITMAP_RUNS]
+    NEWS = [["news"], ["news", "--nights", "2", "--csv"],
+            ["news", "--by-station", "--nights", "3"]]
+    CASES = {
+        "the week in overlapping parts": [
+            ["add", "W0", "W1", "W2"], ["add", "W1", "W2", "W3", "W4"],
+            ["add", "--station", "car", "W3", "W4", "W5", "W6"],
+            ["add", "W0", "W1", "W2", "W3", "W4", "W5", "W6"],
+            ["list"], ["list", "--station", "car"], *NEWS, *HITMAP,
+            ["hitmap", "--by-station", "--csv"],
+            ["hitmap", "--station", "car", "--hours", "20-23"],
+            ["forget", "--before", "06/17/91"], ["list"],
+            ["forget", "--station", "car", "W5"], ["list"], *HITMAP],
+        "the same-hit rule": [
+            ["add", "FIRST.PRN"], ["add", "LATER.PRN"], ["add", "COPY.PRN"],
+            ["add", "OTHER.PRN"], ["list"], *HITMAP, *NEWS,
+            # What stays is counted again when more comes.
+            ["forget", "FIRST.PRN"], ["add", "COPY.PRN"], ["list"],
+            ["forget", "LATER.PRN"], ["add", "COPY.PRN"], ["list"], *HITMAP,
+            ["forget", "COPY.PRN", "OTHER.PRN"], ["list"]],
+        "a month with untimed hits": [
+            ["add", *("M%02d" % n for n in range(10))],
+            ["add", "--station", "roof", *("M%02d" % n for n in range(5, 12))],
+            ["list"], *HITMAP, *NEWS,
+            ["hitmap", "--by-station", "--step", "25", "--sort", "freq"]],
+        "merges": [
+            # The hit that a forgotten listing held comes back with the
+            # other's same listing.
+            ["add", "OTHER.PRN"], ["add", "FIRST.PRN"],
+            ["forget", "OTHER.PRN"], ["merge", "first.db"], ["list"],
+            *HITMAP,
+            ["merge", "a.db"], ["merge", "b.db"], ["merge", "a.db"],
+            ["merge", "b.db"], ["list"], *HITMAP, *NEWS,
+            ["hitmap", "--by-station", "--csv", "--nights"]],
+        "refusals and bad listings": [
+            ["list"], ["hitmap"], ["add", "BAD.PRN"], ["list"],
+            ["add", "W0", "BAD.PRN"], ["add", "--skip-bad", "W0", "BAD.PRN"],
+            ["list", "--station", "boat"], ["news", "--station", "boat"],
+            ["forget", "NOSUCH.PRN"], ["forget", "W0", "W0"], ["list"]],
+    }
+
+    def write_listings(self):
+        names = self.copy_week()
+        for number, name in enumerate(names):
+            os.rename(self.path(name), self.path("W%d" % number))
+        rng = random.Random(25)
+        for night in range(12):
+            self.write("M%02d" % night, month_listing(night, rng))
+        for name, data in same_hit_listings().items():
+            self.write(name, data)
+        self.write("BAD.PRN", listing_file([export_line(1, b"146.94000"),
+                                            b"a line with no frequency"]))
+        # Logbook files to merge.
+        for db, station, names in (
+                ("first.db", None, ["FIRST.PRN"]),
+                ("a.db", "roof", ["W0", "W1", "W2", "W3"]),
+                ("b.db", "car", ["W2", "W3", "W4", "W5", "W6"]),
+                ("b.db", "roof", ["W3", "W4"])):
+            given = ["--station", station] if station else []
+            self.logbook("add", "--db", db, *given, *names)
+
+    def run_step(self, step, db):
+        program = HITMAP if step[0] == "hitmap" else LOGBOOK
+        arguments = (["--db", db, *step[1:]] if program == HITMAP else
+                     [step[0], "--db", db, *step[1:]])
+        done = self.run_program(program, arguments=arguments)
+        return done.returncode, done.stdout
+
+    @unittest.skipUnless(SERVER, "no PostgreSQL server programs")
+    def test_each_step_alike(self):
+        self.write_listings()
+        server = ServerLogbooks()
+        for case, steps in self.CASES.items():
+            with self.subTest(case=case):
+                self.remove_logbook()
+                server.remove_logbook()
+                for step in steps:
+                    self.assertEqual(self.run_step(step, server.db()),
+                                     self.run_step(step, "logbook.db"),
+                                     "%s: %s" % (case, step))
+
+
+@unittest.skipUnless(SERVER, "no PostgreSQL server programs")
+class ServerTest(ServerLogbooks, LogbookCase):
+    """What only a server has: its failures, its refusals and runs at
+    once."""
+
+    def month(self, count):
+        rng = random.Random(count)
+        names = []
+        for night in range(count):
+            names.append("N%02d.PRN" % night)
+            self.write(names[-1], month_listing(night, rng))
+        return names
+
+    def hits(self, where=""):
+        return int(psql(self.db(), "SELECT count(*) FROM logbook_hit " +
+                        where))
+
+    def test_connection_failures_and_refusals(self):
+        nowhere = "host=%s dbname=x" % self.path("none")
+        done = self.logbook("list", "--db", nowhere, status=2)
+        self.assertRegex(done.stderr.decode(), r"\Alogbook: %s: cannot "
+                         r"connect: [^\n]+\n\Z" % re.escape(nowhere))
+        self.assertEqual(done.stdout, b"")
+        for db in ("postgresql://scan:s3cret@localhost/club",
+                   self.db() + " password=s3cret"):
+            with self.subTest(db=db):
+                done = self.hitmap("--db", db, status=2)
+                self.assertEqual(done.stderr, (
+                    b"hitmap: --db: the connection string carries a password;"
+                    b" give it through a password file (PGPASSFILE) or a"
+                    b" service (PGSERVICE) instead\n"))
+        self.logbook("list", "--db", self.db(), status=2)  # no logbook yet
+        self.copy_week()
+        self.logbook("add", "--db", self.db(), "NIGHT0614.PRN")
+        psql(self.db(), "UPDATE logbook_version SET version = 2")
+        for command in (["list"], ["add", "NIGHT0615.PRN"]):
+            done = self.logbook(command[0], "--db", self.db(), *command[1:],
+                                status=2)
+            self.assertEqual(done.stderr, b"logbook: %s: made by a newer "
+                             b"logbook (schema version 2; this one knows "
+                             b"versions up to 1)\n" % self.db().encode())
+
+    def others(self):
+        """The server's other sessions of this database."""
+        return int(psql(self.db(), "SELECT count(*) FROM pg_stat_activity"
+                        " WHERE datname = current_database()"
+                        " AND pid <> pg_backend_pid()"))
+
+    def test_a_killed_import_leaves_the_server_as_it_was(self):
+        names = self.month(12)
+        self.logbook("add", "--db", self.db(), *names[:2])
+        before = self.logbook("list", "--db", self.db()).stdout
+        held = self.hits()
+        # Killed at random points, and once with every hit sent, waiting
+        # for the numbers' lock that a session of psql holds.
+        rng = random.Random(7)
+        for wait in [rng.uniform(0.005, 0.05) for _ in range(4)] + [None]:
+            with self.subTest(wait=wait):
+                holder = None
+                if wait is None:
+                    holder = subprocess.Popen(
+                        ["psql", "-X", "-q", self.db()],
+                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+                    holder.stdin.write(b"SELECT pg_advisory_lock(%d, 0);\n"
+                                       % 0x5345)
+                    holder.stdin.flush()
+                    process_case.poll(lambda: self.others() == 1, TIMEOUT)
+                run = subprocess.Popen([LOGBOOK, "add", "--db", self.db(),
+                                        *names], cwd=self.folder,
+                                       stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+                if wait is None:
+                    process_case.poll(lambda: psql(self.db(), (
+                        "SELECT count(*) FROM pg_stat_activity WHERE"
+                        " wait_event_type = 'Lock' AND datname ="
+                        " current_database()")).strip() == "1", TIMEOUT)
+                else:
+                    time.sleep(wait)
+                run.kill()
+                run.wait()
+                if holder is not None:
+                    holder.stdin.close()
+                    holder.wait()
+                # The server ends the transaction of a connection gone.
+                process_case.poll(lambda: self.others() == 0, TIMEOUT)
+                self.assertEqual(self.hits(), held)
+                self.assertEqual(
+                    self.logbook("list", "--db", self.db()).stdout, before)
+        self.logbook("add", "--db", self.db(), *names)
+        self.assertEqual(self.hits(), 12 * 400)
+
+    def test_runs_at_once_store_each_hit_once(self):
+        names = self.month(6)
+        # Two runs for each of four stations, each run all the listings.
+        stations = ["a", "a", "b", "b", "c", "c", "d", "d"]
+        runs = [subprocess.Popen([LOGBOOK, "add", "--db", self.db(),
+                                  "--station", station, *names],
+                                 cwd=self.folder, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+                for station in stations]
+        outputs = [run.communicate(timeout=TIMEOUT) for run in runs]
+        self.assertEqual([run.returncode for run in runs], [0] * 8, outputs)
+        for station in "abcd":
+            self.assertEqual(self.hits(
+                "JOIN logbook_station AS s ON s.id = station"
+                " WHERE s.name = '%s'" % station), 6 * 400)
+            listed = self.logbook("list", "--db", self.db(), "--station",
+                                  station).stdout.decode().splitlines()
+            self.assertEqual(listed[-1], "6 listings; 6 nights covered,"
+                             " 06/01/91 to 06/06/91", listed)
+        # One run of each station brought all, the other nothing.
+        brought = sorted(out.decode().splitlines()[-2] for out, _ in outputs)
+        self.assertEqual(brought, ["6 listings, 2400 hits: 0 new hits from 0"
+                                   " listings"] * 4 + [
+            "6 listings, 2400 hits: 2400 new hits from 6 listings"] * 4)
+        numbers = psql(self.db(), "SELECT number FROM logbook_listing"
+                       " ORDER BY number").split()
+        self.assertEqual(numbers, [str(n) for n in range(1, 25)])
 
 
 if __name__ == "__main__":
