@@ -368,11 +368,11 @@ else
 fi
 if $has_jobs; then
   for set in year decade; do
-    line="  speed-up over --jobs 1 on the $set at 2/4/8 jobs of half the jobs:"
+    line="  speed-up over --jobs 1 on the $set, against half the threads:"
     for n in 2 4 8; do
-      line+=" $(ratio "$(seconds_of "$set.jobs1")" \
-        "$(awk -v t="$(seconds_of "$set.jobs$n")" -v n=$n \
-          'BEGIN { print t * n / 2 }')")"
+      speed=$(ratio "$(seconds_of "$set.jobs1")" "$(seconds_of "$set.jobs$n")")
+      line+=" $n jobs ${speed}x of $((n / 2)) ($(ratio "$speed" $((n / 2))))"
+      if ((n < 8)); then line+=","; fi
     done
     echo "$line"
   done
