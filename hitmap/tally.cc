@@ -118,7 +118,15 @@ void Tally::Take(const ListingHit& hit) {
   Day night = 0;
   int hour = 0;
   if (hit.timed) {
-    night = NightOf(hit.moment, filter_.day_start);
+    // Most hits fall on the night of the hit before.
+    if (!night_known_ || hit.moment < night_begins_ ||
+        hit.moment - night_begins_ >= kSecondsPerDay) {
+      night_known_ = true;
+      night_ = NightOf(hit.moment, filter_.day_start);
+      night_begins_ =
+          common::MomentOf(night_, filter_.day_start * common::kSecondsPerHour);
+    }
+    night = night_;
     hour = HourOf(hit.moment);
   }
   const bool filtered = filter_.from || filter_.to || filter_.hours;
@@ -135,7 +143,9 @@ void Tally::Take(const ListingHit& hit) {
   if (hit.timed) {
     CountNight(night);
     ++channel.hours[hour];
-    if (channel.nights.empty() || channel.nights.back().night < night) {
+    if (!channel.nights.empty() && channel.nights.back().night == night) {
+      ++channel.nights.back().hits;
+    } else if (channel.nights.empty() || channel.nights.back().night < night) {
       channel.nights.push_back({night, 1});
     } else {
       const auto at = std::lower_bound(

@@ -142,6 +142,10 @@ class Tally : public HitSink {
   std::vector<Channel> channels_;
   std::unordered_map<Millihertz, std::size_t> index_;
   std::size_t last_channel_ = 0;
+  // The night of the timed hit before and the moment it began.
+  bool night_known_ = false;
+  Day night_ = 0;
+  Moment night_begins_ = 0;
   std::vector<Day> nights_;
   std::vector<ListingSpan> spans_;
   uint64_t hits_ = 0;

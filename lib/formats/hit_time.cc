@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "base/number_text.h"
-
 namespace common {
 namespace {
 
@@ -13,13 +11,15 @@ constexpr int kCenturyPivot = 70;  // two-digit years below it are 20xx
 
 // The number of `count` digits at `text[at]`; nothing unless all are
 // digits.
-std::optional<int> Digits(std::string_view text, std::size_t at,
-                          std::size_t count) {
+inline std::optional<int> Digits(std::string_view text, std::size_t at,
+                                 std::size_t count) {
   if (at + count > text.size()) return std::nullopt;
-  const std::optional<uint64_t> value =
-      ParseWholeNumber(text.substr(at, count));
-  if (!value) return std::nullopt;
-  return static_cast<int>(*value);
+  int value = 0;
+  for (const char c : text.substr(at, count)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
 }
 
 std::optional<Day> CalendarDay(int year, int month, int day) {

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/signal_flags.h"
@@ -19,11 +22,116 @@ namespace common {
 namespace {
 
 constexpr char kEndOfData = 0x1A;
+constexpr std::size_t kFrequencyFieldSize =
+    kExportFrequencyColumns.last - kExportFrequencyColumns.first + 1;
 
-void TakeLine(std::string_view line, LineCounts& counts, HitSink& sink) {
+// Cuts the lines of one listing.  A listing repeats its frequency texts
+// and its dates line after line: each text is read once, its value kept
+// (the frequencies in a small table by their text, the date of the line
+// before).
+class LineCutter {
+ public:
+  LineKind Cut(std::string_view line, ListingHit& hit);
+
+ private:
+  // A frequency field and what it holds.
+  struct FrequencySlot {
+    enum class Holds : uint8_t { kNothingKept, kValue, kNoValue, kNoText };
+    Holds holds = Holds::kNothingKept;
+    uint8_t size = 0;
+    std::array<char, kFrequencyFieldSize> text{};
+    Millihertz value = 0;
+  };
+  static constexpr std::size_t kFrequencySlots = 1024;
+  static constexpr std::size_t kDateSize = 8;
+
+  const FrequencySlot& FrequencyOf(std::string_view field);
+  std::optional<Day> DayOf(std::string_view date);
+
+  std::vector<FrequencySlot> frequencies_ =
+      std::vector<FrequencySlot>(kFrequencySlots);
+  std::size_t kept_ = 0;
+  FrequencySlot unkept_;
+  std::size_t date_size_ = 0;
+  std::array<char, kDateSize> date_{};
+  std::optional<Day> day_;
+  bool date_kept_ = false;
+};
+
+const LineCutter::FrequencySlot& LineCutter::FrequencyOf(
+    std::string_view field) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : field) {
+    hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  }
+  // Open addressing: the slot of the text, or the empty one where it goes;
+  // a full table (or a field wider than its columns, which CutExportLine
+  // never gives) reads the text without keeping it.
+  std::size_t at = hash % kFrequencySlots;
+  while (frequencies_[at].holds != FrequencySlot::Holds::kNothingKept) {
+    const FrequencySlot& kept = frequencies_[at];
+    if (std::string_view(kept.text.data(), kept.size) == field) return kept;
+    at = (at + 1) % kFrequencySlots;
+  }
+  const bool keep =
+      field.size() <= kFrequencyFieldSize && kept_ < kFrequencySlots / 2;
+  FrequencySlot& slot = keep ? frequencies_[at] : unkept_;
+  if (keep) {
+    ++kept_;
+    slot.size = static_cast<uint8_t>(field.size());
+    std::copy(field.begin(), field.end(), slot.text.begin());
+  }
+  if (!HoldsFrequencyText(field)) {
+    slot.holds = FrequencySlot::Holds::kNoText;
+  } else if (const auto value = ParseDecimal(TrimText(field), kMegahertz)) {
+    slot.holds = FrequencySlot::Holds::kValue;
+    slot.value = *value;
+  } else {
+    slot.holds = FrequencySlot::Holds::kNoValue;
+  }
+  return slot;
+}
+
+std::optional<Day> LineCutter::DayOf(std::string_view date) {
+  if (date_kept_ && std::string_view(date_.data(), date_size_) == date) {
+    return day_;
+  }
+  day_ = ParseListingDate(date);
+  date_size_ = std::min(date.size(), kDateSize);
+  std::copy_n(date.begin(), date_size_, date_.begin());
+  date_kept_ = date.size() <= kDateSize;
+  return day_;
+}
+
+LineKind LineCutter::Cut(std::string_view line, ListingHit& hit) {
+  const ExportLine cut = CutExportLine(line);
+  const FrequencySlot& frequency = FrequencyOf(cut.frequency);
+  switch (frequency.holds) {
+    case FrequencySlot::Holds::kNoText:
+      return TrimText(line).empty() ? LineKind::kBlank : LineKind::kNoFrequency;
+    case FrequencySlot::Holds::kNoValue:
+    case FrequencySlot::Holds::kNothingKept:
+      return LineKind::kNoFrequency;
+    case FrequencySlot::Holds::kValue:
+      break;
+  }
+  hit.frequency = frequency.value;
+  hit.mode = cut.mode;
+  hit.description = cut.description;
+  hit.date = cut.date;
+  hit.squelch = TrimText(cut.squelch);
+  const auto day = DayOf(hit.date);
+  const auto second = day ? ParseListingTime(cut.time) : std::nullopt;
+  hit.timed = day && second;
+  hit.moment = hit.timed ? MomentOf(*day, *second) : 0;
+  return LineKind::kHit;
+}
+
+void TakeLine(std::string_view line, LineCutter& cutter, LineCounts& counts,
+              HitSink& sink) {
   ++counts.lines;
   ListingHit hit;
-  switch (CutListingLine(line, hit)) {
+  switch (cutter.Cut(line, hit)) {
     case LineKind::kBlank:
       ++counts.blank;
       sink.PassOver(LineKind::kBlank, counts.lines);
@@ -42,7 +150,8 @@ void TakeLine(std::string_view line, LineCounts& counts, HitSink& sink) {
 
 // The lines of `bytes`, which holds whole lines (and no zero byte); the
 // last one may lack its line end.
-void TakeLines(std::string_view bytes, LineCounts& counts, HitSink& sink) {
+void TakeLines(std::string_view bytes, LineCutter& cutter, LineCounts& counts,
+               HitSink& sink) {
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   while (at < end) {
@@ -55,10 +164,10 @@ void TakeLines(std::string_view bytes, LineCounts& counts, HitSink& sink) {
     }
     // A CR alone also ends a line.
     for (std::size_t cr; (cr = piece.find('\r')) != std::string_view::npos;) {
-      TakeLine(piece.substr(0, cr), counts, sink);
+      TakeLine(piece.substr(0, cr), cutter, counts, sink);
       piece.remove_prefix(cr + 1);
     }
-    if (lf != nullptr || !piece.empty()) TakeLine(piece, counts, sink);
+    if (lf != nullptr || !piece.empty()) TakeLine(piece, cutter, counts, sink);
     at = lf != nullptr ? lf + 1 : end;
   }
 }
@@ -83,35 +192,21 @@ std::size_t CompleteLinesEnd(const char* data, std::size_t size) {
 }  // namespace
 
 LineKind CutListingLine(std::string_view line, ListingHit& hit) {
-  const common::ExportLine cut = common::CutExportLine(line);
-  if (!common::HoldsFrequencyText(cut.frequency)) {
-    return common::TrimText(line).empty() ? LineKind::kBlank
-                                          : LineKind::kNoFrequency;
-  }
-  const auto value = ParseDecimal(common::TrimText(cut.frequency), kMegahertz);
-  if (!value) return LineKind::kNoFrequency;
-  hit.frequency = *value;
-  hit.mode = cut.mode;
-  hit.description = cut.description;
-  hit.date = cut.date;
-  hit.squelch = common::TrimText(cut.squelch);
-  const auto day = ParseListingDate(hit.date);
-  const auto second = day ? ParseListingTime(cut.time) : std::nullopt;
-  hit.timed = day && second;
-  hit.moment = hit.timed ? MomentOf(*day, *second) : 0;
-  return LineKind::kHit;
+  LineCutter cutter;
+  return cutter.Cut(line, hit);
 }
 
 void ReadListingBytes(std::string_view bytes, LineCounts& counts,
                       HitSink& sink) {
   bytes = bytes.substr(0, bytes.find(kEndOfData));
+  LineCutter cutter;
   if (bytes.find('\0') == std::string_view::npos) {
-    TakeLines(bytes, counts, sink);
+    TakeLines(bytes, cutter, counts, sink);
     return;
   }
   std::string copy(bytes);
   copy.resize(DropZeros(copy.data(), copy.size()));
-  TakeLines(copy, counts, sink);
+  TakeLines(copy, cutter, counts, sink);
 }
 
 void ReadListingFile(int fd, const std::string& name, LineCounts& counts,
@@ -120,6 +215,7 @@ void ReadListingFile(int fd, const std::string& name, LineCounts& counts,
   if (fstat(fd, &status) != 0) FailOnFile(name, errno);
   if (S_ISREG(status.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   const auto buffer = std::make_unique<char[]>(kListingBlockSize);
+  LineCutter cutter;
   std::size_t held = 0;  // bytes of an unfinished line at the front
   for (;;) {
     const ssize_t got =
@@ -137,7 +233,7 @@ void ReadListingFile(int fd, const std::string& name, LineCounts& counts,
     }
     std::size_t lines_end = last ? size : CompleteLinesEnd(buffer.get(), size);
     if (lines_end == 0 && size == kListingBlockSize) lines_end = size;
-    TakeLines(std::string_view(buffer.get(), lines_end), counts, sink);
+    TakeLines(std::string_view(buffer.get(), lines_end), cutter, counts, sink);
     if (last) return;
     held = size - lines_end;
     std::memmove(buffer.get(), buffer.get() + lines_end, held);

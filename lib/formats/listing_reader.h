@@ -14,7 +14,9 @@
 //
 // A file is read in blocks of kListingBlockSize bytes into one buffer, the
 // hits handed on as views into it: no allocation per line.  A line longer
-// than a block is taken as several.
+// than a block is taken as several.  Each distinct frequency text of a
+// listing is read once (up to 512 of them, the rest line by line) and a
+// date once for the lines in a row that repeat it.
 #ifndef FORMATS_LISTING_READER_H_
 #define FORMATS_LISTING_READER_H_
 

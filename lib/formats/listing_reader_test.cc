@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/listing_input.h"
@@ -67,6 +68,46 @@ TEST(ListingReaderTest, KindsOfLines) {
       EXPECT_EQ(hit.timed, c.timed) << c.line;
     }
   }
+}
+
+TEST(ListingReaderTest, ATextSeenAgainReadsAsItDidAlone) {
+  // More frequency texts than a listing keeps the values of, each seen
+  // three times, among lines without a frequency and dates that change,
+  // repeat and cannot be read: each line of the listing reads as it does
+  // on its own.
+  const std::string dates[] = {"06/14/91", "06/15/91", "06/31/91", ""};
+  std::vector<std::string> lines;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 1200; ++i) {
+      const std::string frequency =
+          std::to_string(100 + i % 600) + "." + std::to_string(i / 600 * 5);
+      lines.push_back(HitLine(i % 7 == 0 ? frequency + "N" : frequency,
+                              dates[(i + round) / 3 % 4], "22:00:05"));
+      if (i % 50 == 0) lines.push_back(i % 100 == 0 ? "  " : "   x");
+    }
+  }
+  struct Hits : HitSink {
+    void Take(const ListingHit& hit) override {
+      taken.push_back({hit.frequency, hit.timed, hit.moment});
+    }
+    std::vector<std::tuple<Millihertz, bool, Moment>> taken;
+  };
+  std::string bytes;
+  Hits alone;
+  uint64_t blank = 0;
+  for (const std::string& line : lines) {
+    bytes += line + "\r\n";
+    ListingHit hit;
+    const LineKind kind = CutListingLine(line, hit);
+    if (kind == LineKind::kHit) alone.Take(hit);
+    blank += kind == LineKind::kBlank ? 1 : 0;
+  }
+  LineCounts counts;
+  Hits read;
+  ReadListingBytes(bytes, counts, read);
+  EXPECT_EQ(counts.lines, lines.size());
+  EXPECT_EQ(counts.blank, blank);
+  EXPECT_EQ(read.taken, alone.taken);
 }
 
 TEST(ListingReaderTest, LineEndsZeroBytesAndTheEndOfData) {
