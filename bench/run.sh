@@ -258,9 +258,10 @@ ratio() {
 
 # The runs: name (a word, for the files), label, command.
 names=(cat hitmap)
-labels=("cat >/dev/null (floor)" "hitmap ($(nproc) cores)")
+labels=("cat >/dev/null (floor)" "hitmap")
 jobs_counts=()
 if $has_jobs; then
+  labels[1]="hitmap (default, $(nproc) cores)"
   jobs_counts=(1 2 4 8)
   for n in "${jobs_counts[@]}"; do
     names+=("jobs$n")
