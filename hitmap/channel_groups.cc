@@ -7,7 +7,7 @@
 
 namespace hitmap {
 
-std::vector<Channel> GroupByStep(const std::vector<Channel>& channels,
+std::vector<Channel> GroupByStep(std::vector<Channel> channels,
                                  Millihertz step) {
   if (step <= 0) return channels;
   const Millihertz reach = step / 2;  // whole millihertz: at most S/2

@@ -24,7 +24,7 @@ namespace hitmap {
 // The channels of `channels` (one per frequency) grouped by `step` (above
 // 0; 0 leaves them as they are), in the order their first frequency came
 // up; each channel counts the hits of all its frequencies (Channel::Absorb).
-std::vector<Channel> GroupByStep(const std::vector<Channel>& channels,
+std::vector<Channel> GroupByStep(std::vector<Channel> channels,
                                  Millihertz step);
 
 }  // namespace hitmap

@@ -33,6 +33,7 @@ enum LongOnly {
   kScale,
   kDb,
   kStation,
+  kJobs,
 };
 
 const option kLongOptions[] = {
@@ -53,7 +54,8 @@ const option kLongOptions[] = {
     {"nights", no_argument, nullptr, kNights},
     {"scale", required_argument, nullptr, kScale},
     {"db", required_argument, nullptr, kDb},
-    {"station", required_argument, nullptr, kStation}};
+    {"station", required_argument, nullptr, kStation},
+    {"jobs", required_argument, nullptr, kJobs}};
 
 [[noreturn]] void BadValue(const char* option, const std::string& text,
                            const char* wanted) {
@@ -190,6 +192,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       case kStation:
         options.station = value;
         break;
+      case kJobs:
+        options.jobs = Number("number of jobs", value, 1);
+        break;
     }
   };
   const auto operands =
@@ -249,6 +254,8 @@ std::string HelpText() {
          "                       busiest cell of each map, row by the\n"
          "                       busiest cell of each row\n"
          "      --report FILE    also write a report for chanload\n"
+         "      --jobs N         read the listings on N threads (default: as\n"
+         "                       many as the cores it may use)\n"
          "  -h, --help           show this help and exit\n"
          "  -V, --version        show the version and exit\n"
          "\n"

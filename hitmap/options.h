@@ -20,9 +20,12 @@
 //   --nights         with --csv: a column of hits per night
 //   --html FILE, --report FILE   also write the page, the report
 //   --scale shared|row   with --html: the maps' colour scale
+//   --jobs N         read the listings on N threads (above 0; default the
+//                    cores the process may use)
 #ifndef HITMAP_OPTIONS_H_
 #define HITMAP_OPTIONS_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +52,7 @@ struct Options {
   std::optional<std::string> html_file;
   MapScale scale = MapScale::kShared;
   std::optional<std::string> report_file;
+  std::optional<std::size_t> jobs;  // none: as many as the usable cores
 };
 
 // A UsageFailure for a command line that cannot be followed.

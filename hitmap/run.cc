@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <exception>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,7 +12,9 @@
 
 #include "base/message_text.h"
 #include "base/run_error.h"
+#include "base/signal_flags.h"
 #include "base/system_calls.h"
+#include "base/worker_threads.h"
 #include "cli/tool_files.h"
 #include "files/text_file.h"
 #include "formats/exclusion_rule.h"
@@ -46,30 +51,140 @@ std::unique_ptr<common::ReplacementFile> WriteReplacement(
   return replacement;
 }
 
+// A listing of the command line as the run takes it.
+struct NamedListing {
+  bool read = true;  // false: the file was named before
+  bool regular = false;
+  std::string note;  // why it is not read
+};
+
 // The listings named once each: a file named again (the same device and
 // inode, by the same name, another or a link) is left out, with a note.
 class ListingNames {
  public:
-  // False for a file already given; a name that cannot be looked up is
-  // taken, for its read to report why.
-  bool Take(const std::string& path, const std::string& name,
-            RunOutput& output) {
+  // A name that cannot be looked up is taken, for its read to report why.
+  NamedListing Take(const std::string& path, const std::string& name) {
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) return true;
+    if (stat(path.c_str(), &status) != 0) return {};
+    NamedListing named{
+        .read = true, .regular = S_ISREG(status.st_mode), .note = {}};
     const auto [at, added] =
         taken_.try_emplace({status.st_dev, status.st_ino}, name);
     if (!added) {
-      output.err += common::ToolLine(
+      named.read = false;
+      named.note = common::ToolLine(
           kProgramName, common::MessageName(name) + ": the same file as " +
                             common::MessageName(at->second) +
                             " given before; read once");
     }
-    return added;
+    return named;
   }
 
  private:
   std::map<std::pair<dev_t, ino_t>, std::string> taken_;  // the first name
 };
+
+void AddCounts(LineCounts& counts, const LineCounts& more) {
+  counts.lines += more.lines;
+  counts.blank += more.blank;
+  counts.no_frequency += more.no_frequency;
+  counts.hits += more.hits;
+  counts.untimed += more.untimed;
+}
+
+// The listings [begin, end) of the command line, read one after the other:
+// on a worker thread when all are regular files, else (a pipe, a device,
+// a name that is not there) on the main flow, one to a share.
+struct Share {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool on_main = false;
+};
+
+// What a share's listings gave, up to the first that could not be read.
+struct TalliedShare {
+  explicit TalliedShare(const HitFilter& filter) : tally(filter) {}
+  Tally tally;
+  LineCounts counts;
+  std::size_t listings = 0;
+  std::size_t failed = std::numeric_limits<std::size_t>::max();
+  std::exception_ptr failure;
+};
+
+// Shares of about `size` listings.
+std::vector<Share> SharesOf(const std::vector<NamedListing>& named,
+                            std::size_t size) {
+  std::vector<Share> shares;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const bool on_main = named[i].read && !named[i].regular;
+    if (shares.empty() || on_main || shares.back().on_main ||
+        shares.back().end - shares.back().begin >= size) {
+      shares.push_back({i, i, on_main});
+    }
+    shares.back().end = i + 1;
+  }
+  return shares;
+}
+
+// Reads the listings into `tally` and `figures` in their order, on up to
+// `jobs` threads; `output` gains the notes of the listings named again.
+void ReadListings(const std::vector<common::ToolFile>& listings,
+                  std::size_t jobs, Figures& figures, Tally& tally,
+                  RunOutput& output) {
+  ListingNames names;
+  std::vector<NamedListing> named;
+  for (const common::ToolFile& listing : listings) {
+    named.push_back(names.Take(listing.path, listing.name));
+  }
+  if (jobs <= 1 || listings.size() <= 1) {
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+      output.err += named[i].note;
+      if (!named[i].read) continue;
+      tally.StartListing();
+      ReadListingFile(listings[i], figures.counts, tally);
+      ++figures.listings;
+    }
+    return;
+  }
+  // Some shares to each thread, so that one slow listing holds up little.
+  constexpr std::size_t kSharesPerThread = 8;
+  const std::vector<Share> shares = SharesOf(
+      named,
+      std::max<std::size_t>(1, listings.size() / (jobs * kSharesPerThread)));
+  const auto threads =
+      static_cast<unsigned>(std::min<std::size_t>(jobs, shares.size()));
+  common::MakeInOrder(
+      shares.size(), threads, std::size_t{threads} * 2,
+      [&](std::size_t s) {
+        TalliedShare share(tally.filter());
+        for (std::size_t i = shares[s].begin; i < shares[s].end; ++i) {
+          if (!named[i].read) continue;
+          try {
+            share.tally.StartListing();
+            ReadListingFile(listings[i], share.counts, share.tally);
+            ++share.listings;
+          } catch (...) {
+            share.failed = i;
+            share.failure = std::current_exception();
+            break;
+          }
+        }
+        return share;
+      },
+      [&](std::size_t s, TalliedShare& share) {
+        for (std::size_t i = shares[s].begin; i < shares[s].end; ++i) {
+          if (i == share.failed) {
+            common::ThrowIfInterrupted();
+            std::rethrow_exception(share.failure);
+          }
+          output.err += named[i].note;
+        }
+        tally.Merge(std::move(share.tally));
+        AddCounts(figures.counts, share.counts);
+        figures.listings += share.listings;
+      },
+      [&](std::size_t s) { return shares[s].on_main; });
+}
 
 void Run(const Options& options, bool utf8, RunOutput& output) {
   if (const auto text =
@@ -105,17 +220,14 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
   if (logbook) {
     ReadLogbook(*logbook, options.station, figures, tally);
   }
-  ListingNames names;
-  for (std::size_t i = 0; i < options.listings.size(); ++i) {
-    const common::ToolFile& listing = inputs[i];
-    if (!names.Take(listing.path, listing.name, output)) continue;
-    tally.StartListing();
-    ReadListingFile(listing, figures.counts, tally);
-    ++figures.listings;
-  }
+  ReadListings(
+      {inputs.begin(),
+       inputs.begin() + static_cast<std::ptrdiff_t>(options.listings.size())},
+      options.jobs.value_or(common::UsableCores()), figures, tally, output);
   figures.tally = &tally;
-  const std::vector<Channel> channels = GroupByStep(
-      WithoutExcluded(tally.channels(), selection.exclusions), options.step);
+  const std::vector<Channel> channels =
+      GroupByStep(WithoutExcluded(tally.TakeChannels(), selection.exclusions),
+                  options.step);
   figures.shown = SelectChannels(channels, selection);
   // The page and the report take their names together, or neither does.
   std::unique_ptr<common::ReplacementFile> new_page;

@@ -26,13 +26,11 @@ bool IsExcluded(const Channel& channel,
 }  // namespace
 
 std::vector<Channel> WithoutExcluded(
-    const std::vector<Channel>& heard,
-    const std::vector<std::string>& exclusions) {
-  std::vector<Channel> kept;
-  for (const Channel& channel : heard) {
-    if (!IsExcluded(channel, exclusions)) kept.push_back(channel);
-  }
-  return kept;
+    std::vector<Channel> heard, const std::vector<std::string>& exclusions) {
+  std::erase_if(heard, [&](const Channel& channel) {
+    return IsExcluded(channel, exclusions);
+  });
+  return heard;
 }
 
 std::vector<const Channel*> SelectChannels(const std::vector<Channel>& channels,

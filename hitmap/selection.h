@@ -42,8 +42,7 @@ struct Selection {
 // groups what is left, so an entry hides the frequencies it names and no
 // other frequency of their channel.
 std::vector<Channel> WithoutExcluded(
-    const std::vector<Channel>& heard,
-    const std::vector<std::string>& exclusions);
+    std::vector<Channel> heard, const std::vector<std::string>& exclusions);
 
 std::vector<const Channel*> SelectChannels(const std::vector<Channel>& channels,
                                            const Selection& selection);

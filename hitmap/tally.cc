@@ -1,6 +1,7 @@
 #include "hitmap/tally.h"
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -11,6 +12,26 @@ constexpr std::size_t kDescriptionRoom = 25;
 
 bool NightBefore(const NightCount& count, Day night) {
   return count.night < night;
+}
+
+// Adds the counts of `other` to those of `nights`, both by night.
+void MergeNights(std::vector<NightCount>& nights,
+                 const std::vector<NightCount>& other) {
+  std::vector<NightCount> both;
+  both.reserve(nights.size() + other.size());
+  auto mine = nights.begin();
+  for (const NightCount& count : other) {
+    while (mine != nights.end() && mine->night < count.night) {
+      both.push_back(*mine++);
+    }
+    if (mine != nights.end() && mine->night == count.night) {
+      both.push_back({count.night, mine++->hits + count.hits});
+    } else {
+      both.push_back(count);
+    }
+  }
+  both.insert(both.end(), mine, nights.end());
+  nights = std::move(both);
 }
 
 }  // namespace
@@ -26,21 +47,13 @@ void Channel::Absorb(const Channel& other) {
   for (int hour = 0; hour < kHoursPerDay; ++hour) {
     hours[hour] += other.hours[hour];
   }
-  std::vector<NightCount> both;
-  both.reserve(nights.size() + other.nights.size());
-  auto mine = nights.begin();
-  for (const NightCount& count : other.nights) {
-    while (mine != nights.end() && mine->night < count.night) {
-      both.push_back(*mine++);
-    }
-    if (mine != nights.end() && mine->night == count.night) {
-      both.push_back({count.night, mine++->hits + count.hits});
-    } else {
-      both.push_back(count);
-    }
+  if (nights.empty() || other.nights.empty() ||
+      nights.back().night < other.nights.front().night) {
+    // The other's nights all come later (listings read in order).
+    nights.insert(nights.end(), other.nights.begin(), other.nights.end());
+  } else {
+    MergeNights(nights, other.nights);
   }
-  both.insert(both.end(), mine, nights.end());
-  nights = std::move(both);
   if (other.timed()) {
     first = timed() ? std::min(first, other.first) : other.first;
     last = std::max(last, other.last);
@@ -85,6 +98,38 @@ void Tally::CountNight(Day night) {
   if (!nights_.empty() && nights_.back() == night) return;
   const auto at = std::lower_bound(nights_.begin(), nights_.end(), night);
   if (at == nights_.end() || *at != night) nights_.insert(at, night);
+}
+
+void Tally::Merge(Tally&& later) {
+  for (Channel& channel : later.channels_) {
+    // Its hits were taken after every hit taken here.
+    channel.latest_taken += hits_;
+    const auto [at, added] =
+        index_.try_emplace(channel.frequency, channels_.size());
+    if (added) {
+      channels_.push_back(std::move(channel));
+    } else {
+      channels_[at->second].Absorb(channel);
+    }
+  }
+  if (nights_.empty() || later.nights_.empty() ||
+      nights_.back() < later.nights_.front()) {
+    nights_.insert(nights_.end(), later.nights_.begin(), later.nights_.end());
+  } else {
+    std::vector<Day> both;
+    std::set_union(nights_.begin(), nights_.end(), later.nights_.begin(),
+                   later.nights_.end(), std::back_inserter(both));
+    nights_ = std::move(both);
+  }
+  spans_.insert(spans_.end(), later.spans_.begin(), later.spans_.end());
+  hits_ += later.hits_;
+  left_out_ += later.left_out_;
+}
+
+std::vector<Channel> Tally::TakeChannels() {
+  index_.clear();
+  last_channel_ = 0;
+  return std::exchange(channels_, {});
 }
 
 void Tally::StartListing() { spans_.emplace_back(); }

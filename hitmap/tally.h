@@ -119,10 +119,16 @@ class Tally : public HitSink {
   void StartListing();
   void StartListing(const ListingSpan& span);
   void Take(const ListingHit& hit) override;
+  // Takes in the hits and listings of `later`, a tally of the same filter
+  // of the listings that follow those of this one, as if they had been
+  // taken here; `later` is used up.
+  void Merge(Tally&& later);
 
   const HitFilter& filter() const { return filter_; }
   // In the order their frequencies first came up.
   const std::vector<Channel>& channels() const { return channels_; }
+  // The channels moved out, for the tally's last use of them: it keeps none.
+  std::vector<Channel> TakeChannels();
   // The nights with any hit taken, in order.
   const std::vector<Day>& nights() const { return nights_; }
   uint64_t hits() const { return hits_; }

@@ -130,5 +130,79 @@ TEST(CoverageTest, SpansOfEachListingAndHitsBeforeTheFirst) {
             "1 listing, 0 lines, 1 hit; no nights");
 }
 
+// Everything a tally holds, as text.
+std::string Summary(const Tally& tally) {
+  std::string text = std::to_string(tally.hits()) + " taken, " +
+                     std::to_string(tally.left_out()) + " left out;";
+  for (const Day night : tally.nights()) text += " " + ListingDateText(night);
+  for (const ListingSpan& span : tally.spans()) {
+    text += " [" + std::to_string(span.first) + "," +
+            std::to_string(span.last) + "]";
+  }
+  for (const Channel& c : tally.channels()) {
+    text += "\n" + MegahertzText(c.frequency) + " " + std::to_string(c.hits) +
+            " " + std::to_string(c.first) + "-" + std::to_string(c.last) +
+            " latest " + std::to_string(c.latest) + " " + c.mode + "|" +
+            c.description + "|" + c.date + "|" + c.squelch + " nights";
+    for (const NightCount& count : c.nights) {
+      text +=
+          " " + std::to_string(count.night) + ":" + std::to_string(count.hits);
+    }
+    text += " hours";
+    for (const uint64_t hits : c.hours) text += " " + std::to_string(hits);
+  }
+  return text;
+}
+
+TEST(MergeTest, TalliesOfTheListingsInTurnMergeIntoTheTallyOfAll) {
+  using ::testing::HitLine;
+  // Frequencies shared across listings and first heard in different ones,
+  // equal latest moments in different listings (the one read last counts),
+  // untimed hits, and a listing of earlier nights after later ones.
+  const std::vector<std::vector<std::string>> listings = {
+      {HitLine("146.52", "06/14/91", "22:00:00", "A1"),
+       HitLine("14.23", "06/14/91", "", "UNTIMED A")},
+      {HitLine("14.23", "06/15/91", "23:00:00", "B1"),
+       HitLine("146.52", "06/15/91", "23:00:00", "B2", 'A', "3")},
+      {HitLine("3.85", "06/15/91", "23:00:00", "C1"),
+       HitLine("146.52", "06/15/91", "23:00:00", "C2", 'W', "7"),
+       HitLine("14.23", "", "", "UNTIMED C")},
+      {HitLine("146.52", "06/12/91", "01:00:00", "D1"),
+       HitLine("7.2", "06/14/91", "23:30", "D2")},
+      {},
+      {HitLine("7.2", "", "", "UNTIMED F"),
+       HitLine("146.52", "06/14/91", "22:00:00", "F1")},
+  };
+  HitFilter none;
+  HitFilter hours;
+  hours.hours = ParseHours("22-24");
+  for (const HitFilter& filter : {none, hours}) {
+    const auto read = [&](Tally& tally, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        std::string bytes;
+        for (const std::string& line : listings[i]) bytes += line + "\r\n";
+        LineCounts counts;
+        tally.StartListing();
+        ReadListingBytes(bytes, counts, tally);
+      }
+    };
+    Tally all(filter);
+    read(all, 0, listings.size());
+    for (std::size_t first = 0; first <= listings.size(); ++first) {
+      for (std::size_t second = first; second <= listings.size(); ++second) {
+        Tally merged(filter);
+        Tally middle(filter);
+        Tally last(filter);
+        read(merged, 0, first);
+        read(middle, first, second);
+        read(last, second, listings.size());
+        merged.Merge(std::move(middle));
+        merged.Merge(std::move(last));
+        EXPECT_EQ(Summary(merged), Summary(all)) << first << " " << second;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hitmap

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -10,12 +11,20 @@
 namespace common {
 namespace {
 
-volatile std::sig_atomic_t pending_signal = 0;
+// Atomic, as the worker threads of a run look at them too; lock-free, as a
+// handler sets them.
+using Flag = std::atomic<int>;
+static_assert(Flag::is_always_lock_free);
+
+Flag pending_signal = 0;
 // The pending SIGINT came from the terminal: Ctrl-C.
-volatile std::sig_atomic_t signal_from_terminal = 0;
-volatile std::sig_atomic_t stop_requested = 0;
-volatile std::sig_atomic_t continued = 0;
-volatile std::sig_atomic_t repaint_requested = 0;
+Flag signal_from_terminal = 0;
+Flag stop_requested = 0;
+Flag continued = 0;
+Flag repaint_requested = 0;
+
+// This thread works for the main flow (MarkWorkerThread).
+thread_local bool worker_thread = false;
 
 // Used by the main flow only, never by a handler.
 SuspendActions suspend_actions;
@@ -101,11 +110,7 @@ bool TakeRepaintRequest() {
 namespace {
 
 Wait WaitFor(int fd, short events, int timeout_ms, bool repaints) {
-  sigset_t noted;
-  sigemptyset(&noted);
-  for (const int signal_number : kNotedSignals) {
-    sigaddset(&noted, signal_number);
-  }
+  const sigset_t noted = NotedSignals();
   sigset_t unblocked;
   pthread_sigmask(SIG_BLOCK, &noted, &unblocked);
   Wait result = Wait::kSignal;
@@ -132,10 +137,28 @@ Wait WaitForInput(int fd, int timeout_ms, bool repaints) {
 
 Wait WaitForOutput(int fd) { return WaitFor(fd, POLLOUT, -1, false); }
 
+sigset_t NotedSignals() {
+  sigset_t noted;
+  sigemptyset(&noted);
+  for (const int signal_number : kNotedSignals) {
+    sigaddset(&noted, signal_number);
+  }
+  return noted;
+}
+
+void MarkWorkerThread() { worker_thread = true; }
+
 void ThrowIfInterrupted(bool leave_ctrl_c) {
   // Called at every console and file operation: with nothing noted it
   // costs three loads.
   if ((stop_requested | continued | pending_signal) == 0) return;
+  if (worker_thread) {
+    // Left for the main flow to take.
+    if (const int signal_number = pending_signal; signal_number != 0) {
+      throw Interrupted(signal_number, signal_from_terminal != 0);
+    }
+    return;
+  }
   StopIfSuspended();
   const int signal_number = pending_signal;
   if (signal_number != 0) {

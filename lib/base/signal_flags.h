@@ -23,6 +23,8 @@
 #ifndef BASE_SIGNAL_FLAGS_H_
 #define BASE_SIGNAL_FLAGS_H_
 
+#include <csignal>
+
 namespace common {
 
 // Installs the handlers described above.
@@ -58,8 +60,16 @@ Wait WaitForOutput(int fd);
 
 // Takes a pending stop, then throws Interrupted for a pending signal (and
 // forgets it); a SIGINT from the terminal is thrown as typed at the
-// keyboard.  With `leave_ctrl_c` that one is left pending.
+// keyboard.  With `leave_ctrl_c` that one is left pending.  In a worker
+// thread it throws for a pending signal but takes neither it nor a stop:
+// the main flow takes them when its workers are done.
 void ThrowIfInterrupted(bool leave_ctrl_c = false);
+
+// A thread that works for the main flow (base/worker_threads.h) is started
+// with the signals above blocked, so that they reach the main flow, and
+// marks itself a worker thread.
+sigset_t NotedSignals();
+void MarkWorkerThread();
 
 }  // namespace common
 

@@ -1,0 +1,128 @@
+#include "base/worker_threads.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/run_error.h"
+
+namespace common {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A piece that takes longer the earlier it is, so that later pieces are
+// made first.
+void Linger(std::size_t i, std::size_t count) {
+  std::this_thread::sleep_for(std::chrono::microseconds((count - i) * 50));
+}
+
+TEST(WorkerThreadsTest, ResultsAreTakenInTheirOrder) {
+  for (const unsigned threads : {1u, 2u, 3u, 15u}) {
+    const std::size_t count = 100;
+    std::vector<std::size_t> taken;
+    std::vector<bool> on_main_thread;
+    const auto main_thread = std::this_thread::get_id();
+    MakeInOrder(
+        count, threads, 4,
+        [&](std::size_t i) {
+          Linger(i, count);
+          return std::pair(i * i, std::this_thread::get_id() == main_thread);
+        },
+        [&](std::size_t i, const std::pair<std::size_t, bool>& result) {
+          EXPECT_EQ(result.first, i * i);
+          taken.push_back(i);
+          on_main_thread.push_back(result.second);
+        },
+        [](std::size_t i) { return i % 10 == 3; });
+    ASSERT_EQ(taken.size(), count) << threads;
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(taken[i], i);
+      // The pieces left to the main flow are made there, the others not.
+      EXPECT_EQ(on_main_thread[i], threads == 1 || i % 10 == 3)
+          << threads << " " << i;
+    }
+  }
+}
+
+TEST(WorkerThreadsTest, TheEarliestFailureIsThrownAndNothingAfterIt) {
+  // Piece 7 fails at once, piece 3 only after a while: 3's is thrown, and
+  // nothing from 3 on is used.
+  for (const unsigned threads : {1u, 4u}) {
+    std::size_t used = 0;
+    try {
+      MakeInOrder(
+          20, threads, 8,
+          [](std::size_t i) {
+            if (i == 3) {
+              std::this_thread::sleep_for(milliseconds(50));
+              throw std::runtime_error("piece 3");
+            }
+            if (i == 7) throw std::runtime_error("piece 7");
+            return i;
+          },
+          [&](std::size_t, std::size_t) { ++used; },
+          [](std::size_t) { return false; });
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "piece 3");
+    }
+    EXPECT_EQ(used, 3u);
+  }
+}
+
+TEST(WorkerThreadsTest, AFailureOfTheMainFlowStopsTheWork) {
+  std::atomic<std::size_t> made = 0;
+  EXPECT_THROW(MakeInOrder(
+                   1000, 4, 8,
+                   [&](std::size_t i) {
+                     ++made;
+                     return i;
+                   },
+                   [](std::size_t i, std::size_t) {
+                     if (i == 2) throw std::runtime_error("used");
+                   },
+                   [](std::size_t) { return false; }),
+               std::runtime_error);
+  // No more than the room ahead of the piece that failed.
+  EXPECT_LE(made.load(), 2u + 1 + 8);
+}
+
+TEST(WorkerThreadsTest, ASignalEndsTheWorkAndTheMainFlowTakesIt) {
+  InstallSignalHandlers();
+  try {
+    MakeInOrder(
+        50, 4, 8,
+        [](std::size_t i) {
+          if (i == 5) kill(getpid(), SIGTERM);  // reaches the main flow
+          // Every piece looks at the flags until the signal is noted.
+          for (int wait = 0; wait < 5000; ++wait) {
+            ThrowIfInterrupted();
+            if (i < 5) return i;
+            std::this_thread::sleep_for(milliseconds(1));
+          }
+          return i;
+        },
+        [](std::size_t, std::size_t) {}, [](std::size_t) { return false; });
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal_number(), SIGTERM);
+  }
+  EXPECT_EQ(PendingSignal(), 0);  // taken
+}
+
+TEST(WorkerThreadsTest, TheUsableCoresAreCounted) {
+  EXPECT_GE(UsableCores(), 1u);
+  EXPECT_LE(UsableCores(), std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+}  // namespace
+}  // namespace common
