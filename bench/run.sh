@@ -372,7 +372,7 @@ if $has_jobs; then
     line="  speed-up over --jobs 1 on the $set, against half the threads:"
     for n in 2 4 8; do
       speed=$(ratio "$(seconds_of "$set.jobs1")" "$(seconds_of "$set.jobs$n")")
-      line+=" $n jobs ${speed}x of $((n / 2)) ($(ratio "$speed" $((n / 2))))"
+      line+=" $n jobs ${speed}x (goal $((n / 2))): $(ratio "$speed" $((n / 2)))"
       if ((n < 8)); then line+=","; fi
     done
     echo "$line"
