@@ -18,7 +18,8 @@
 # is the first 365 nights of the ten years), the median of $YEAR_RUNS runs
 # (default 5) on the year and $DECADE_RUNS (default 3) on the ten years.
 # Each run beside its peers and the floor, in one table: cat of the same
-# files into /dev/null (the floor), hitmap with its default threads, with
+# files into /dev/null (the floor; it reads on one thread, so hitmap on
+# many can take less), hitmap with its default threads, with
 # --jobs 1, 2, 4 and 8 (when this hitmap takes --jobs; otherwise left out
 # with a note), hitmap as it was before (a Release build of the commit
 # $BEFORE, default the commit where HEAD left main, in a checkout of its own
