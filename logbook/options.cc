@@ -19,6 +19,7 @@ enum LongOnly {
   kNights,
   kCsv,
   kExclude,
+  kJobs,
 };
 
 const option kLongOptions[] = {
@@ -28,7 +29,8 @@ const option kLongOptions[] = {
     {"before", required_argument, nullptr, kBefore},
     {"nights", required_argument, nullptr, kNights},
     {"csv", no_argument, nullptr, kCsv},
-    {"exclude", required_argument, nullptr, kExclude}};
+    {"exclude", required_argument, nullptr, kExclude},
+    {"jobs", required_argument, nullptr, kJobs}};
 
 struct CommandName {
   const char* name;
@@ -43,6 +45,7 @@ constexpr CommandName kCommands[] = {{"add", Command::kAdd},
 bool Belongs(int option, Command command) {
   switch (option) {
     case kSkipBad:
+    case kJobs:
       return command == Command::kAdd;
     case kBefore:
       return command == Command::kForget;
@@ -103,6 +106,16 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       case kExclude:
         options.exclude_file = value;
         break;
+      case kJobs: {
+        const std::optional<uint64_t> jobs = common::ParseWholeNumber(value, 1);
+        if (!jobs) {
+          throw UsageFailure("invalid number of jobs " +
+                             common::MessageField(value) +
+                             " (a whole number above 0)");
+        }
+        options.jobs = static_cast<std::size_t>(*jobs);
+        break;
+      }
     }
   };
   std::vector<std::string> operands =
@@ -152,7 +165,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
 
 std::string HelpText() {
   return "Usage: logbook add [--db FILE] [--station NAME] [--skip-bad] "
-         "LISTING...\n"
+         "[--jobs N]\n"
+         "                   LISTING...\n"
          "       logbook list [--db FILE] [--station NAME]\n"
          "       logbook forget [--db FILE] [--station NAME] LISTING...\n"
          "       logbook forget [--db FILE] [--station NAME] --before DATE\n"
@@ -173,6 +187,8 @@ std::string HelpText() {
          "      --db FILE        the logbook (default logbook.db)\n"
          "      --station NAME   the receiver the listings are of\n"
          "      --skip-bad       import the rest when a listing is bad\n"
+         "      --jobs N         read the listings on N threads (default: as\n"
+         "                       many as the cores it may use)\n"
          "      --before DATE    MM/DD/YY or YYYY-MM-DD\n"
          "      --nights N       the recent nights for news (default 7)\n"
          "      --csv            news as CSV\n"

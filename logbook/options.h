@@ -1,6 +1,7 @@
 // The command line of logbook:
 //
-//   logbook add [--db FILE] [--station NAME] [--skip-bad] LISTING...
+//   logbook add [--db FILE] [--station NAME] [--skip-bad] [--jobs N]
+//               LISTING...
 //   logbook list [--db FILE] [--station NAME]
 //   logbook forget [--db FILE] [--station NAME] LISTING... | --before DATE
 //   logbook news [--db FILE] [--station NAME] [--nights N] [--csv]
@@ -33,6 +34,7 @@ struct Options {
   std::string db = common::kDefaultLogbook;
   std::optional<std::string> station;
   bool skip_bad = false;
+  std::optional<std::size_t> jobs;  // add; none: as many as the usable cores
   // The listings of add, the listing names of forget.
   std::vector<std::string> operands;
   std::optional<common::Day> before;

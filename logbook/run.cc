@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include "base/message_text.h"
 #include "base/signal_flags.h"
 #include "base/system_calls.h"
+#include "base/worker_threads.h"
 #include "cli/tool_files.h"
 #include "files/replacement_file.h"
 #include "files/text_file.h"
@@ -50,26 +52,39 @@ RunOutput Import(const Options& options,
   uint64_t recorded = 0;
   uint64_t passed_over = 0;
   std::string notes;
+  // Read side by side, added in their order; one that is not a regular
+  // file (a pipe) is read on the main flow, where a signal ends its wait.
+  std::vector<bool> regular;
   for (const common::ToolFile& file : listings) {
-    common::ThrowIfInterrupted();
-    const ReadListing listing = ListingOfFile(file);
-    if (listing.bad_line != 0 && options.skip_bad) {
-      ++passed_over;
-      output.err += common::ToolLine(
-          kProgramName, common::MessageName(listing.name) + ": line " +
-                            std::to_string(listing.bad_line) +
-                            ": no frequency among the hits; passed over");
-      continue;
-    }
-    const Taken taken = AddListing(logbook, station, listing);
-    hits += listing.counts.hits;
-    new_hits += taken.new_hits;
-    if (taken.recorded) {
-      ++recorded;
-    } else {
-      notes += common::MessageName(listing.name) + ": nothing new\n";
-    }
+    struct stat status {};
+    regular.push_back(stat(file.path.c_str(), &status) == 0 &&
+                      S_ISREG(status.st_mode));
   }
+  const std::size_t jobs =
+      std::min(options.jobs.value_or(common::UsableCores()), listings.size());
+  common::MakeInOrder(
+      listings.size(), static_cast<unsigned>(jobs), jobs + 2,
+      [&](std::size_t i) { return ListingOfFile(listings[i]); },
+      [&](std::size_t, const ReadListing& listing) {
+        common::ThrowIfInterrupted();
+        if (listing.bad_line != 0 && options.skip_bad) {
+          ++passed_over;
+          output.err += common::ToolLine(
+              kProgramName, common::MessageName(listing.name) + ": line " +
+                                std::to_string(listing.bad_line) +
+                                ": no frequency among the hits; passed over");
+          return;
+        }
+        const Taken taken = AddListing(logbook, station, listing);
+        hits += listing.counts.hits;
+        new_hits += taken.new_hits;
+        if (taken.recorded) {
+          ++recorded;
+        } else {
+          notes += common::MessageName(listing.name) + ": nothing new\n";
+        }
+      },
+      [&](std::size_t i) { return !regular[i]; });
   const std::vector<common::Day> covered =
       CoveredNightList(logbook, station, common::kDefaultDayStart);
   common::ThrowIfInterrupted();

@@ -51,7 +51,8 @@ def sanitized(program):
     """A sanitizer's runtime reserves terabytes of address space: such a
     build cannot run under an address space limit."""
     with open(program, "rb") as f:
-        return b"__asan_init" in f.read()
+        data = f.read()
+    return b"__asan_init" in data or b"__tsan_init" in data
 
 
 def limit_address_space(megabytes):
