@@ -257,7 +257,7 @@ ratio() {
     'BEGIN { if (b > 0) printf f, a / b; else printf "-" }'
 }
 
-# The runs: name (a word, for the files), label, command.
+# The runs, each a name (a word, for its files) and a label.
 names=(cat hitmap)
 labels=("cat >/dev/null (floor)" "hitmap")
 jobs_counts=()
@@ -344,7 +344,9 @@ for i in "${!names[@]}"; do
     "$(ratio "$(seconds_of "decade.$name")" "$(seconds_of decade.cat)" %.1f)" \
     "$speed" "$(memory_of "decade.$name")"
 done
-echo "(speed-up: the decade's time with --jobs 1 over this run's)"
+if $has_jobs; then
+  echo "(speed-up: the decade's time with --jobs 1 over this run's)"
+fi
 
 t_decade=$(seconds_of decade.hitmap)
 t_year=$(seconds_of year.hitmap)
