@@ -123,6 +123,28 @@ class WaitingTest(SignalCase):
                 process.terminate()
                 self.assert_interrupted(process, signal.SIGTERM, b"hitmap")
 
+    def test_a_signal_ends_the_threads_reading_listings(self):
+        # Listings of a terabyte of nothing (sparse: zero bytes, dropped),
+        # read by worker threads when the signal comes.
+        self.write("x.PRN", listing([export_line(1, b"146.52000")]))
+        for name in ("big1.PRN", "big2.PRN"):
+            with open(self.path(name), "wb") as f:
+                f.truncate(1 << 40)
+        listings = ["x.PRN", "big1.PRN", "big2.PRN", "x2.PRN"]
+        self.write("x2.PRN", listing([export_line(1, b"14.23")]))
+        for program, arguments in ((HITMAP, ["--jobs", "3"]),
+                                   (LOGBOOK, ["add", "--jobs", "3"])):
+            for signal_number in (signal.SIGINT, signal.SIGTERM):
+                with self.subTest(program=program, signal=signal_number):
+                    process = self.start(program, arguments + listings)
+                    self.wait_reading(process)
+                    process.send_signal(signal_number)
+                    self.assert_interrupted(
+                        process, signal_number,
+                        os.path.basename(program).encode())
+        self.assertEqual(temporaries(self.folder), [])
+        self.assertFalse(os.path.exists(self.path("logbook.db")))
+
     def test_a_full_output_pipe_ends_at_a_signal(self):
         self.write("big.PRN", listing(
             export_line(n, b"%d.%05d" % (100 + n // 100, n % 100 * 500))

@@ -23,8 +23,9 @@ Flag stop_requested = 0;
 Flag continued = 0;
 Flag repaint_requested = 0;
 
-// This thread works for the main flow (MarkWorkerThread).
-thread_local bool worker_thread = false;
+// For a thread that works for the main flow (MarkWorkerThread): set when
+// the main flow gives its work up.
+thread_local const std::atomic<bool>* worker_stop = nullptr;
 
 // Used by the main flow only, never by a handler.
 SuspendActions suspend_actions;
@@ -146,19 +147,20 @@ sigset_t NotedSignals() {
   return noted;
 }
 
-void MarkWorkerThread() { worker_thread = true; }
+void MarkWorkerThread(const std::atomic<bool>& stop) { worker_stop = &stop; }
 
 void ThrowIfInterrupted(bool leave_ctrl_c) {
-  // Called at every console and file operation: with nothing noted it
-  // costs three loads.
-  if ((stop_requested | continued | pending_signal) == 0) return;
-  if (worker_thread) {
-    // Left for the main flow to take.
+  if (worker_stop != nullptr) {
+    // The signal is left for the main flow to take.
     if (const int signal_number = pending_signal; signal_number != 0) {
       throw Interrupted(signal_number, signal_from_terminal != 0);
     }
+    if (worker_stop->load(std::memory_order_relaxed)) throw WorkGivenUp();
     return;
   }
+  // Called at every console and file operation: with nothing noted it
+  // costs three loads.
+  if ((stop_requested | continued | pending_signal) == 0) return;
   StopIfSuspended();
   const int signal_number = pending_signal;
   if (signal_number != 0) {

@@ -23,6 +23,7 @@
 #ifndef BASE_SIGNAL_FLAGS_H_
 #define BASE_SIGNAL_FLAGS_H_
 
+#include <atomic>
 #include <csignal>
 
 namespace common {
@@ -61,15 +62,20 @@ Wait WaitForOutput(int fd);
 // Takes a pending stop, then throws Interrupted for a pending signal (and
 // forgets it); a SIGINT from the terminal is thrown as typed at the
 // keyboard.  With `leave_ctrl_c` that one is left pending.  In a worker
-// thread it throws for a pending signal but takes neither it nor a stop:
-// the main flow takes them when its workers are done.
+// thread it throws for a pending signal but takes neither it nor a stop
+// (the main flow takes them), and throws WorkGivenUp once the main flow
+// has given up the thread's work.
 void ThrowIfInterrupted(bool leave_ctrl_c = false);
 
 // A thread that works for the main flow (base/worker_threads.h) is started
 // with the signals above blocked, so that they reach the main flow, and
-// marks itself a worker thread.
+// marks itself a worker thread whose work ends when `stop` is set.
 sigset_t NotedSignals();
-void MarkWorkerThread();
+void MarkWorkerThread(const std::atomic<bool>& stop);
+
+// What a worker thread's work ends with when the main flow no longer
+// waits for it (after a failure); never reported.
+struct WorkGivenUp {};
 
 }  // namespace common
 

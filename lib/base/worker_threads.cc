@@ -45,13 +45,14 @@ WorkerPool::~WorkerPool() {
   {
     const std::scoped_lock lock(mutex_);
     stop_ = true;
+    given_up_ = true;
   }
   changed_.notify_all();
   threads_.clear();  // each joins
 }
 
 void WorkerPool::Work() {
-  MarkWorkerThread();
+  MarkWorkerThread(given_up_);
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] {

@@ -13,6 +13,7 @@
 #define BASE_WORKER_THREADS_H_
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -41,7 +42,8 @@ class WorkerPool {
   WorkerPool(std::size_t count, unsigned threads, std::size_t ahead,
              std::function<bool(std::size_t)> on_main,
              std::function<void(std::size_t)> make);
-  // Stops handing out pieces and waits for the threads to end.
+  // Stops handing out pieces, ends the pieces under way at their next look
+  // at the signal flags (WorkGivenUp) and waits for the threads to end.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -64,6 +66,7 @@ class WorkerPool {
   std::size_t taken_ = 0;   // the pieces before it are taken
   std::vector<char> made_;  // by piece % ahead
   bool stop_ = false;
+  std::atomic<bool> given_up_ = false;  // stop_, for the work under way
   std::vector<std::jthread> threads_;
 };
 

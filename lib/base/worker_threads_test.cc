@@ -96,6 +96,26 @@ TEST(WorkerThreadsTest, AFailureOfTheMainFlowStopsTheWork) {
   EXPECT_LE(made.load(), 2u + 1 + 8);
 }
 
+TEST(WorkerThreadsTest, TheWorkUnderWayEndsWhenTheMainFlowGivesUp) {
+  // Piece 0 fails; the others would look at the flags for ever.
+  EXPECT_THROW(
+      MakeInOrder(
+          8, 4, 8,
+          [](std::size_t i) {
+            if (i == 0) {
+              std::this_thread::sleep_for(milliseconds(20));
+              throw std::runtime_error("piece 0");
+            }
+            for (;;) {
+              ThrowIfInterrupted();
+              std::this_thread::sleep_for(milliseconds(1));
+            }
+            return i;
+          },
+          [](std::size_t, std::size_t) {}, [](std::size_t) { return false; }),
+      std::runtime_error);
+}
+
 TEST(WorkerThreadsTest, ASignalEndsTheWorkAndTheMainFlowTakesIt) {
   InstallSignalHandlers();
   try {
