@@ -147,14 +147,14 @@ void ReadListings(const std::vector<common::ToolFile>& listings,
     return;
   }
   // Some shares to each thread, so that one slow listing holds up little.
-  constexpr std::size_t kSharesPerThread = 8;
+  constexpr std::size_t kSharesPerThread = 4;
   const std::vector<Share> shares = SharesOf(
       named,
       std::max<std::size_t>(1, listings.size() / (jobs * kSharesPerThread)));
   const auto threads =
       static_cast<unsigned>(std::min<std::size_t>(jobs, shares.size()));
   common::MakeInOrder(
-      shares.size(), threads, std::size_t{threads} * 2,
+      shares.size(), threads, std::size_t{threads} + 2,
       [&](std::size_t s) {
         TalliedShare share(tally.filter());
         for (std::size_t i = shares[s].begin; i < shares[s].end; ++i) {

@@ -84,6 +84,15 @@ Channel& Tally::ChannelOf(Millihertz frequency) {
       channels_[last_channel_].frequency == frequency) {
     return channels_[last_channel_];
   }
+  // A table of the channels of recent frequencies before the index.
+  Recent& recent =
+      recent_[static_cast<uint64_t>(frequency) * 0x9E3779B97F4A7C15u >>
+              (64 - kRecentBits)];
+  if (recent.channel != 0 &&
+      channels_[recent.channel - 1].frequency == frequency) {
+    last_channel_ = recent.channel - 1;
+    return channels_[last_channel_];
+  }
   const auto [at, added] = index_.try_emplace(frequency, channels_.size());
   if (added) {
     Channel& channel = channels_.emplace_back();
@@ -91,6 +100,7 @@ Channel& Tally::ChannelOf(Millihertz frequency) {
     channel.description.reserve(kDescriptionRoom);
   }
   last_channel_ = at->second;
+  recent.channel = last_channel_ + 1;
   return channels_[last_channel_];
 }
 
@@ -128,6 +138,7 @@ void Tally::Merge(Tally&& later) {
 
 std::vector<Channel> Tally::TakeChannels() {
   index_.clear();
+  std::fill(recent_.begin(), recent_.end(), Recent());
   last_channel_ = 0;
   return std::exchange(channels_, {});
 }

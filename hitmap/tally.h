@@ -148,6 +148,13 @@ class Tally : public HitSink {
   std::vector<Channel> channels_;
   std::unordered_map<Millihertz, std::size_t> index_;
   std::size_t last_channel_ = 0;
+  // By a hash of the frequency: its channel, from 1 (0: none).
+  struct Recent {
+    std::size_t channel = 0;
+  };
+  static constexpr int kRecentBits = 10;
+  std::vector<Recent> recent_ =
+      std::vector<Recent>(std::size_t{1} << kRecentBits);
   // The night of the timed hit before and the moment it began.
   bool night_known_ = false;
   Day night_ = 0;

@@ -27,7 +27,9 @@ struct ToolFile {
   std::string path;
 };
 
-// The file named `argument` on the command line.
+// The file named `argument` on the command line.  FindToolFile, GivenName
+// and ForgetFoundToolFiles keep the run's table of names and belong to the
+// main flow; OpenToolInput may be called on any thread.
 ToolFile FindToolFile(const std::string& argument);
 
 // The name that the path of a RunError's file was found from by

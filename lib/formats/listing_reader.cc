@@ -64,17 +64,22 @@ const LineCutter::FrequencySlot& LineCutter::FrequencyOf(
   for (const char c : field) {
     hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
   }
-  // Open addressing: the slot of the text, or the empty one where it goes;
-  // a full table (or a field wider than its columns, which CutExportLine
-  // never gives) reads the text without keeping it.
+  // Open addressing: the slot of the text, or the empty one where it goes.
+  // A full table is emptied for the texts to come; a field wider than its
+  // columns (which CutExportLine never gives) is read without being kept.
   std::size_t at = hash % kFrequencySlots;
   while (frequencies_[at].holds != FrequencySlot::Holds::kNothingKept) {
     const FrequencySlot& kept = frequencies_[at];
     if (std::string_view(kept.text.data(), kept.size) == field) return kept;
     at = (at + 1) % kFrequencySlots;
   }
-  const bool keep =
-      field.size() <= kFrequencyFieldSize && kept_ < kFrequencySlots / 2;
+  if (kept_ == kFrequencySlots / 2) {
+    // Full: the texts of the lines to come are kept in place of those.
+    std::fill(frequencies_.begin(), frequencies_.end(), FrequencySlot());
+    kept_ = 0;
+    at = hash % kFrequencySlots;
+  }
+  const bool keep = field.size() <= kFrequencyFieldSize;
   FrequencySlot& slot = keep ? frequencies_[at] : unkept_;
   if (keep) {
     ++kept_;
@@ -214,8 +219,10 @@ void ReadListingFile(int fd, const std::string& name, LineCounts& counts,
   struct stat status {};
   if (fstat(fd, &status) != 0) FailOnFile(name, errno);
   if (S_ISREG(status.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  const auto buffer = std::make_unique<char[]>(kListingBlockSize);
-  LineCutter cutter;
+  // The block and the texts' values are kept for the thread's next
+  // listing (no sink reads a listing of its own).
+  thread_local const auto buffer = std::make_unique<char[]>(kListingBlockSize);
+  thread_local LineCutter cutter;
   std::size_t held = 0;  // bytes of an unfinished line at the front
   for (;;) {
     const ssize_t got =

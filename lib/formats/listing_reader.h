@@ -14,9 +14,10 @@
 //
 // A file is read in blocks of kListingBlockSize bytes into one buffer, the
 // hits handed on as views into it: no allocation per line.  A line longer
-// than a block is taken as several.  Each distinct frequency text of a
-// listing is read once (up to 512 of them, the rest line by line) and a
-// date once for the lines in a row that repeat it.
+// than a block is taken as several.  Each distinct frequency text is read
+// once (while no more than 512 are kept) and a date once for the lines in
+// a row that repeat it; a thread keeps its block and those values from one
+// listing file to the next.
 #ifndef FORMATS_LISTING_READER_H_
 #define FORMATS_LISTING_READER_H_
 
