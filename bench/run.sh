@@ -39,7 +39,8 @@
 #
 # Last the logbook on a year beside the sqlite3 shell (bench/logbook_year.py,
 # $LOGBOOK_RUNS runs, default 3), with `logbook add --jobs 1` beside the
-# default when the logbook takes --jobs.
+# default when the logbook takes --jobs, and the merge of two logbooks of
+# that year (bench/logbook_merge.py, as many runs).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -390,3 +391,4 @@ echo "  on the decade, hitmap over the floor: $(ratio "$t_decade" \
 
 # The logbook: the year imported, hitmap --db over it, the sqlite3 shell.
 python3 "$here/logbook_year.py" "$build_dir" "${LOGBOOK_RUNS:-3}"
+python3 "$here/logbook_merge.py" "$build_dir" "${LOGBOOK_RUNS:-3}"

@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const common::Failure&) {
     }
     common::ReadStoredListings(
-        book, std::nullopt, [](const common::StoredListing&) { std::abort(); },
-        &held);
+        book, {}, [](const common::StoredListing&) { std::abort(); }, &held);
     return 0;
   }
   const logbook::Taken first = logbook::AddListing(book, station, listing);
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const logbook::Taken again = logbook::AddListing(book, station, listing);
   if (again.new_hits != 0 || again.recorded) std::abort();
   common::ReadStoredListings(
-      book, std::nullopt, [](const common::StoredListing&) {}, &held);
+      book, {}, [](const common::StoredListing&) {}, &held);
   if (held.hits.size() != listing.hits.size()) std::abort();
   for (std::size_t i = 0; i < held.hits.size(); ++i) {
     if (held.hits[i] != FieldsOf(listing.hits.Hit(i))) std::abort();

@@ -16,12 +16,19 @@
 // named by its date as YYYY-MM-DD: the channel's hits that night, or empty
 // for a night no listing covers (no data, as against 0: no hits).
 //
+// With --by-station (FormatStationCsv) a first column "station" (a text
+// cell, the name as given, empty for the station of no name), the rows
+// station by station as the table has them; the nights of `per_night` are
+// those of all the stations together, a cell empty for a night that
+// station's listings do not cover.
+//
 // With `safe`, a text cell that a spreadsheet would take for a formula gets
 // a ' in front (formats/csv.h).
 #ifndef HITMAP_CSV_H_
 #define HITMAP_CSV_H_
 
 #include <string>
+#include <vector>
 
 #include "hitmap/figures.h"
 
@@ -29,6 +36,9 @@ namespace hitmap {
 
 std::string FormatCsv(const Figures& figures, bool per_night = false,
                       bool safe = false);
+std::string FormatStationCsv(const Figures& figures,
+                             const std::vector<StationFigures>& stations,
+                             bool per_night, bool safe);
 
 }  // namespace hitmap
 

@@ -20,6 +20,13 @@ struct Figures {
   std::vector<const Channel*> shown;
 };
 
+// With --by-station, one station's own: its listings, their lines, its
+// channels shown; what --station NAME alone shows.
+struct StationFigures {
+  std::string name;
+  Figures figures;
+};
+
 // "7 listings, 2100 lines, 2000 hits; 7 nights, 06/14/91 to 06/20/91":
 // the nights shown, from the first to the last night the listings cover
 // (hitmap/tally.h), all covered; "6 of 7 nights covered, 06/14/91 to

@@ -213,9 +213,20 @@ std::string MapBody(const std::vector<const Channel*>& rows,
 }
 
 // From the first to the last hour of the night that holds a hit.
+// A map's heading, and the end of its table's id: "" on a page of no
+// stations, "-1" for the first station's.
+struct MapPlace {
+  const char* heading = "h2";
+  std::string suffix;
+  std::string Heading(const char* text) const {
+    return std::string("<") + heading + ">" + text + "</" + heading + ">\n";
+  }
+};
+
 std::string HourMap(const std::vector<const Channel*>& rows, int day_start,
-                    MapScale scale, std::size_t covered) {
-  std::string map = "<h2>Channels by hour of the night</h2>\n";
+                    MapScale scale, std::size_t covered,
+                    const MapPlace& place = {}) {
+  std::string map = place.Heading("Channels by hour of the night");
   int first = kHoursPerDay;
   int last = -1;
   for (int i = 0; i < kHoursPerDay; ++i) {
@@ -232,9 +243,8 @@ std::string HourMap(const std::vector<const Channel*>& rows, int day_start,
            "time.</p>\n";
   }
   std::vector<MapColumn> columns;
-  map +=
-      "<div class=\"wide\"><table class=\"map\" id=\"hours\"><thead><tr>"
-      "<th>MHz</th>";
+  map += "<div class=\"wide\"><table class=\"map\" id=\"hours" + place.suffix +
+         "\"><thead><tr><th>MHz</th>";
   for (int i = first; i <= last; ++i) {
     const int hour = NightHour(i, day_start);
     map += "<th>" + TwoDigits(hour) + "</th>";
@@ -309,15 +319,17 @@ std::string SpanName(const NightSpan& span) {
 }
 
 std::string NightMap(const std::vector<const Channel*>& rows,
-                     const std::vector<Day>& covered, MapScale scale) {
-  std::string map = "<h2>Channels by night</h2>\n";
+                     const std::vector<Day>& covered, MapScale scale,
+                     const MapPlace& place = {}) {
+  std::string map = place.Heading("Channels by night");
   if (covered.empty())
     return map + "<p>No hit has a readable date and time.</p>\n";
   const std::vector<NightSpan> spans = NightSpans(rows, covered);
   const bool every = spans.size() <= kLabelEveryNight;
   std::vector<MapColumn> columns;
   map += std::string("<div class=\"wide\"><table class=\"map") +
-         (every ? "" : " narrow") + "\" id=\"nights\"><thead><tr><th>MHz</th>";
+         (every ? "" : " narrow") + "\" id=\"nights" + place.suffix +
+         "\"><thead><tr><th>MHz</th>";
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const NightSpan& span = spans[i];
     const std::string name =
@@ -358,35 +370,92 @@ std::string DataCell(const char* label, const std::string& text,
          " data-label=\"" + label + "\">" + text + "</td>";
 }
 
+constexpr char kChannelHeads[] =
+    "<th>MHz</th><th>Hits</th>"
+    "<th title=\"of the nights the listings cover\">Nights heard</th>"
+    "<th>First heard</th><th>Last heard</th><th>Busiest hour</th>"
+    "<th>Mode</th><th>Description</th></tr></thead><tbody>\n";
+
+// The cells of a channel's row in the channel table.
+std::string ChannelCells(const Channel& channel, int day_start,
+                         std::size_t covered) {
+  const auto busiest = BusiestHour(channel, day_start);
+  const auto moment = [&busiest](Moment m) {
+    if (!busiest) return std::string();
+    std::string text = IsoText(m);
+    text[10] = ' ';
+    return text;
+  };
+  return DataCell("MHz", MegahertzText(channel.frequency), true) +
+         DataCell("Hits", std::to_string(channel.hits), true) +
+         DataCell("Nights heard", NightsHeard(channel, covered), true) +
+         DataCell("First heard", moment(channel.first)) +
+         DataCell("Last heard", moment(channel.last)) +
+         DataCell("Busiest hour", busiest ? TwoDigits(*busiest) : "") +
+         DataCell("Mode", HtmlEscaped(common::Cp437AsUtf8(common::TrimText(
+                              common::ModeName(channel.mode))))) +
+         DataCell("Description", HtmlEscaped(Description(channel)));
+}
+
 std::string ChannelTable(const std::vector<const Channel*>& shown,
                          int day_start, std::size_t covered) {
   std::string table =
       "<h2>Channels</h2>\n<div class=\"wide\"><table class=\"channels\" "
-      "id=\"channels\"><thead><tr><th>MHz</th><th>Hits</th>"
-      "<th title=\"of the nights the listings cover\">Nights heard</th>"
-      "<th>First heard</th><th>Last heard</th><th>Busiest hour</th>"
-      "<th>Mode</th><th>Description</th></tr></thead><tbody>\n";
+      "id=\"channels\"><thead><tr>" +
+      std::string(kChannelHeads);
   for (const Channel* channel : shown) {
-    const auto busiest = BusiestHour(*channel, day_start);
-    const auto moment = [&busiest](Moment m) {
-      if (!busiest) return std::string();
-      std::string text = IsoText(m);
-      text[10] = ' ';
-      return text;
-    };
-    table += "<tr>" + DataCell("MHz", MegahertzText(channel->frequency), true) +
-             DataCell("Hits", std::to_string(channel->hits), true) +
-             DataCell("Nights heard", NightsHeard(*channel, covered), true) +
-             DataCell("First heard", moment(channel->first)) +
-             DataCell("Last heard", moment(channel->last)) +
-             DataCell("Busiest hour", busiest ? TwoDigits(*busiest) : "") +
-             DataCell("Mode", HtmlEscaped(common::Cp437AsUtf8(common::TrimText(
-                                  common::ModeName(channel->mode))))) +
-             DataCell("Description", HtmlEscaped(Description(*channel))) +
-             "</tr>\n";
+    table += "<tr>" + ChannelCells(*channel, day_start, covered) + "</tr>\n";
   }
   return table + "</tbody></table></div>\n";
 }
+
+std::string StationName(const std::string& name) {
+  return name.empty() ? "-" : name;
+}
+
+// Every station's channels, each row led by its station; nights heard of
+// that station's covered nights.
+std::string StationChannelTable(const std::vector<StationFigures>& stations,
+                                int day_start) {
+  std::string table =
+      "<h2>Channels</h2>\n<div class=\"wide\"><table class=\"channels\" "
+      "id=\"channels\"><thead><tr><th>Station</th>" +
+      std::string(kChannelHeads);
+  for (const StationFigures& station : stations) {
+    const std::size_t covered = station.figures.tally->CoveredNights().size();
+    for (const Channel* channel : station.figures.shown) {
+      table += "<tr>" +
+               DataCell("Station", HtmlEscaped(StationName(station.name))) +
+               ChannelCells(*channel, day_start, covered) + "</tr>\n";
+    }
+  }
+  return table + "</tbody></table></div>\n";
+}
+
+std::string PageHead(const Figures& figures, const char* more_style) {
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+         "<meta name=\"viewport\" content=\"width=device-width, "
+         "initial-scale=1\">"
+         "<title>hitmap</title>\n<style>" +
+         std::string(kStyle) + more_style +
+         "</style></head><body>\n<h1>Hits by channel</h1>\n<p id=\"figures\">" +
+         HtmlEscaped(FiguresLine(figures)) + "</p>\n";
+}
+
+std::vector<const Channel*> MapRows(const Figures& figures,
+                                    std::size_t map_rows) {
+  return {figures.shown.begin(),
+          figures.shown.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                      map_rows, figures.shown.size()))};
+}
+
+// Each station's maps side by side, one station below the other; a map
+// wider than its share scrolls in its box.
+constexpr char kStationStyle[] =
+    "section.station{border-top:2px solid #888;margin-top:12px}"
+    "section.station h3{font-size:15px}"
+    ".maps{display:flex;flex-wrap:wrap;gap:0 32px;align-items:flex-start}"
+    ".maps>div{min-width:0;max-width:100%}";
 
 }  // namespace
 
@@ -441,22 +510,38 @@ std::string FormatPage(const Figures& figures, std::size_t map_rows,
                        MapScale scale) {
   const int day_start = figures.tally->filter().day_start;
   const std::vector<Day> covered = figures.tally->CoveredNights();
-  const std::vector<const Channel*> rows(
-      figures.shown.begin(),
-      figures.shown.begin() + static_cast<std::ptrdiff_t>(
-                                  std::min(map_rows, figures.shown.size())));
+  const std::vector<const Channel*> rows = MapRows(figures, map_rows);
   // Each part appended as it is made: a year's maps take megabytes.
-  std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-      "<meta name=\"viewport\" content=\"width=device-width, "
-      "initial-scale=1\">"
-      "<title>hitmap</title>\n<style>" +
-      std::string(kStyle) +
-      "</style></head><body>\n<h1>Hits by channel</h1>\n<p id=\"figures\">" +
-      HtmlEscaped(FiguresLine(figures)) + "</p>\n";
+  std::string page = PageHead(figures, "");
   page += HourMap(rows, day_start, scale, covered.size());
   page += NightMap(rows, covered, scale);
   page += ChannelTable(figures.shown, day_start, covered.size());
+  page += "</body></html>\n";
+  return page;
+}
+
+std::string FormatStationPage(const Figures& figures,
+                              const std::vector<StationFigures>& stations,
+                              std::size_t map_rows, MapScale scale) {
+  const int day_start = figures.tally->filter().day_start;
+  std::string page = PageHead(figures, kStationStyle);
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    const StationFigures& station = stations[i];
+    const std::vector<Day> covered = station.figures.tally->CoveredNights();
+    const std::vector<const Channel*> rows = MapRows(station.figures, map_rows);
+    const MapPlace place{"h3", "-" + std::to_string(i + 1)};
+    const std::string name = HtmlEscaped(StationName(station.name));
+    page += "<section class=\"station\" id=\"station" + place.suffix +
+            "\" data-station=\"" + name + "\">\n<h2>Station " + name +
+            "</h2>\n<p class=\"figures\">" +
+            HtmlEscaped(FiguresLine(station.figures)) +
+            "</p>\n<div class=\"maps\"><div>\n";
+    page += HourMap(rows, day_start, scale, covered.size(), place);
+    page += "</div><div>\n";
+    page += NightMap(rows, covered, scale, place);
+    page += "</div></div>\n</section>\n";
+  }
+  page += StationChannelTable(stations, day_start);
   page += "</body></html>\n";
   return page;
 }

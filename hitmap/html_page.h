@@ -30,6 +30,14 @@
 // CALLING, night of Fri 06/14/91: 1 hit", or "...: no data"; its
 // data-hits attribute the count alone (none for no data).  The maps have
 // `map_rows` rows: the first channels shown.
+//
+// With --by-station (FormatStationPage): the figures line of all the
+// stations together, then for each station (by name) a section (id
+// "station-1", ...; data-station its name, "-" for the one of no name)
+// with its heading "Station NAME", its own figures line and its two maps
+// side by side (ids "hours-1" and "nights-1", ...), each as that station
+// alone gives it: its channels, its nights covered; then the channel
+// table of every station's channels, a first column the station's.
 #ifndef HITMAP_HTML_PAGE_H_
 #define HITMAP_HTML_PAGE_H_
 
@@ -62,6 +70,9 @@ enum class MapScale { kShared, kRow };
 
 std::string FormatPage(const Figures& figures, std::size_t map_rows,
                        MapScale scale = MapScale::kShared);
+std::string FormatStationPage(const Figures& figures,
+                              const std::vector<StationFigures>& stations,
+                              std::size_t map_rows, MapScale scale);
 
 }  // namespace hitmap
 

@@ -4,32 +4,59 @@
 #include "store/logbook_file.h"
 
 namespace hitmap {
+namespace {
+
+// Each hit into the whole tally and into its station's.
+class BothTallies : public HitSink {
+ public:
+  explicit BothTallies(Tally& whole) : whole_(whole) {}
+  void SetStation(Tally* station) { station_ = station; }
+  void Take(const ListingHit& hit) override {
+    whole_.Take(hit);
+    if (station_ != nullptr) station_->Take(hit);
+  }
+
+ private:
+  Tally& whole_;
+  Tally* station_ = nullptr;
+};
+
+void Count(const common::StoredListing& listing, LineCounts& counts) {
+  counts.lines += listing.counts.lines;
+  counts.blank += listing.counts.blank;
+  counts.no_frequency += listing.counts.no_frequency;
+  counts.hits += listing.counts.hits;
+  counts.untimed += listing.counts.untimed;
+}
+
+}  // namespace
 
 void ReadLogbook(const common::ToolFile& file,
-                 const std::optional<std::string>& station, Figures& figures,
-                 Tally& tally) {
+                 const std::vector<std::string>& stations, Figures& figures,
+                 Tally& tally, StationTallies* by_station) {
   common::Logbook logbook(file, common::LogbookAccess::kRead);
   // One snapshot: a run writing meanwhile is seen whole or not at all.
   common::SqliteTransaction snapshot(logbook.database(), false);
-  std::optional<int64_t> id;
-  if (station) {
-    id = logbook.FindStation(*station);
-    if (!id)
-      throw common::Failure(file.name + ": no station '" + *station + "'");
-  }
+  const common::StationIds ids = logbook.ChooseStations(stations);
+  BothTallies sink(tally);
   common::ReadStoredListings(
-      logbook, id,
+      logbook, ids,
       [&](const common::StoredListing& listing) {
+        const ListingSpan span{listing.first.value_or(kNoMoment),
+                               listing.last.value_or(kNoMoment)};
         ++figures.listings;
-        tally.StartListing(ListingSpan{listing.first.value_or(kNoMoment),
-                                       listing.last.value_or(kNoMoment)});
-        figures.counts.lines += listing.counts.lines;
-        figures.counts.blank += listing.counts.blank;
-        figures.counts.no_frequency += listing.counts.no_frequency;
-        figures.counts.hits += listing.counts.hits;
-        figures.counts.untimed += listing.counts.untimed;
+        tally.StartListing(span);
+        Count(listing, figures.counts);
+        if (by_station == nullptr) return;
+        StationTally& station =
+            by_station->try_emplace(listing.station, tally.filter())
+                .first->second;
+        ++station.listings;
+        station.tally.StartListing(span);
+        Count(listing, station.counts);
+        sink.SetStation(&station.tally);
       },
-      &tally);
+      &sink);
 }
 
 }  // namespace hitmap

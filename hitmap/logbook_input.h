@@ -7,8 +7,9 @@
 #ifndef HITMAP_LOGBOOK_INPUT_H_
 #define HITMAP_LOGBOOK_INPUT_H_
 
-#include <optional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cli/tool_files.h"
 #include "hitmap/figures.h"
@@ -16,12 +17,23 @@
 
 namespace hitmap {
 
-// The listings of the logbook `file` (of `station` alone when given; a
-// Failure when the logbook has no such station) into `figures` and
-// `tally`, each listing with the span it was read with.
+// One station's listings on their own.
+struct StationTally {
+  explicit StationTally(const HitFilter& filter) : tally(filter) {}
+  Tally tally;
+  std::size_t listings = 0;
+  LineCounts counts;
+};
+// By station name, byte by byte.
+using StationTallies = std::map<std::string, StationTally>;
+
+// The listings of the logbook `file` (of the `stations` alone when given;
+// a Failure when the logbook lacks one) into `figures` and `tally`, each
+// listing with the span it was read with; with `by_station`, each
+// station's listings into a tally of its own there as well.
 void ReadLogbook(const common::ToolFile& file,
-                 const std::optional<std::string>& station, Figures& figures,
-                 Tally& tally);
+                 const std::vector<std::string>& stations, Figures& figures,
+                 Tally& tally, StationTallies* by_station = nullptr);
 
 }  // namespace hitmap
 

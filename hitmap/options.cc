@@ -33,6 +33,7 @@ enum LongOnly {
   kScale,
   kDb,
   kStation,
+  kByStation,
   kJobs,
 };
 
@@ -55,6 +56,7 @@ const option kLongOptions[] = {
     {"scale", required_argument, nullptr, kScale},
     {"db", required_argument, nullptr, kDb},
     {"station", required_argument, nullptr, kStation},
+    {"by-station", no_argument, nullptr, kByStation},
     {"jobs", required_argument, nullptr, kJobs}};
 
 [[noreturn]] void BadValue(const char* option, const std::string& text,
@@ -190,7 +192,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         options.logbook = value;
         break;
       case kStation:
-        options.station = value;
+        options.stations.push_back(value);
+        break;
+      case kByStation:
+        options.by_station = true;
         break;
       case kJobs:
         options.jobs = Number("number of jobs", value, 1);
@@ -210,8 +215,14 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   if (scale_given && !options.html_file) {
     throw UsageFailure("--scale goes with --html");
   }
-  if (options.station && !options.logbook) {
+  if (!options.stations.empty() && !options.logbook) {
     throw UsageFailure("--station goes with --db");
+  }
+  if (options.by_station && !options.logbook) {
+    throw UsageFailure("--by-station goes with --db");
+  }
+  if (options.by_station && options.report_file) {
+    throw UsageFailure("--report has no stations: not with --by-station");
   }
   if (options.logbook && !operands.empty()) {
     throw UsageFailure("--db takes the listings from the logbook, not '" +
@@ -226,7 +237,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
 
 std::string HelpText() {
   return "Usage: hitmap [OPTIONS] LISTING...\n"
-         "       hitmap [OPTIONS] --db FILE [--station NAME]\n"
+         "       hitmap [OPTIONS] --db FILE [--station NAME]... "
+         "[--by-station]\n"
          "Show which frequencies of the export listings (*.PRN) are busy, on\n"
          "which nights and at what hours.  A night runs from 12:00 to 12:00.\n"
          "\n"
@@ -243,7 +255,10 @@ std::string HelpText() {
          "      --sort KEY       hits (default), nights, freq or last\n"
          "      --top N          only the first N channels\n"
          "      --db FILE        the listings a logbook holds, not files\n"
-         "      --station NAME   with --db: that station's listings only\n"
+         "      --station NAME   with --db: that station's listings only (may\n"
+         "                       be repeated)\n"
+         "      --by-station     with --db: the channels of each station\n"
+         "                       apart, with a station column\n"
          "      --csv            CSV instead of the table\n"
          "      --safe-csv       CSV, a mode or description that a "
          "spreadsheet\n"

@@ -1,7 +1,7 @@
 // The command line of hitmap:
 //
 //   hitmap [OPTIONS] LISTING...
-//   hitmap [OPTIONS] --db FILE [--station NAME]
+//   hitmap [OPTIONS] --db FILE [--station NAME]... [--by-station]
 //   hitmap --help | --version
 //
 // Options (hitmap.1 says more):
@@ -14,7 +14,8 @@
 //   --exclude FILE   an exclusion list
 //   --sort hits|nights|freq|last
 //   --db FILE        the listings of a logbook instead of files
-//   --station NAME   with --db: only that station's listings
+//   --station NAME   with --db: only that station's listings (repeatable)
+//   --by-station     with --db: each station's channels apart
 //   --csv            CSV on standard output instead of the table
 //   --safe-csv       the same, formulas' starts made text (hitmap/csv.h)
 //   --nights         with --csv: a column of hits per night
@@ -41,7 +42,8 @@ struct Options {
   common::Asked asked = common::Asked::kWork;
   std::vector<std::string> listings;
   std::optional<std::string> logbook;
-  std::optional<std::string> station;
+  std::vector<std::string> stations;
+  bool by_station = false;
   HitFilter filter;
   Millihertz step = 0;  // 0: a channel for each frequency
   Selection selection;

@@ -217,8 +217,10 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
   }
   Tally tally(options.filter);
   Figures figures;
+  StationTallies station_tallies;
   if (logbook) {
-    ReadLogbook(*logbook, options.station, figures, tally);
+    ReadLogbook(*logbook, options.stations, figures, tally,
+                options.by_station ? &station_tallies : nullptr);
   }
   ReadListings(
       {inputs.begin(),
@@ -229,15 +231,32 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
       GroupByStep(WithoutExcluded(tally.TakeChannels(), selection.exclusions),
                   options.step);
   figures.shown = SelectChannels(channels, selection);
+  // Each station's channels, grouped and chosen on their own.
+  std::vector<std::vector<Channel>> station_channels;
+  station_channels.reserve(station_tallies.size());
+  std::vector<StationFigures> stations;
+  for (const auto& [name, part] : station_tallies) {
+    station_channels.push_back(GroupByStep(
+        WithoutExcluded(part.tally.channels(), selection.exclusions),
+        options.step));
+    stations.push_back(
+        {name,
+         {.listings = part.listings,
+          .counts = part.counts,
+          .tally = &part.tally,
+          .shown = SelectChannels(station_channels.back(), selection)}});
+  }
+  const std::size_t map_rows =
+      options.selection.top ? *options.selection.top : kDefaultMapRows;
   // The page and the report take their names together, or neither does.
   std::unique_ptr<common::ReplacementFile> new_page;
   std::unique_ptr<common::ReplacementFile> new_report;
   if (page) {
     new_page = WriteReplacement(
-        *page, FormatPage(figures,
-                          options.selection.top ? *options.selection.top
-                                                : kDefaultMapRows,
-                          options.scale));
+        *page,
+        options.by_station
+            ? FormatStationPage(figures, stations, map_rows, options.scale)
+            : FormatPage(figures, map_rows, options.scale));
   }
   std::string report_notes;
   if (report) {
@@ -248,9 +267,16 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
     }
   }
   common::CommitTogether({new_page.get(), new_report.get()});
-  output.out = options.csv
-                   ? FormatCsv(figures, options.csv_nights, options.safe_csv)
-                   : FormatTable(figures, utf8);
+  if (options.by_station) {
+    output.out = options.csv
+                     ? FormatStationCsv(figures, stations, options.csv_nights,
+                                        options.safe_csv)
+                     : FormatStationTable(figures, stations, utf8);
+  } else {
+    output.out = options.csv
+                     ? FormatCsv(figures, options.csv_nights, options.safe_csv)
+                     : FormatTable(figures, utf8);
+  }
   const std::string note = PassedOverNote(figures.counts);
   if (!note.empty()) output.err += common::ToolLine(kProgramName, note);
   output.err += report_notes;

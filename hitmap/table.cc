@@ -76,24 +76,54 @@ std::string HourStrip(const Channel& channel, int day_start, bool utf8) {
   return strip;
 }
 
+namespace {
+
+// The station column: as wide as the longest name, this at least.
+constexpr std::size_t kStationWidth = 8;
+
+std::string ChannelRow(const Channel& channel, int day_start, bool utf8) {
+  std::string row =
+      ReportField(channel.frequency) + " " +
+      RightAligned(std::to_string(channel.hits), 7) + " " +
+      RightAligned(std::to_string(channel.nights.size()), 6) + " " +
+      Padded(channel.timed() ? ListingDateText(channel.last / kSecondsPerDay)
+                             : "-",
+             8) +
+      // A mode name is three characters.
+      " " + ShownBytes(common::ModeName(channel.mode), utf8) + "  " +
+      DescriptionText(channel.description, utf8) + " " +
+      HourStrip(channel, day_start, utf8);
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row + "\n";
+}
+
+}  // namespace
+
 std::string FormatTable(const Figures& figures, bool utf8) {
   const int day_start = figures.tally->filter().day_start;
   std::string table = FiguresLine(figures) + "\n" + HeadingRow(day_start);
   for (const Channel* channel : figures.shown) {
-    std::string row =
-        ReportField(channel->frequency) + " " +
-        RightAligned(std::to_string(channel->hits), 7) + " " +
-        RightAligned(std::to_string(channel->nights.size()), 6) + " " +
-        Padded(channel->timed()
-                   ? ListingDateText(channel->last / kSecondsPerDay)
-                   : "-",
-               8) +
-        // A mode name is three characters.
-        " " + ShownBytes(common::ModeName(channel->mode), utf8) + "  " +
-        DescriptionText(channel->description, utf8) + " " +
-        HourStrip(*channel, day_start, utf8);
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    table += row + "\n";
+    table += ChannelRow(*channel, day_start, utf8);
+  }
+  return table;
+}
+
+std::string FormatStationTable(const Figures& figures,
+                               const std::vector<StationFigures>& stations,
+                               bool utf8) {
+  const int day_start = figures.tally->filter().day_start;
+  std::size_t width = kStationWidth;
+  for (const StationFigures& station : stations) {
+    width = std::max(width, station.name.size());
+  }
+  std::string table = FiguresLine(figures) + "\n" + Padded("Station", width) +
+                      " " + HeadingRow(day_start);
+  for (const StationFigures& station : stations) {
+    const std::string lead =
+        Padded(station.name.empty() ? "-" : station.name, width) + " ";
+    for (const Channel* channel : station.figures.shown) {
+      table += lead + ChannelRow(*channel, day_start, utf8);
+    }
   }
   return table;
 }

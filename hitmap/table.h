@@ -15,6 +15,13 @@
 //                    characters U+2581-U+2588 in UTF-8, or ".:-=+*#@"
 //                    otherwise
 //
+// With --by-station (FormatStationTable) each row starts with its station
+// ("-" for the one of no name) in a column as wide as the longest name, 8
+// characters at least, and a blank, so that a row takes 89 columns or
+// more; the figures line is that of all the
+// stations together, and the rows come station by station (by name), each
+// station's channels as it alone would show them.
+//
 // Rows end in LF, their trailing blanks removed.  Description bytes are
 // PC characters, shown in UTF-8, or as themselves when ASCII and "?"
 // otherwise.
@@ -24,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hitmap/figures.h"
 
@@ -37,6 +45,9 @@ int StripLevel(uint64_t count, uint64_t busiest);
 std::string HourStrip(const Channel& channel, int day_start, bool utf8);
 
 std::string FormatTable(const Figures& figures, bool utf8);
+std::string FormatStationTable(const Figures& figures,
+                               const std::vector<StationFigures>& stations,
+                               bool utf8);
 
 }  // namespace hitmap
 

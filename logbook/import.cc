@@ -1,5 +1,7 @@
 #include "logbook/import.h"
 
+#include <sys/utsname.h>
+
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
@@ -99,7 +101,7 @@ bool CoversNewNight(common::Logbook& logbook, int64_t station,
                     const ReadListing& listing) {
   if (!listing.first) return false;
   const std::vector<common::Day> covered =
-      CoveredNightList(logbook, station, common::kDefaultDayStart);
+      CoveredNightList(logbook, {station}, common::kDefaultDayStart);
   const common::Day first =
       common::NightOf(*listing.first, common::kDefaultDayStart);
   const common::Day last =
@@ -159,6 +161,13 @@ HitList NewHits(const HitList& listing, const std::vector<HitList>& held) {
   return brought;
 }
 
+std::string DefaultStation(common::Logbook& logbook) {
+  if (logbook.FindStation("")) return "";
+  utsname host{};
+  if (uname(&host) != 0) return "";
+  return host.nodename;
+}
+
 int64_t StationId(common::Logbook& logbook, const std::string& name) {
   if (const auto id = logbook.FindStation(name)) return *id;
   logbook.database()
@@ -176,28 +185,51 @@ Taken AddListing(common::Logbook& logbook, int64_t station,
                           ": no frequency among the hits (not a listing, or "
                           "a damaged one)");
   }
-  const HitList brought =
+  HitList brought =
       NewHits(listing.hits, HeldRecords(logbook, station, listing));
   if (brought.size() == 0 && !CoversNewNight(logbook, station, listing)) {
     return {};
   }
+  const uint64_t new_hits = brought.size();
+  InsertListing(logbook, station,
+                {.name = listing.name,
+                 .counts = listing.counts,
+                 .first = listing.first,
+                 .last = listing.last,
+                 .brought = std::move(brought)});
+  return {.recorded = true, .new_hits = new_hits};
+}
+
+namespace {
+
+// The hits of `brought` without a date and time.
+HitList UntimedOf(const HitList& brought) {
   HitList untimed;
   for (std::size_t i = 0; i < brought.size(); ++i) {
     if (!brought.entry(i).timed) untimed.Add(brought.entry(i), brought);
   }
+  return untimed;
+}
+
+}  // namespace
+
+void InsertListing(common::Logbook& logbook, int64_t station,
+                   const ListingRow& row) {
+  const HitList& brought = row.brought;
+  const HitList untimed = UntimedOf(brought);
   common::SqliteStatement insert = logbook.database().Prepare(
       "INSERT INTO listing(station, name, lines, blank, no_frequency, hits,"
       " first, last, kept, kept_untimed, hit_record, untimed_record)"
       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
   const auto count = [](uint64_t value) { return static_cast<int64_t>(value); };
   insert.Bind(1, station)
-      .BindText(2, listing.name)
-      .Bind(3, count(listing.counts.lines))
-      .Bind(4, count(listing.counts.blank))
-      .Bind(5, count(listing.counts.no_frequency))
-      .Bind(6, count(listing.counts.hits));
-  if (listing.first) {
-    insert.Bind(7, *listing.first).Bind(8, *listing.last);
+      .BindText(2, row.name)
+      .Bind(3, count(row.counts.lines))
+      .Bind(4, count(row.counts.blank))
+      .Bind(5, count(row.counts.no_frequency))
+      .Bind(6, count(row.counts.hits));
+  if (row.first) {
+    insert.Bind(7, *row.first).Bind(8, *row.last);
   } else {
     insert.BindNull(7).BindNull(8);
   }
@@ -206,15 +238,37 @@ Taken AddListing(common::Logbook& logbook, int64_t station,
       .BindBlob(11, brought.Encode())
       .BindBlob(12, untimed.Encode())
       .Run();
-  return {.recorded = true, .new_hits = brought.size()};
+}
+
+void AppendToListing(common::Logbook& logbook, int64_t id,
+                     const HitList& hits) {
+  common::SqliteStatement read = logbook.database().Prepare(
+      "SELECT hit_record FROM listing WHERE id = ?1");
+  read.Bind(1, id);
+  if (!read.Step()) return;
+  HitList all =
+      common::DecodeHitRecord(read.Blob(0), logbook.name() + ": a listing");
+  read.Reset();
+  for (std::size_t i = 0; i < hits.size(); ++i) all.Add(hits.entry(i), hits);
+  const HitList untimed = UntimedOf(all);
+  logbook.database()
+      .Prepare(
+          "UPDATE listing SET kept = ?2, kept_untimed = ?3, hit_record = ?4,"
+          " untimed_record = ?5 WHERE id = ?1")
+      .Bind(1, id)
+      .Bind(2, static_cast<int64_t>(all.size()))
+      .Bind(3, static_cast<int64_t>(untimed.size()))
+      .BindBlob(4, all.Encode())
+      .BindBlob(5, untimed.Encode())
+      .Run();
 }
 
 std::vector<common::Day> CoveredNightList(common::Logbook& logbook,
-                                          std::optional<int64_t> station,
+                                          const common::StationIds& stations,
                                           int day_start) {
   std::vector<std::pair<common::Day, common::Day>> spans;
   common::ReadStoredListings(
-      logbook, station,
+      logbook, stations,
       [&](const common::StoredListing& listing) {
         if (const auto span = common::CoveredNights(listing, day_start)) {
           spans.emplace_back(span->first, span->last);

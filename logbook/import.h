@@ -54,6 +54,12 @@ common::HitList NewHits(const common::HitList& listing,
 // The id of the station `name`, added when the logbook lacks it.
 int64_t StationId(common::Logbook& logbook, const std::string& name);
 
+// The station of an import that names none: the station of no name ("")
+// when the logbook holds it already, so that a logbook of before stations
+// had names goes on as it was; else the host's name (uname's node name,
+// "" when it has none).
+std::string DefaultStation(common::Logbook& logbook);
+
 struct Taken {
   bool recorded = false;
   uint64_t new_hits = 0;
@@ -64,10 +70,26 @@ struct Taken {
 Taken AddListing(common::Logbook& logbook, int64_t station,
                  const ReadListing& listing);
 
-// The nights the station's listings (all stations' for none) cover, in
+// A listing row as stored: the listing as read (its name, lines, span)
+// with the hits it brought.
+struct ListingRow {
+  std::string name;
+  common::LineCounts counts;  // hits and untimed: those of the listing read
+  std::optional<common::Moment> first;
+  std::optional<common::Moment> last;
+  common::HitList brought;
+};
+// Adds the row to the station's listings.
+void InsertListing(common::Logbook& logbook, int64_t station,
+                   const ListingRow& row);
+// Adds `hits` to those the listing `id` brought, after them.
+void AppendToListing(common::Logbook& logbook, int64_t id,
+                     const common::HitList& hits);
+
+// The nights the stations' listings (all stations' for none) cover, in
 // order, nights starting at `day_start`.
 std::vector<common::Day> CoveredNightList(common::Logbook& logbook,
-                                          std::optional<int64_t> station,
+                                          const common::StationIds& stations,
                                           int day_start);
 
 }  // namespace logbook

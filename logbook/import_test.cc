@@ -118,7 +118,7 @@ TEST(ImportTest, CoverageOfListings) {
     for (const std::string& listing : test.listings) {
       AddListing(logbook, station, ListingOfBytes(listing, "X.PRN"));
     }
-    EXPECT_EQ(CoverageText(CoveredNightList(logbook, station, 12)),
+    EXPECT_EQ(CoverageText(CoveredNightList(logbook, {station}, 12)),
               test.coverage);
   }
   // Its span: the earliest and latest hit, whatever their order.
@@ -137,7 +137,7 @@ TEST(ImportTest, AListingOfHeldHitsThatCoversANewNightIsRecorded) {
       AddListing(logbook, station, ListingOfBytes(kA + june16, "3"));
   EXPECT_TRUE(taken.recorded);
   EXPECT_EQ(taken.new_hits, 0u);
-  EXPECT_EQ(CoverageText(CoveredNightList(logbook, station, 12)),
+  EXPECT_EQ(CoverageText(CoveredNightList(logbook, {station}, 12)),
             "3 nights covered, 06/14/91 to 06/16/91");
 }
 

@@ -1,5 +1,6 @@
 #include "logbook/listings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -19,24 +20,24 @@ std::string RightAligned(const std::string& text, std::size_t width) {
                              : text;
 }
 
-constexpr char kWhere[] = " WHERE (?1 IS NULL OR station = ?1) AND ";
+// The parameters of a condition on the listings come first, the stations'
+// after them.
+constexpr int kFirstStation = 2;
 
-Forgotten Forget(common::Logbook& logbook, std::optional<int64_t> station,
+Forgotten Forget(common::Logbook& logbook, const common::StationIds& stations,
                  const std::string& condition,
                  const std::function<void(common::SqliteStatement&)>& bind) {
   common::SqliteDatabase& database = logbook.database();
-  const std::string where = kWhere + condition;
+  const std::string where = " WHERE " +
+                            common::StationCondition(stations, kFirstStation) +
+                            " AND " + condition;
   common::SqliteStatement count = database.Prepare(
       ("SELECT count(*), total(kept) FROM listing" + where).c_str());
   common::SqliteStatement remove =
       database.Prepare(("DELETE FROM listing" + where).c_str());
   Forgotten forgotten;
   for (common::SqliteStatement* statement : {&count, &remove}) {
-    if (station) {
-      statement->Bind(1, *station);
-    } else {
-      statement->BindNull(1);
-    }
+    common::BindStations(*statement, stations, kFirstStation);
     bind(*statement);
   }
   if (count.Step()) {
@@ -74,13 +75,18 @@ std::string CoverageText(const std::vector<common::Day>& covered) {
 
 std::string FormatListings(const std::vector<common::StoredListing>& listings,
                            const std::vector<common::Day>& covered) {
-  std::string text =
-      "    # Station      Listing          First hit          Last hit"
-      "               Hits     New\n";
+  // The station column as wide as its longest name, 12 at least.
+  std::size_t width = 12;
+  for (const common::StoredListing& listing : listings) {
+    width = std::max(width, listing.station.size());
+  }
+  std::string text = "    # " + Padded("Station", width) +
+                     " Listing          First hit          Last hit"
+                     "               Hits     New\n";
   for (const common::StoredListing& listing : listings) {
     text += RightAligned(std::to_string(listing.id), 5) + " " +
-            Padded(listing.station.empty() ? "-" : listing.station, 12) + " " +
-            Padded(listing.name, 16) + " " +
+            Padded(listing.station.empty() ? "-" : listing.station, width) +
+            " " + Padded(listing.name, 16) + " " +
             Padded(listing.first ? HeardText(*listing.first) : "-", 18) + " " +
             Padded(listing.last ? HeardText(*listing.last) : "-", 18) + " " +
             RightAligned(std::to_string(listing.hits_read), 7) + " " +
@@ -91,11 +97,12 @@ std::string FormatListings(const std::vector<common::StoredListing>& listings,
          CoverageText(covered) + "\n";
 }
 
-Forgotten ForgetNamed(common::Logbook& logbook, std::optional<int64_t> station,
+Forgotten ForgetNamed(common::Logbook& logbook,
+                      const common::StationIds& stations,
                       const std::string& name) {
   const Forgotten forgotten = Forget(
-      logbook, station, "name = ?2",
-      [&](common::SqliteStatement& statement) { statement.BindText(2, name); });
+      logbook, stations, "name = ?1",
+      [&](common::SqliteStatement& statement) { statement.BindText(1, name); });
   if (forgotten.listings == 0) {
     throw common::Failure(common::MessageName(logbook.name()) +
                           ": no listing " + common::MessageName(name));
@@ -103,13 +110,13 @@ Forgotten ForgetNamed(common::Logbook& logbook, std::optional<int64_t> station,
   return forgotten;
 }
 
-Forgotten ForgetBefore(common::Logbook& logbook, std::optional<int64_t> station,
-                       common::Day night) {
+Forgotten ForgetBefore(common::Logbook& logbook,
+                       const common::StationIds& stations, common::Day night) {
   const common::Moment start = common::MomentOf(
       night, common::kDefaultDayStart * common::kSecondsPerHour);
   return Forget(
-      logbook, station, "last < ?2",
-      [&](common::SqliteStatement& statement) { statement.Bind(2, start); });
+      logbook, stations, "last < ?1",
+      [&](common::SqliteStatement& statement) { statement.Bind(1, start); });
 }
 
 }  // namespace logbook

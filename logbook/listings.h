@@ -20,9 +20,9 @@ std::string HeardText(common::Moment moment);
 // lack a listing, ", 1 without data"; "no nights covered" for none.
 std::string CoverageText(const std::vector<common::Day>& covered);
 
-// A table of the listings, one row each: number, station, name, the first
-// and last hit, the hits read and those brought; then a line of the
-// coverage.
+// A table of the listings, one row each: number, station (a column as
+// wide as the longest name, 12 characters at least), name, the first and
+// last hit, the hits read and those brought; then a line of the coverage.
 std::string FormatListings(const std::vector<common::StoredListing>& listings,
                            const std::vector<common::Day>& covered);
 
@@ -31,14 +31,15 @@ struct Forgotten {
   uint64_t hits = 0;
 };
 
-// Removes the listings named `name` (of the station when given); a
+// Removes the listings named `name` (of the stations when given); a
 // Failure when there is none.
-Forgotten ForgetNamed(common::Logbook& logbook, std::optional<int64_t> station,
+Forgotten ForgetNamed(common::Logbook& logbook,
+                      const common::StationIds& stations,
                       const std::string& name);
 // Removes the listings whose last hit is on a night before `night` (of
-// the station when given); those without timed hits stay.
-Forgotten ForgetBefore(common::Logbook& logbook, std::optional<int64_t> station,
-                       common::Day night);
+// the stations when given); those without timed hits stay.
+Forgotten ForgetBefore(common::Logbook& logbook,
+                       const common::StationIds& stations, common::Day night);
 
 }  // namespace logbook
 

@@ -30,7 +30,7 @@ TEST(ListingsTest, ForgetRemovesWhatAListingBrought) {
   // Before 06/16/91: the listing of 06/14/91 of each station; the one
   // without times stays.
   Forgotten forgotten =
-      ForgetBefore(logbook, std::nullopt, *common::ParseOptionDate("06/16/91"));
+      ForgetBefore(logbook, {}, *common::ParseOptionDate("06/16/91"));
   EXPECT_EQ(forgotten.listings, 2u);
   EXPECT_EQ(forgotten.hits, 3u);
   EXPECT_EQ(HeldHits(logbook), 2u);
@@ -38,10 +38,10 @@ TEST(ListingsTest, ForgetRemovesWhatAListingBrought) {
   EXPECT_EQ(
       AddListing(logbook, east, ListingOfBytes(kA + kB, "N14.PRN")).new_hits,
       2u);
-  forgotten = ForgetNamed(logbook, east, "N14.PRN");
+  forgotten = ForgetNamed(logbook, {east}, "N14.PRN");
   EXPECT_EQ(forgotten.listings, 1u);
   EXPECT_EQ(forgotten.hits, 2u);
-  EXPECT_THROW(ForgetNamed(logbook, east, "N14.PRN"), common::Failure);
+  EXPECT_THROW(ForgetNamed(logbook, {east}, "N14.PRN"), common::Failure);
   EXPECT_EQ(HeldHits(logbook), 2u);
 }
 
@@ -55,7 +55,7 @@ TEST(ListingsTest, TheTableOfListings) {
              ListingOfBytes(HitLine("146.52", "06/14/91", ""), "NOTIME.PRN"));
   std::vector<common::StoredListing> listings;
   common::ReadStoredListings(
-      logbook, std::nullopt,
+      logbook, {},
       [&](const common::StoredListing& listing) {
         listings.push_back(listing);
       },
@@ -68,6 +68,29 @@ TEST(ListingsTest, TheTableOfListings) {
             "    2 roof         NOTIME.PRN       -                  -       "
             "                 1       1\n"
             "2 listings; 1 night covered, 06/14/91 to 06/14/91\n");
+}
+
+TEST(ListingsTest, TheStationColumnTakesTheLongestName) {
+  common::Logbook logbook;
+  for (const char* station : {"roof", "receiver.hilltop.lan"}) {
+    AddListing(logbook, StationId(logbook, station),
+               ListingOfBytes(HitLine("146.52", "06/14/91", ""), "N.PRN"));
+  }
+  std::vector<common::StoredListing> listings;
+  common::ReadStoredListings(
+      logbook, {},
+      [&](const common::StoredListing& listing) {
+        listings.push_back(listing);
+      },
+      nullptr);
+  const std::string table = FormatListings(listings, {});
+  EXPECT_EQ(table.substr(0, table.find('\n')),
+            "    # Station              Listing          First hit          "
+            "Last hit               Hits     New");
+  EXPECT_NE(table.find("\n    1 roof                 N.PRN    "),
+            std::string::npos);
+  EXPECT_NE(table.find("\n    2 receiver.hilltop.lan N.PRN    "),
+            std::string::npos);
 }
 
 }  // namespace

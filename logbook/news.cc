@@ -126,13 +126,18 @@ std::string FormatNews(const News& news, bool utf8) {
   return text;
 }
 
-std::string FormatNewsCsv(const News& news) {
-  std::string csv =
-      "news,frequency_mhz,first_heard,last_heard,hits,nights,mode,"
-      "description\r\n";
+namespace {
+
+constexpr char kNewsCsvHeading[] =
+    "news,frequency_mhz,first_heard,last_heard,hits,nights,mode,"
+    "description\r\n";
+
+// The rows of the news, each starting with `lead`.
+std::string NewsCsvRows(const News& news, const std::string& lead) {
+  std::string csv;
   for (const ChannelNews& item : news.channels) {
     const ChannelHistory::Channel& channel = *item.channel;
-    csv += std::string(KindName(item.kind)) + "," +
+    csv += lead + KindName(item.kind) + "," +
            common::MegahertzText(channel.frequency) + "," +
            common::IsoText(channel.first) + "," +
            common::IsoText(channel.last) + "," + std::to_string(channel.hits) +
@@ -140,6 +145,32 @@ std::string FormatNewsCsv(const News& news) {
            common::CsvField(common::TrimText(common::ModeName(channel.mode))) +
            "," + common::CsvField(Description(channel.description, true)) +
            "\r\n";
+  }
+  return csv;
+}
+
+}  // namespace
+
+std::string FormatNewsCsv(const News& news) {
+  return kNewsCsvHeading + NewsCsvRows(news, "");
+}
+
+std::string FormatStationNews(const std::vector<StationNews>& stations,
+                              bool utf8) {
+  std::string text;
+  for (const StationNews& station : stations) {
+    const std::string news = FormatNews(station.news, utf8);
+    if (news.empty()) continue;
+    text += "station " + (station.station.empty() ? "-" : station.station) +
+            ": " + news;
+  }
+  return text;
+}
+
+std::string FormatStationNewsCsv(const std::vector<StationNews>& stations) {
+  std::string csv = std::string("station,") + kNewsCsvHeading;
+  for (const StationNews& station : stations) {
+    csv += NewsCsvRows(station.news, common::CsvField(station.station) + ",");
   }
   return csv;
 }

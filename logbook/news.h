@@ -74,6 +74,19 @@ std::string FormatNews(const News& news, bool utf8);
 // CSV with a heading row; CR LF row ends.
 std::string FormatNewsCsv(const News& news);
 
+// The news of one station, looked for over its own covered nights.
+struct StationNews {
+  std::string station;
+  News news;
+};
+// Each station's news in turn as FormatNews has it, its heading line
+// starting "station NAME: " ("-" for the station of no name); nothing for
+// a station without news.
+std::string FormatStationNews(const std::vector<StationNews>& stations,
+                              bool utf8);
+// As FormatNewsCsv with a first column "station".
+std::string FormatStationNewsCsv(const std::vector<StationNews>& stations);
+
 }  // namespace logbook
 
 #endif  // LOGBOOK_NEWS_H_

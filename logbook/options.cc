@@ -19,6 +19,7 @@ enum LongOnly {
   kNights,
   kCsv,
   kExclude,
+  kByStation,
   kJobs,
 };
 
@@ -30,6 +31,7 @@ const option kLongOptions[] = {
     {"nights", required_argument, nullptr, kNights},
     {"csv", no_argument, nullptr, kCsv},
     {"exclude", required_argument, nullptr, kExclude},
+    {"by-station", no_argument, nullptr, kByStation},
     {"jobs", required_argument, nullptr, kJobs}};
 
 struct CommandName {
@@ -39,11 +41,14 @@ struct CommandName {
 constexpr CommandName kCommands[] = {{"add", Command::kAdd},
                                      {"list", Command::kList},
                                      {"forget", Command::kForget},
-                                     {"news", Command::kNews}};
+                                     {"news", Command::kNews},
+                                     {"merge", Command::kMerge}};
 
-// Whether `option` belongs to `command` (--db and --station belong to all).
+// Whether `option` belongs to `command` (--db belongs to all).
 bool Belongs(int option, Command command) {
   switch (option) {
+    case kStation:
+      return command != Command::kMerge;
     case kSkipBad:
     case kJobs:
       return command == Command::kAdd;
@@ -52,6 +57,7 @@ bool Belongs(int option, Command command) {
     case kNights:
     case kCsv:
     case kExclude:
+    case kByStation:
       return command == Command::kNews;
     default:
       return true;
@@ -77,7 +83,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         options.db = value;
         break;
       case kStation:
-        options.station = value;
+        options.stations.push_back(value);
+        break;
+      case kByStation:
+        options.by_station = true;
         break;
       case kSkipBad:
         options.skip_bad = true;
@@ -122,7 +131,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       common::ReadToolOptions(arguments, "", kLongOptions, options.asked, take);
   if (options.asked != common::Asked::kWork) return options;
   if (operands.empty()) {
-    throw UsageFailure("no command given (add, list, forget or news)");
+    throw UsageFailure("no command given (add, list, forget, news or merge)");
   }
   const std::string word = operands.front();
   operands.erase(operands.begin());
@@ -146,12 +155,22 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   switch (options.command) {
     case Command::kAdd:
       if (options.operands.empty()) throw UsageFailure("no listing given");
+      if (options.stations.size() > 1) {
+        throw UsageFailure("add takes one --station");
+      }
       break;
     case Command::kForget:
       if (!options.operands.empty() != options.before.has_value()) break;
       throw UsageFailure(options.before
                              ? "forget takes listings or --before, not both"
                              : "no listing or --before given");
+    case Command::kMerge:
+      if (options.operands.size() != 1) {
+        throw UsageFailure(options.operands.empty()
+                               ? "no logbook to merge given"
+                               : "merge takes one logbook");
+      }
+      break;
     case Command::kList:
     case Command::kNews:
       if (!options.operands.empty()) {
@@ -167,12 +186,12 @@ std::string HelpText() {
   return "Usage: logbook add [--db FILE] [--station NAME] [--skip-bad] "
          "[--jobs N]\n"
          "                   LISTING...\n"
-         "       logbook list [--db FILE] [--station NAME]\n"
-         "       logbook forget [--db FILE] [--station NAME] LISTING...\n"
-         "       logbook forget [--db FILE] [--station NAME] --before DATE\n"
-         "       logbook news [--db FILE] [--station NAME] [--nights N] "
-         "[--csv]\n"
-         "                    [--exclude FILE]\n"
+         "       logbook list [--db FILE] [--station NAME]...\n"
+         "       logbook forget [--db FILE] [--station NAME]... LISTING...\n"
+         "       logbook forget [--db FILE] [--station NAME]... --before DATE\n"
+         "       logbook news [--db FILE] [--station NAME]... [--by-station]\n"
+         "                    [--nights N] [--csv] [--exclude FILE]\n"
+         "       logbook merge [--db FILE] OTHER\n"
          "Keep every night's export listings (*.PRN) in one logbook file and\n"
          "ask it what is new and what went quiet.  A night runs from 12:00 to\n"
          "12:00.\n"
@@ -183,9 +202,15 @@ std::string HelpText() {
          "           whose every night is before DATE\n"
          "  news     channels first heard in the last N covered nights, and\n"
          "           regular channels silent in them\n"
+         "  merge    take in every listing and hit of the logbook OTHER that\n"
+         "           the logbook does not hold\n"
          "\n"
          "      --db FILE        the logbook (default logbook.db)\n"
-         "      --station NAME   the receiver the listings are of\n"
+         "      --station NAME   add: the receiver the listings are of "
+         "(default\n"
+         "                       the host's name); the others: only that\n"
+         "                       station's listings (may be repeated)\n"
+         "      --by-station     news of each station on its own\n"
          "      --skip-bad       import the rest when a listing is bad\n"
          "      --jobs N         read the listings on N threads (default: as\n"
          "                       many as the cores it may use)\n"

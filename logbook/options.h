@@ -2,13 +2,16 @@
 //
 //   logbook add [--db FILE] [--station NAME] [--skip-bad] [--jobs N]
 //               LISTING...
-//   logbook list [--db FILE] [--station NAME]
-//   logbook forget [--db FILE] [--station NAME] LISTING... | --before DATE
-//   logbook news [--db FILE] [--station NAME] [--nights N] [--csv]
-//                [--exclude FILE]
+//   logbook list [--db FILE] [--station NAME]...
+//   logbook forget [--db FILE] [--station NAME]... LISTING... | --before DATE
+//   logbook news [--db FILE] [--station NAME]... [--by-station] [--nights N]
+//                [--csv] [--exclude FILE]
+//   logbook merge [--db FILE] OTHER
 //   logbook --help | --version
 //
 // The command comes first; its options may come anywhere after it.
+// --station names the station of add (once at most) and chooses the
+// stations the other commands look at (each named once or more).
 // logbook.1 says more.
 #ifndef LOGBOOK_OPTIONS_H_
 #define LOGBOOK_OPTIONS_H_
@@ -24,7 +27,7 @@
 
 namespace logbook {
 
-enum class Command { kAdd, kList, kForget, kNews };
+enum class Command { kAdd, kList, kForget, kNews, kMerge };
 
 inline constexpr std::size_t kDefaultNewsNights = 7;
 
@@ -32,10 +35,14 @@ struct Options {
   common::Asked asked = common::Asked::kWork;
   Command command = Command::kAdd;
   std::string db = common::kDefaultLogbook;
-  std::optional<std::string> station;
+  // As named; none: add takes DefaultStation (logbook/import.h), the
+  // others every station.
+  std::vector<std::string> stations;
+  bool by_station = false;
   bool skip_bad = false;
   std::optional<std::size_t> jobs;  // add; none: as many as the usable cores
-  // The listings of add, the listing names of forget.
+  // The listings of add, the listing names of forget, the other logbook
+  // of merge.
   std::vector<std::string> operands;
   std::optional<common::Day> before;
   std::size_t nights = kDefaultNewsNights;

@@ -18,7 +18,7 @@ namespace testing {
 inline uint64_t HeldHits(common::Logbook& logbook) {
   uint64_t hits = 0;
   common::ReadStoredListings(
-      logbook, std::nullopt,
+      logbook, {},
       [&](const common::StoredListing& listing) {
         hits += listing.counts.hits;
       },

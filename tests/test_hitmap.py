@@ -114,6 +114,12 @@ def png_pixels(data):
     return width, height, rows
 
 
+def is_map(table):
+    """Whether a table id is a heat map's: "hours", "nights", or one of a
+    station's ("hours-1")."""
+    return table is not None and table.split("-")[0] in ("hours", "nights")
+
+
 class MapCells(html.parser.HTMLParser):
     """The page's heat maps and its channel table, as the DOM holds them.
 
@@ -147,7 +153,7 @@ class MapCells(html.parser.HTMLParser):
         elif tag in ("th", "td") and self.row is not None:
             self.text = ""
             self.title = attrs.get("title")
-            if tag == "td" and self.table in ("hours", "nights"):
+            if tag == "td" and is_map(self.table):
                 hits = attrs.get("data-hits")
                 if hits is None:
                     assert attrs.get("class") == "nd", attrs
@@ -161,7 +167,7 @@ class MapCells(html.parser.HTMLParser):
 
     def handle_endtag(self, tag):
         if tag in ("th", "td") and self.text is not None:
-            if tag == "th" and self.table in ("hours", "nights"):
+            if tag == "th" and is_map(self.table):
                 if self.in_head:
                     if self.row:
                         self.columns[self.table].append((self.text,

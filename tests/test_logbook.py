@@ -323,6 +323,266 @@ class PageTest(LogbookCase):
             self.assertEqual(row.split(",")[-4], "", row)
 
 
+class StationLogbooks(LogbookCase):
+    """Every logbook named through db(), so that the cases run on another
+    back end given only another --db value: a subclass overrides db()."""
+
+    def db(self, name="logbook.db"):
+        """The --db value of the logbook `name`."""
+        return name
+
+    def two_stations(self):
+        """The week: its first four nights heard at the roof, the last four
+        in the car (06/17 at both, the car's a copy of its own)."""
+        names = self.copy_week()
+        shutil.copy(self.path(names[3]), self.path("CAR0617.PRN"))
+        names.append("CAR0617.PRN")
+        self.logbook("add", "--db", self.db(), "--station", "roof",
+                     *names[:4])
+        self.logbook("add", "--db", self.db(), "--station", "car",
+                     *names[4:])
+        return names
+
+
+class StationTest(StationLogbooks):
+    """Stations through the commands."""
+
+    def test_the_station_of_an_import(self):
+        names = self.copy_week()
+        host = os.uname().nodename
+        cases = [
+            # (the imports as (station or None, listing), the stations that
+            # list shows, one per listing)
+            ([(None, names[0])], [host]),
+            ([("roof", names[0]), (None, names[1])], ["roof", host]),
+            # A logbook that holds the station of no name goes on with it.
+            ([("", names[0]), (None, names[1]), ("roof", names[2])],
+             ["-", "-", "roof"]),
+        ]
+        for imports, shown in cases:
+            with self.subTest(imports=imports):
+                self.remove_logbook()
+                for station, listing in imports:
+                    given = [] if station is None else ["--station", station]
+                    self.logbook("add", "--db", self.db(), *given, listing)
+                rows = self.logbook("list", "--db", self.db()).stdout
+                listed = rows.decode().splitlines()[1:-1]
+                self.assertEqual([row.split()[1] for row in listed], shown)
+        self.logbook("add", "--station", "a", "--station", "b", names[0],
+                     status=2)
+
+    def test_stations_chosen(self):
+        names = self.two_stations()
+        db = ["--db", self.db()]
+        roof, car = names[:4], names[4:]
+        listed = self.logbook("list", *db, "--station", "car").stdout.decode()
+        self.assertEqual(listed.splitlines()[-1],
+                         "4 listings; 4 nights covered, 06/17/91 to 06/20/91")
+        both = self.logbook("list", *db, "--station", "car", "--station",
+                            "roof").stdout.decode()
+        self.assertEqual(both.splitlines()[-1],
+                         "8 listings; 7 nights covered, 06/14/91 to 06/20/91")
+        for arguments, files in ((["--station", "roof"], roof),
+                                 (["--station", "roof", "--station", "car"],
+                                  roof + car),
+                                 ([], roof + car)):
+            with self.subTest(arguments=arguments):
+                self.assertEqual(
+                    self.hitmap(*db, "--csv", "--nights", *arguments).stdout,
+                    self.hitmap("--csv", "--nights", *files).stdout)
+        missing = self.logbook("news", *db, "--station", "boat", status=2)
+        self.assertEqual(missing.stderr,
+                         b"logbook: %s: no station 'boat'\n"
+                         % self.db().encode())
+        self.hitmap("--by-station", *names, status=2)
+        self.hitmap(*db, "--by-station", "--report", "X.OUT", status=2)
+
+    def test_by_station(self):
+        names = self.two_stations()
+        db = ["--db", self.db()]
+        for arguments in ([], ["--top", "3", "--sort", "freq"]):
+            with self.subTest(arguments=arguments):
+                whole = self.hitmap(*db, *arguments).stdout.splitlines()
+                split = self.hitmap(*db, "--by-station",
+                                    *arguments).stdout.splitlines()
+                # The figures line of both stations together.
+                self.assertEqual(split[0], whole[0])
+                self.assertEqual(split[1], b"Station  " + whole[1])
+                # Each station's rows as that station alone has them, the
+                # stations by name.
+                rows = []
+                for station in ("car", "roof"):
+                    alone = self.hitmap(*db, "--station", station,
+                                        *arguments).stdout.splitlines()
+                    rows += [b"%-8s " % station.encode() + row
+                             for row in alone[2:]]
+                self.assertEqual(split[2:], rows)
+        csv = self.hitmap(*db, "--by-station", "--csv", "--nights",
+                          "--top", "2").stdout.decode().split("\r\n")
+        self.assertTrue(csv[0].startswith("station,frequency_mhz,"))
+        self.assertTrue(csv[0].endswith(",1991-06-14,1991-06-15,1991-06-16"
+                                        ",1991-06-17,1991-06-18,1991-06-19"
+                                        ",1991-06-20"), csv[0])
+        self.assertEqual([row.split(",")[0] for row in csv[1:-1]],
+                         ["car", "car", "roof", "roof"])
+        # A night a station does not cover has no data in its rows.
+        for row in csv[1:-1]:
+            cells = row.split(",")[-7:]
+            heard = cells[3:] if row.startswith("car") else cells[:4]
+            self.assertEqual([c for c in cells if c == ""], [""] * 3, row)
+            self.assertNotIn("", heard, row)
+
+    def test_news_of_stations(self):
+        self.two_stations()
+        db = ["--db", self.db()]
+        whole = self.logbook("news", *db, "--nights", "2", status=1)
+        car = self.logbook("news", *db, "--station", "car", "--nights", "2",
+                           status=1)
+        roof = self.logbook("news", *db, "--station", "roof", "--nights",
+                            "1", status=1)
+        split = self.logbook("news", *db, "--by-station", "--nights", "2",
+                             status=1).stdout.decode()
+        self.assertNotEqual(car.stdout, whole.stdout)
+        self.assertEqual(split, "station car: " + car.stdout.decode() +
+                         "station roof: " + self.logbook(
+                             "news", *db, "--station", "roof", "--nights",
+                             "2", status=1).stdout.decode())
+        self.assertTrue(roof.stdout.startswith(b"the last 1 night of 4"))
+        csv = self.logbook("news", *db, "--by-station", "--nights", "2",
+                           "--csv", status=1).stdout.decode().split("\r\n")
+        self.assertEqual(csv[0], "station,news,frequency_mhz,first_heard,"
+                         "last_heard,hits,nights,mode,description")
+        self.assertEqual(len(csv) - 2, len(split.splitlines()) - 2)
+
+
+class MergeTest(StationLogbooks):
+    """logbook merge through processes."""
+
+    def club(self):
+        """Two logbooks of the week: a.db the roof's first five nights,
+        b.db the car's last three and the roof's 06/17 to 06/20 (two of
+        them held by a.db too)."""
+        names = self.copy_week()
+        shutil.copy(self.path(names[4]), self.path("CAR0618.PRN"))
+        self.logbook("add", "--db", self.db("a.db"), "--station", "roof",
+                     *names[:5])
+        self.logbook("add", "--db", self.db("b.db"), "--station", "car",
+                     "CAR0618.PRN", *names[5:])
+        self.logbook("add", "--db", self.db("b.db"), "--station", "roof",
+                     *names[3:])
+        return names
+
+    def shown(self, db):
+        """What hitmap shows of a logbook, station by station."""
+        return self.hitmap("--db", db, "--by-station", "--csv", "--nights",
+                           "--sort", "freq").stdout
+
+    def test_both_ways_and_again(self):
+        names = self.club()
+        self.logbook("add", "--db", self.db("all.db"), "--station", "roof",
+                     *names)
+        self.logbook("add", "--db", self.db("all.db"), "--station", "car",
+                     "CAR0618.PRN", *names[5:])
+        a = "5 listings, 990 hits"
+        b = "7 listings, 1338 hits"
+        for into, first, then, brought in (
+                ("ab.db", "a.db", "b.db", (b, "948 new hits, 5 new")),
+                ("ba.db", "b.db", "a.db", (a, "600 new hits, 3 new"))):
+            with self.subTest(into=into):
+                db = self.db(into)
+                self.logbook("merge", "--db", db, self.db(first))
+                done = self.logbook("merge", "--db", db, self.db(then))
+                self.assertEqual(done.stdout.decode().splitlines(),
+                                 ["%s: %s: %s listings" % ((then,) + brought),
+                                  "7 nights covered, 06/14/91 to 06/20/91"])
+                self.assertEqual(self.shown(db), self.shown(self.db("all.db")))
+                listed = self.logbook("list", "--db", db).stdout
+                for other, held in ((first, a if first == "a.db" else b),
+                                    (then, a if then == "a.db" else b)):
+                    again = self.logbook("merge", "--db", db, self.db(other))
+                    self.assertEqual(again.stdout.decode().splitlines()[0],
+                                     "%s: %s: 0 new hits, 0 new listings"
+                                     % (other, held))
+                self.assertEqual(self.logbook("list", "--db", db).stdout,
+                                 listed)
+
+    def test_into_a_new_logbook(self):
+        self.club()
+        self.logbook("merge", "--db", self.db("new.db"), self.db("a.db"))
+        self.assertEqual(self.shown(self.db("new.db")),
+                         self.shown(self.db("a.db")))
+
+    def test_the_logbook_itself_and_refusals(self):
+        """The file rules of an SQLite logbook."""
+        self.club()
+        rows = logbook_rows(self.path("a.db"))
+        os.symlink("a.db", self.path("link.db"))
+        os.link(self.path("a.db"), self.path("hard.db"))
+        for other in ("a.db", "link.db", "hard.db"):
+            with self.subTest(other=other):
+                done = self.logbook("merge", "--db", "a.db", other)
+                self.assertEqual(done.stdout, b"%s: the logbook itself;"
+                                 b" nothing to merge\n" % other.encode())
+        shutil.copy(self.path("b.db"), self.path("newer.db"))
+        with sqlite3.connect(self.path("newer.db")) as db:
+            db.execute("PRAGMA user_version = 2")
+        os.symlink("b.db", self.path("theirs.db"))
+        os.lchown(self.path("theirs.db"), 1001, 1001)
+        self.write("NOTE.db", b"not a database, but long enough to be one"
+                   b" if it were" * 4)
+        for other, message in (
+                ("newer.db", "newer.db: made by a newer logbook (schema"
+                 " version 2; this one knows versions up to 1)"),
+                ("none.db", "none.db: No such file or directory"),
+                ("theirs.db", "theirs.db: Permission denied"),
+                ("NOTE.db", "NOTE.db: file is not a database")):
+            with self.subTest(other=other):
+                done = self.logbook("merge", "--db", "a.db", other, status=2)
+                self.assertEqual(done.stderr.decode(),
+                                 "logbook: %s\n" % message)
+        for arguments in (["merge"], ["merge", "b.db", "c.db"],
+                          ["merge", "--station", "roof", "b.db"]):
+            self.logbook(*arguments, status=2)
+        self.assertEqual(logbook_rows(self.path("a.db")), rows)
+
+
+@unittest.skipIf(CHROMIUM is None, "no chromium")
+class StationPageTest(StationLogbooks):
+    """The page of two stations as headless Chromium reads it."""
+
+    def dom(self, page, *arguments):
+        self.hitmap("--db", self.db(), "--top", "8", "--html", page,
+                    *arguments)
+        cells = MapCells()
+        cells.feed(run_chromium(self.folder, self.path("profile"),
+                                "--dump-dom", "file://" +
+                                self.path(page)).decode("utf-8"))
+        return cells
+
+    def test_each_station_has_a_row_of_maps(self):
+        self.two_stations()
+        page = self.dom("page.html", "--by-station")
+        self.assertEqual(sorted(t for t in page.cells if t != "channels"),
+                         ["hours-1", "hours-2", "nights-1", "nights-2"])
+        for number, station in ((1, "car"), (2, "roof")):
+            alone = self.dom(station + ".html", "--station", station)
+            for kind in ("hours", "nights"):
+                shown = "%s-%d" % (kind, number)
+                self.assertEqual(page.cells[shown], alone.cells[kind])
+                self.assertEqual(page.columns[shown], alone.columns[kind])
+            # The channel table: the station first, then its channels.
+            rows = [row for row in page.channels if row[0] == station]
+            self.assertEqual([row[1:] for row in rows], alone.channels)
+        # The car's nights start with 06/17, the roof's end with it.
+        self.assertEqual(page.columns["nights-1"][0][0], "Mon 06/17")
+        self.assertEqual(page.columns["nights-2"][-1][0], "Mon 06/17")
+        html = self.read("page.html").decode()
+        self.assertTrue('<section class="station" id="station-1"'
+                        ' data-station="car">' in html)
+        self.assertTrue('<p id="figures">%s</p>' % self.hitmap(
+            "--db", self.db()).stdout.decode().splitlines()[0] in html)
+
+
 class NewsTest(LogbookCase):
 
     def test_exit_statuses(self):
@@ -425,7 +685,7 @@ class ConcurrencyTest(LogbookCase):
         for night in range(20):
             names.append("N%02d.PRN" % (night + 1))
             self.write(names[-1], month_listing(night, rng))
-        self.logbook("add", names[0])
+        self.logbook("add", "--station", "", names[0])
         imports = [subprocess.Popen([LOGBOOK, "add", "--station", station,
                                      *names], cwd=self.folder,
                                     stdout=subprocess.PIPE,
@@ -499,14 +759,46 @@ class ConcurrencyTest(LogbookCase):
 class CrashTest(LogbookCase):
     CALLS = "write,pwrite,pwrite64,fsync,open,open64,close,unlink"
 
-    def run_with_fault(self, names, at, action):
+    def run_with_fault(self, names, at, action, command=("add",)):
         env = dict(os.environ, LD_PRELOAD=FAULT_LIBRARY,
                    FAULT_CALLS=self.CALLS, FAULT_AT=str(at),
                    FAULT_ACTION=action,
                    FAULT_COUNT_FILE=self.path("count"))
-        return subprocess.run([LOGBOOK, "add", *names], cwd=self.folder,
+        return subprocess.run([LOGBOOK, *command, *names], cwd=self.folder,
                               env=env, capture_output=True, timeout=TIMEOUT,
                               check=False)
+
+    def test_a_merge_stopped_at_any_point_leaves_the_logbook_whole(self):
+        names = self.copy_week()
+        self.logbook("add", "--station", "roof", *names[:4])
+        self.logbook("add", "--db", "other.db", "--station", "car",
+                     *names[2:])
+        shutil.copy(self.path("logbook.db"), self.path("before.db"))
+        before = logbook_rows(self.path("before.db"))
+        self.run_with_fault(["other.db"], 0, "kill", ("merge",))
+        with open(self.path("count")) as f:
+            calls = int(f.read())
+        after = logbook_rows(self.path("logbook.db"))
+        self.assertEqual(len(after), 9)
+        self.assertGreater(calls, 20)
+        points = sorted(set(range(1, calls + 1, max(1, calls // 30))) |
+                        {calls})
+        for action in ("kill", "fail"):
+            for at in points:
+                with self.subTest(action=action, at=at):
+                    self.remove_logbook()
+                    shutil.copy(self.path("before.db"),
+                                self.path("logbook.db"))
+                    done = self.run_with_fault(["other.db"], at, action,
+                                               ("merge",))
+                    self.assertEqual(integrity(self.path("logbook.db")), "ok")
+                    rows = logbook_rows(self.path("logbook.db"))
+                    self.assertIn(rows, (before, after))
+                    if done.returncode == 0:
+                        self.assertEqual(rows, after)
+                    self.logbook("merge", "other.db")
+                    self.assertEqual(logbook_rows(self.path("logbook.db")),
+                                     after)
 
     def test_a_run_stopped_at_any_point_leaves_the_logbook_whole(self):
         names = self.copy_week()

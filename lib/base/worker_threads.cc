@@ -25,7 +25,7 @@ WorkerPool::WorkerPool(std::size_t count, unsigned threads, std::size_t ahead,
       ahead_(ahead),
       on_main_(std::move(on_main)),
       make_(std::move(make)),
-      made_(ahead, 0) {
+      done_(ahead, 0) {
   // Started with the signals blocked, which they keep; the main flow's
   // mask is put back at once.
   const sigset_t noted = NotedSignals();
@@ -47,7 +47,7 @@ WorkerPool::~WorkerPool() {
     stop_ = true;
     given_up_ = true;
   }
-  changed_.notify_all();
+  room_.notify_all();
   threads_.clear();  // each joins
 }
 
@@ -55,7 +55,7 @@ void WorkerPool::Work() {
   MarkWorkerThread(given_up_);
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] {
+    room_.wait(lock, [this] {
       return stop_ || next_ >= count_ || next_ < taken_ + ahead_;
     });
     if (stop_ || next_ >= count_) return;
@@ -64,8 +64,8 @@ void WorkerPool::Work() {
     lock.unlock();
     make_(i);
     lock.lock();
-    made_[i % ahead_] = 1;
-    changed_.notify_all();
+    done_[i % ahead_] = 1;
+    made_.notify_one();  // only the main flow waits for it
   }
 }
 
@@ -76,16 +76,16 @@ void WorkerPool::Await(std::size_t i) {
     make_(i);
     return;
   }
-  changed_.wait(lock, [this, i] { return made_[i % ahead_] != 0; });
+  made_.wait(lock, [this, i] { return done_[i % ahead_] != 0; });
 }
 
 void WorkerPool::Taken(std::size_t i) {
   {
     const std::scoped_lock lock(mutex_);
-    made_[i % ahead_] = 0;
+    done_[i % ahead_] = 0;
     taken_ = i + 1;
   }
-  changed_.notify_all();
+  room_.notify_one();  // room for one piece more
 }
 
 }  // namespace common

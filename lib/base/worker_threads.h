@@ -61,10 +61,11 @@ class WorkerPool {
   const std::function<bool(std::size_t)> on_main_;
   const std::function<void(std::size_t)> make_;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t next_ = 0;    // the next piece to hand out
-  std::size_t taken_ = 0;   // the pieces before it are taken
-  std::vector<char> made_;  // by piece % ahead
+  std::condition_variable room_;  // for the threads: a piece to make
+  std::condition_variable made_;  // for the main flow: a piece made
+  std::size_t next_ = 0;          // the next piece to hand out
+  std::size_t taken_ = 0;         // the pieces before it are taken
+  std::vector<char> done_;        // by piece % ahead: made
   bool stop_ = false;
   std::atomic<bool> given_up_ = false;  // stop_, for the work under way
   std::vector<std::jthread> threads_;

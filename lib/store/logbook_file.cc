@@ -195,24 +195,64 @@ std::optional<int64_t> Logbook::FindStation(const std::string& name) {
   return statement.Int(0);
 }
 
-void ReadStoredListings(Logbook& logbook, std::optional<int64_t> station,
+std::vector<int64_t> Logbook::ChooseStations(
+    const std::vector<std::string>& names) {
+  std::vector<int64_t> ids;
+  for (const std::string& station : names) {
+    const auto id = FindStation(station);
+    if (!id) {
+      throw Failure(MessageName(name()) + ": no station " +
+                    MessageField(station));
+    }
+    ids.push_back(*id);
+  }
+  return ids;
+}
+
+std::string StationCondition(const StationIds& stations, int first) {
+  if (stations.empty()) return "1";
+  std::string condition = "listing.station IN (";
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    condition +=
+        (i == 0 ? "?" : ", ?") + std::to_string(first + static_cast<int>(i));
+  }
+  return condition + ")";
+}
+
+void BindStations(SqliteStatement& statement, const StationIds& stations,
+                  int first) {
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    statement.Bind(first + static_cast<int>(i), stations[i]);
+  }
+}
+
+std::vector<Station> ListedStations(Logbook& logbook,
+                                    const StationIds& stations) {
+  const std::string sql =
+      "SELECT id, name FROM station WHERE id IN (SELECT listing.station FROM"
+      " listing WHERE " +
+      StationCondition(stations, 1) + ") ORDER BY name";
+  SqliteStatement statement = logbook.database().Prepare(sql.c_str());
+  BindStations(statement, stations, 1);
+  std::vector<Station> listed;
+  while (statement.Step()) {
+    listed.push_back({statement.Int(0), std::string(statement.Text(1))});
+  }
+  return listed;
+}
+
+void ReadStoredListings(Logbook& logbook, const StationIds& stations,
                         const std::function<void(const StoredListing&)>& begin,
                         HitSink* sink) {
-  SqliteStatement statement = logbook.database().Prepare(
-      sink != nullptr
-          ? "SELECT listing.id, station.name, listing.name, lines, blank,"
-            " no_frequency, hits, first, last, kept, kept_untimed, hit_record"
-            " FROM listing JOIN station ON station.id = listing.station"
-            " WHERE ?1 IS NULL OR listing.station = ?1 ORDER BY listing.id"
-          : "SELECT listing.id, station.name, listing.name, lines, blank,"
-            " no_frequency, hits, first, last, kept, kept_untimed"
-            " FROM listing JOIN station ON station.id = listing.station"
-            " WHERE ?1 IS NULL OR listing.station = ?1 ORDER BY listing.id");
-  if (station) {
-    statement.Bind(1, *station);
-  } else {
-    statement.BindNull(1);
-  }
+  const std::string sql =
+      std::string(
+          "SELECT listing.id, station.name, listing.name, lines, blank,"
+          " no_frequency, hits, first, last, kept, kept_untimed") +
+      (sink != nullptr ? ", hit_record" : "") +
+      " FROM listing JOIN station ON station.id = listing.station WHERE " +
+      StationCondition(stations, 1) + " ORDER BY listing.id";
+  SqliteStatement statement = logbook.database().Prepare(sql.c_str());
+  BindStations(statement, stations, 1);
   StoredListing listing;
   while (statement.Step()) {
     listing.id = statement.Int(0);

@@ -28,7 +28,8 @@
 // of its last (a night as formats/hit_time.h has it).  The hits of the
 // logbook are those the listings brought: a listing brings each of its
 // hits that the logbook does not hold yet; which hits are the same is the
-// logbook program's rule (logbook.1).
+// logbook program's rule (logbook.1), and so is which listings are the
+// same when one logbook is merged into another (logbook/merge.h).
 //
 // The file is in WAL mode: readers read the last committed state while a
 // run writes, and one run writes at a time, the others waiting for it.
@@ -47,6 +48,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/tool_files.h"
 #include "formats/hit_time.h"
@@ -95,6 +97,9 @@ class Logbook {
   const std::string& name() const { return database_.name(); }
   // The station's id; nothing when the logbook has no such station.
   std::optional<int64_t> FindStation(const std::string& name);
+  // The ids of the stations named, in the order named; a Failure for a name
+  // the logbook lacks.
+  std::vector<int64_t> ChooseStations(const std::vector<std::string>& names);
   // Writes all that the write-ahead log holds into the file itself and
   // empties the log, so that the file alone holds the logbook (a new one is
   // then named, see RemoveLeftOverLogbooks); a failure raises.
@@ -117,10 +122,28 @@ struct StoredListing {
   std::optional<Moment> last;
 };
 
-// The listings of the logbook (of `station` alone when given), in the
+// Stations chosen by id; none: every station.
+using StationIds = std::vector<int64_t>;
+
+// "listing.station IN (?N, ?N+1, ...)" for the ids, each a parameter from
+// `first` on, or "1" (true) for none; BindStations binds them.
+std::string StationCondition(const StationIds& stations, int first);
+void BindStations(SqliteStatement& statement, const StationIds& stations,
+                  int first);
+
+struct Station {
+  int64_t id = 0;
+  std::string name;
+};
+// The stations that hold listings (of the `stations` alone when given), by
+// name (byte by byte).
+std::vector<Station> ListedStations(Logbook& logbook,
+                                    const StationIds& stations);
+
+// The listings of the logbook (of the `stations` alone when given), in the
 // order of import, from one snapshot: `begin` with each listing, then,
 // with a `sink`, its hits in the order of its lines.
-void ReadStoredListings(Logbook& logbook, std::optional<int64_t> station,
+void ReadStoredListings(Logbook& logbook, const StationIds& stations,
                         const std::function<void(const StoredListing&)>& begin,
                         HitSink* sink);
 
