@@ -23,7 +23,8 @@
 # --jobs 1, 2, 4 and 8 (when this hitmap takes --jobs; otherwise left out
 # with a note), hitmap as it was before (a Release build of the commit
 # $BEFORE, default the commit where HEAD left main, in a checkout of its own
-# in the work folder; BEFORE= leaves it out), an awk script and
+# in the work folder, on one thread if it has --jobs; BEFORE= leaves it
+# out), an awk script and
 # bench/hour_cells.py counting the same frequency-by-hour cells.  Columns:
 # the year's and the ten years' seconds, each as a multiple of the floor's,
 # the speed-up over --jobs 1 on the ten years, and the peak resident memory
@@ -237,6 +238,7 @@ year=("${decade[@]:0:365}")
 # branch left main), built in a checkout of its own in the work folder.
 before_rev="${BEFORE-$(git -C "$source_dir" merge-base HEAD main 2>/dev/null || true)}"
 before=""
+before_jobs=()
 if [[ -n $before_rev ]] &&
   before_rev=$(git -C "$source_dir" rev-parse --short --verify \
     "$before_rev^{commit}" 2>/dev/null); then
@@ -247,6 +249,8 @@ if [[ -n $before_rev ]] &&
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$work/before-build" --target hitmap >/dev/null
   before="$work/before-build/hitmap"
+  # A before that has threads of its own is timed on one.
+  if "$before" --help | grep -q -- --jobs; then before_jobs=(--jobs 1); fi
 fi
 
 # seconds_of PREFIX, memory_of PREFIX: a measured run's figures.
@@ -272,7 +276,7 @@ if $has_jobs; then
 fi
 if [[ -n $before ]]; then
   names+=(before)
-  labels+=("hitmap before ($before_rev)")
+  labels+=("hitmap before ($before_rev)${before_jobs:+ ${before_jobs[*]}}")
 fi
 names+=(awk python)
 labels+=("awk ($(basename "$(readlink -f "$(command -v awk)")"))"
@@ -295,7 +299,8 @@ for set in year decade; do
       hitmap) median_of "$prefix" /dev/null "$hitmap" "${files[@]}" ;;
       jobs*) median_of "$prefix" /dev/null "$hitmap" --jobs "${name#jobs}" \
         "${files[@]}" ;;
-      before) median_of "$prefix" /dev/null "$before" "${files[@]}" ;;
+      before) median_of "$prefix" /dev/null "$before" "${before_jobs[@]}" \
+        "${files[@]}" ;;
       awk) median_of "$prefix" /dev/null awk "$awk_cells" "${files[@]}" ;;
       python) median_of "$prefix" /dev/null python3 "$here/hour_cells.py" \
         "${files[@]}" ;;
@@ -329,7 +334,7 @@ echo
 echo "hitmap: a year (${#year[@]} listings, $(megabytes "${year[@]}") MB," \
   "median of ${YEAR_RUNS:-5} runs) and ten years (${#decade[@]} listings," \
   "$(megabytes "${decade[@]}") MB, median of ${DECADE_RUNS:-3})"
-printf '%-28s %9s %6s %9s %6s %8s %12s\n' run year "x cat" decade "x cat" \
+printf '%-32s %9s %6s %9s %6s %8s %12s\n' run year "x cat" decade "x cat" \
   speed-up "decade peak"
 for i in "${!names[@]}"; do
   name="${names[$i]}"
@@ -338,7 +343,7 @@ for i in "${!names[@]}"; do
     speed="$(ratio "$(seconds_of decade.jobs1)" \
       "$(seconds_of "decade.$name")" %.1f)x"
   fi
-  printf '%-28s %8ss %5sx %8ss %5sx %8s %9s kB\n' "${labels[$i]}" \
+  printf '%-32s %8ss %5sx %8ss %5sx %8s %9s kB\n' "${labels[$i]}" \
     "$(seconds_of "year.$name")" \
     "$(ratio "$(seconds_of "year.$name")" "$(seconds_of year.cat)" %.1f)" \
     "$(seconds_of "decade.$name")" \
