@@ -74,7 +74,8 @@ def years(folder):
         if len(glob.glob(os.path.join(path, "*.PRN"))) != NIGHTS:
             print("writing the year of station %d" % (station + 1))
     seconds_of([[sys.executable, os.path.join(HERE, "make_year.py"),
-                 os.path.join(folder, "s%d" % (s + 1)), str(1991 + s)]
+                 os.path.join(folder, "s%d" % (s + 1)), str(NIGHTS),
+                 str(1991 + s)]
                 for s in range(STATIONS)
                 if len(glob.glob(os.path.join(folder, "s%d" % (s + 1),
                                               "*.PRN"))) != NIGHTS])

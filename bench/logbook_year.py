@@ -7,12 +7,14 @@ A year of listings (bench/make_year.py: 365 x 5,000 lines) imported by
 `logbook add` into a new logbook, then `hitmap --db` over that logbook,
 each the median of RUNS runs (default 3) with the peak resident memory of
 the largest, and the year imported once more (bringing nothing); the
-logbook's size.  Beside them the same work done by the
+logbook's size.  When the logbook takes --jobs, the import with --jobs 1
+too, beside the import on every core (the default).  Beside them the same work done by the
 sqlite3 shell over a plain table: the .import of a CSV of the same hits
 (made beforehand, not timed) and the hits grouped by frequency and hour as
 one SQL query.  Checks on the way that hitmap --db gives the table that
 hitmap gives over the files.  The figures to watch, last: the import under
-5 s, hitmap --db under 1 s and 64 MB, the logbook under 100 MB.
+5 s, hitmap --db under 1 s and 64 MB, the logbook under 100 MB, and the
+import on every core over the import with one thread (1 or less).
 """
 
 import csv
@@ -110,6 +112,13 @@ def main():
             runs, [logbook, "add", "--db", "year.db", *names], work,
             before=lambda: remove_logbook(work, "year.db"))
         print(out.decode().strip())
+        has_jobs = b"--jobs" in subprocess.run(
+            [logbook, "--help"], stdout=subprocess.PIPE, check=True).stdout
+        if has_jobs:
+            t_add1, m_add1, _ = median_of(
+                runs, [logbook, "add", "--jobs", "1", "--db", "year.db",
+                       *names], work,
+                before=lambda: remove_logbook(work, "year.db"))
         size = sum(os.path.getsize(p)
                    for p in glob.glob(os.path.join(work, "year.db*")))
         t_again, m_again, out = median_of(
@@ -125,6 +134,8 @@ def main():
 
         print("%d listings, %.0f MB" % (len(listings), megabytes))
         print("logbook add:   %6.2f s  %7d kB peak" % (t_add, m_add))
+        if has_jobs:
+            print("  --jobs 1:    %6.2f s  %7d kB peak" % (t_add1, m_add1))
         print("  once more:   %6.2f s  %7d kB peak (nothing new)"
               % (t_again, m_again))
         print("hitmap --db:   %6.2f s  %7d kB peak" % (t_db, m_db))
@@ -157,6 +168,12 @@ def main():
         print("to watch: import %.2f s (under 5), hitmap --db %.2f s (under"
               " 1) and %d kB (under 65536), logbook %.1f MB (under 100)"
               % (t_add, t_db, m_db, size / 1e6))
+        if has_jobs:
+            print("to watch: logbook add on every core over --jobs 1: %.2f"
+                  " (1 or less)" % (t_add / t_add1))
+        else:
+            print("logbook has no --jobs: the import with one thread left"
+                  " out")
 
 
 if __name__ == "__main__":
