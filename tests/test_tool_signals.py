@@ -217,7 +217,12 @@ class KillTest(SignalCase):
                 self.assertEqual(temporaries(self.folder), [])
             elif signal_number == signal.SIGTERM:
                 self.assertEqual(process.returncode, 128 + signal_number, err)
-                self.assertEqual(out, b"")
+                # The outputs are committed before standard output is
+                # written; a signal while it is written cuts it short.
+                self.assertTrue(done.stdout.startswith(out), point)
+                if out:
+                    for name in outputs:
+                        self.assertEqual(self.read(name), new[name], point)
                 self.assertEqual(temporaries(self.folder), [], point)
             else:
                 self.assertEqual(process.returncode, -signal_number)
