@@ -1,8 +1,8 @@
 #include "hitmap/server_input.h"
 
 #include <algorithm>
-#include <future>
 #include <map>
+#include <memory>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -11,6 +11,7 @@
 
 #include "base/failure.h"
 #include "base/message_text.h"
+#include "base/worker_threads.h"
 #include "store/logbook_server.h"
 
 namespace hitmap {
@@ -55,11 +56,10 @@ struct Groups {
   std::vector<ListingPart> listings;
 };
 
-// The grouping of one part, pages [first, last) (no end for none), on a
-// connection of its own in `snapshot`.
-Groups GroupPart(const std::string& conninfo, const std::string& name,
-                 const std::string& snapshot, const PostgresParams& params) {
-  PostgresDatabase connection(conninfo, name);
+// The grouping of one part, pages [first, last) (no end for none), on
+// `connection` in `snapshot`: sent, for Take to take its rows.
+void SendPart(PostgresDatabase& connection, const std::string& snapshot,
+              const PostgresParams& params) {
   connection.Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   // The snapshot's name is the server's, of hex digits and dashes alone
   // (checked), and SET TRANSACTION takes no parameter.
@@ -67,7 +67,7 @@ Groups GroupPart(const std::string& conninfo, const std::string& name,
   connection.Run(
       "SELECT set_config('jit', 'off', true),"
       " set_config('work_mem', '256MB', true)");
-  const PostgresResult rows = connection.Run(
+  connection.Send(
       ("SELECT grouping(night, hour, listing), frequency, night, hour,"
        " listing, count(*), min(moment), max(moment), min(line)"
        " FROM (SELECT frequency, moment, listing, line, " +
@@ -84,6 +84,10 @@ Groups GroupPart(const std::string& conninfo, const std::string& name,
        " (frequency, listing))")
           .c_str(),
       params);
+}
+
+// The groups of a part's rows.
+Groups Take(const PostgresResult& rows) {
   Groups groups;
   for (int row = 0; row < rows.rows(); ++row) {
     const int64_t set = rows.Int(row, 0);
@@ -193,7 +197,11 @@ Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
   } else {
     params.Null();
   }
-  std::vector<std::future<Groups>> running;
+  // Connected and sent one after the other, then all waited for at once
+  // on the main flow, so that a signal ends every wait and cancels every
+  // part on the server.
+  std::vector<std::unique_ptr<PostgresDatabase>> connections;
+  std::vector<PostgresDatabase*> running;
   for (int64_t part = 0; part < parts; ++part) {
     PostgresParams range = params;
     range.Text("(" + std::to_string(pages * part / parts) + ",0)");
@@ -202,12 +210,27 @@ Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
     } else {
       range.Null();
     }
-    running.push_back(std::async(std::launch::async, GroupPart, conninfo,
-                                 database.name(), snapshot, range));
+    running.push_back(connections
+                          .emplace_back(std::make_unique<PostgresDatabase>(
+                              conninfo, database.name()))
+                          .get());
+    SendPart(*running.back(), snapshot, range);
   }
+  PostgresDatabase::AwaitAll(running);
+  std::vector<PostgresResult> rows;
+  for (PostgresDatabase* connection : running) {
+    rows.push_back(connection->Receive());
+  }
+  connections.clear();
+  // The rows of the parts taken side by side.
   std::vector<Groups> found;
-  // get() hands on what failed in a part, as the part threw it.
-  for (std::future<Groups>& part : running) found.push_back(part.get());
+  common::MakeInOrder(
+      rows.size(), static_cast<unsigned>(rows.size()), rows.size(),
+      [&](std::size_t part) { return Take(rows[part]); },
+      [&](std::size_t /*part*/, Groups& groups) {
+        found.push_back(std::move(groups));
+      },
+      [](std::size_t /*part*/) { return false; });
   return Together(found);
 }
 

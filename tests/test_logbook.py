@@ -1113,6 +1113,51 @@ class ServerTest(ServerLogbooks, LogbookCase):
         self.logbook("add", "--db", self.db(), *names)
         self.assertEqual(self.hits(), 12 * 400)
 
+    def test_a_signal_ends_a_wait_on_the_server(self):
+        names = self.month(3)
+        self.logbook("add", "--db", self.db(), "--station", "roof", names[0])
+        before = self.logbook("list", "--db", self.db()).stdout
+        held = self.hits()
+        add = [LOGBOOK, "add", "--db", self.db(), "--station", "roof",
+               *names[1:]]
+        station = ("SELECT pg_advisory_xact_lock(%d, id) FROM"
+                   " logbook_station" % 0x5344)
+        # What a session of psql holds in an open transaction, and the run
+        # that waits for it until the signal.
+        cases = [(station, add, signal.SIGTERM),
+                 (station, add, signal.SIGINT),
+                 ("LOCK TABLE logbook_hit", [HITMAP, "--db", self.db()],
+                  signal.SIGTERM)]
+        for sql, command, sent in cases:
+            with self.subTest(sql=sql, program=command[0], signal=sent):
+                holder = subprocess.Popen(
+                    ["psql", "-X", "-q", self.db()], stdin=subprocess.PIPE,
+                    stdout=subprocess.DEVNULL)
+                holder.stdin.write(b"BEGIN; %s;\n" % sql.encode())
+                holder.stdin.flush()
+                process_case.poll(lambda: psql(self.db(), (
+                    "SELECT state FROM pg_stat_activity WHERE datname ="
+                    " current_database() AND pid <> pg_backend_pid()"
+                )).strip() == "idle in transaction", TIMEOUT)
+                run = subprocess.Popen(command, cwd=self.folder,
+                                       stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+                process_case.poll(lambda: psql(self.db(), (
+                    "SELECT count(*) FROM pg_stat_activity WHERE"
+                    " wait_event_type = 'Lock' AND datname ="
+                    " current_database()")).strip() == "1", TIMEOUT)
+                run.send_signal(sent)
+                out, err = run.communicate(timeout=TIMEOUT)
+                self.assertEqual(run.returncode, 128 + sent, err)
+                self.assertEqual(out, b"")
+                # Its sessions are gone, their transactions with them.
+                process_case.poll(lambda: self.others() == 1, TIMEOUT)
+                holder.stdin.close()
+                holder.wait()
+                self.assertEqual(self.hits(), held)
+                self.assertEqual(
+                    self.logbook("list", "--db", self.db()).stdout, before)
+
     def test_runs_at_once_store_each_hit_once(self):
         names = self.month(6)
         # Two runs for each of four stations, each run all the listings.
