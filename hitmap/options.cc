@@ -237,7 +237,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
 
 std::string HelpText() {
   return "Usage: hitmap [OPTIONS] LISTING...\n"
-         "       hitmap [OPTIONS] --db FILE [--station NAME]... "
+         "       hitmap [OPTIONS] --db LOGBOOK [--station NAME]... "
          "[--by-station]\n"
          "Show which frequencies of the export listings (*.PRN) are busy, on\n"
          "which nights and at what hours.  A night runs from 12:00 to 12:00.\n"
@@ -254,7 +254,9 @@ std::string HelpText() {
          "                       (exclude.aor) matches\n"
          "      --sort KEY       hits (default), nights, freq or last\n"
          "      --top N          only the first N channels\n"
-         "      --db FILE        the listings a logbook holds, not files\n"
+         "      --db LOGBOOK     the listings a logbook holds, not files: a\n"
+         "                       logbook file, or a PostgreSQL connection\n"
+         "                       string (logbook(1))\n"
          "      --station NAME   with --db: that station's listings only (may\n"
          "                       be repeated)\n"
          "      --by-station     with --db: the channels of each station\n"

@@ -1,7 +1,7 @@
 // The command line of hitmap:
 //
 //   hitmap [OPTIONS] LISTING...
-//   hitmap [OPTIONS] --db FILE [--station NAME]... [--by-station]
+//   hitmap [OPTIONS] --db LOGBOOK [--station NAME]... [--by-station]
 //   hitmap --help | --version
 //
 // Options (hitmap.1 says more):
@@ -13,7 +13,8 @@
 //   --min-hits N, --min-nights N, --top N   whole numbers (--top above 0)
 //   --exclude FILE   an exclusion list
 //   --sort hits|nights|freq|last
-//   --db FILE        the listings of a logbook instead of files
+//   --db LOGBOOK     the listings of a logbook (a file or a server's)
+//                    instead of files
 //   --station NAME   with --db: only that station's listings (repeatable)
 //   --by-station     with --db: each station's channels apart
 //   --csv            CSV on standard output instead of the table

@@ -124,6 +124,28 @@ class LogbookCase(ProgramCase):
         return sorted(os.path.basename(p) for p in week_listings())
 
 
+class HelpTest(LogbookCase):
+
+    def test_help_names_the_values_as_the_manual_pages_do(self):
+        doc = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                           os.pardir, "doc")
+        for run, name in ((self.logbook, "logbook"), (self.hitmap, "hitmap")):
+            with self.subTest(program=name):
+                shown = dict(re.findall(r"--([a-z-]+) ([A-Z][A-Z-]*)\b",
+                                        run("--help").stdout.decode()))
+                with open(os.path.join(doc, name + ".1"),
+                          encoding="utf-8") as f:
+                    manual = f.read().replace("\\-", "-")
+                named = {k or k2: v or v2 for k, v, k2, v2 in re.findall(
+                    r'^\.BI --([a-z-]+) " (\w+)"$|^\.RB \[ --([a-z-]+)\n'
+                    r"\.IR (\w+)", manual, re.M)}
+                self.assertIn("db", shown)
+                self.assertEqual({k: v for k, v in shown.items()
+                                  if k in named},
+                                 {k: v for k, v in named.items()
+                                  if k in shown})
+
+
 class ImportTest(LogbookCase):
 
     def test_the_week_in_parts_gives_the_logbook_of_the_week_whole(self):
