@@ -22,8 +22,9 @@
 //   --nights         with --csv: a column of hits per night
 //   --html FILE, --report FILE   also write the page, the report
 //   --scale shared|row   with --html: the maps' colour scale
-//   --jobs N         read the listings on N threads (above 0; default the
-//                    cores the process may use)
+//   --jobs N         read the listings on N threads, or group a server's
+//                    hits in up to N parts (above 0; default the cores the
+//                    process may use)
 #ifndef HITMAP_OPTIONS_H_
 #define HITMAP_OPTIONS_H_
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -23,9 +22,10 @@ using common::PostgresResult;
 
 // The hits are grouped in parts of the table's pages, each part by a
 // connection of its own, side by side, all in the snapshot of the run's
-// first connection; a part has at least kPartPages pages.
+// first connection; a part has at least kPartPages pages, and there are no
+// more parts than jobs (--jobs) or kMostParts.
 constexpr int64_t kPartPages = 2048;
-constexpr unsigned kMostParts = 16;
+constexpr std::size_t kMostParts = 16;
 
 // Which grouping a row is of: grouping(night, hour, listing).
 constexpr int64_t kByNight = 3;
@@ -167,7 +167,8 @@ Groups Together(std::vector<Groups>& parts) {
 
 // The hits' groups of the stations, in parts side by side.
 Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
-                 const common::StationIds& stations, const HitFilter& filter) {
+                 const common::StationIds& stations, const HitFilter& filter,
+                 std::size_t jobs) {
   const PostgresResult table = database.Run(
       "SELECT pg_export_snapshot(), pg_relation_size('logbook_hit')"
       " / current_setting('block_size')::bigint");
@@ -178,9 +179,9 @@ Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
                           ": an unexpected snapshot name");
   }
   const int64_t pages = table.Int(0, 1);
-  const auto parts = static_cast<int64_t>(std::clamp<int64_t>(
+  const auto parts = std::clamp<int64_t>(
       pages / kPartPages, 1,
-      std::min(kMostParts, std::max(1U, std::thread::hardware_concurrency()))));
+      static_cast<int64_t>(std::clamp<std::size_t>(jobs, 1, kMostParts)));
   PostgresParams params;
   common::AddStations(params, stations);
   params.Int(filter.day_start * common::kSecondsPerHour)
@@ -238,14 +239,14 @@ Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
 // `listings` hold `held` hits.
 void GroupOnServer(PostgresDatabase& database, const std::string& conninfo,
                    const std::vector<common::ServerListing>& listings,
-                   const common::StationIds& stations, uint64_t held,
-                   Tally& tally) {
+                   const common::StationIds& stations, std::size_t jobs,
+                   uint64_t held, Tally& tally) {
   std::unordered_map<int64_t, const common::ServerListing*> by_key;
   for (const common::ServerListing& listing : listings) {
     by_key.emplace(listing.key, &listing);
   }
   const auto number = [&](int64_t key) { return by_key.at(key)->listing.id; };
-  Groups groups = GroupHits(database, conninfo, stations, tally.filter());
+  Groups groups = GroupHits(database, conninfo, stations, tally.filter(), jobs);
 
   struct Found {
     Channel channel;
@@ -376,7 +377,7 @@ void Count(const common::StoredListing& listing, LineCounts& counts) {
 
 void ReadServerLogbook(const std::string& conninfo,
                        const std::vector<std::string>& stations,
-                       Figures& figures, Tally& tally,
+                       std::size_t jobs, Figures& figures, Tally& tally,
                        StationTallies* by_station) {
   common::ServerLogbook logbook(conninfo, common::LogbookAccess::kRead);
   common::PostgresDatabase& database = logbook.database();
@@ -399,12 +400,13 @@ void ReadServerLogbook(const std::string& conninfo,
     station.tally.StartListing(span);
     Count(listing, station.counts);
   }
-  GroupOnServer(database, conninfo, listings, ids, figures.counts.hits, tally);
+  GroupOnServer(database, conninfo, listings, ids, jobs, figures.counts.hits,
+                tally);
   if (by_station == nullptr) return;
   for (const common::Station& station :
        common::ListedServerStations(logbook, ids)) {
     StationTally& tallied = by_station->at(station.name);
-    GroupOnServer(database, conninfo, listings, {station.id},
+    GroupOnServer(database, conninfo, listings, {station.id}, jobs,
                   tallied.counts.hits, tallied.tally);
   }
 }

@@ -972,6 +972,7 @@ class BackEndTest(LogbookCase):
             ["add", "W0", "W1", "W2", "W3", "W4", "W5", "W6"],
             ["list"], ["list", "--station", "car"], *NEWS, *HITMAP,
             ["hitmap", "--by-station", "--csv"],
+            ["hitmap", "--csv", "--nights", "--jobs", "1"],
             ["hitmap", "--station", "car", "--hours", "20-23"],
             ["forget", "--before", "06/17/91"], ["list"],
             ["forget", "--station", "car", "W5"], ["list"], *HITMAP],
