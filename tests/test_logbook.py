@@ -1181,6 +1181,45 @@ class ServerTest(ServerLogbooks, LogbookCase):
                 self.assertEqual(
                     self.logbook("list", "--db", self.db()).stdout, before)
 
+    def test_a_logbook_of_several_parts(self):
+        self.write("A.PRN", listing_file([export_line(1, b"146.94000")]))
+        self.logbook("add", "--db", self.db(), "A.PRN")
+        # Hits enough for two parts side by side (4096 pages of the table).
+        psql(self.db(), "INSERT INTO logbook_hit SELECT h.listing, h.line + g,"
+             " h.station, 146940000 + g % 500 * 12500, 677026800 + g * 7,"
+             " h.mode, h.description, h.date, h.squelch, g"
+             " FROM logbook_hit AS h, generate_series(1, 400000) AS g")
+        outputs = [self.hitmap("--db", self.db(), "--csv", *jobs).stdout
+                   for jobs in ([], ["--jobs", "1"], ["--jobs", "3"])]
+        self.assertEqual(outputs[1:], outputs[:1] * 2)
+
+        def grouping():
+            return int(psql(self.db(), "SELECT count(*) FROM"
+                            " pg_stat_activity WHERE state = 'active' AND"
+                            " query LIKE 'SELECT grouping%'"))
+        # A signal while the parts are grouped cancels them all on the
+        # server.  Tried again should a run end before it is seen grouping.
+        log = os.path.join(cluster().folder, "server.log")
+
+        def cancelled():
+            with open(log, encoding="utf-8", errors="replace") as f:
+                return f.read().count("canceling statement due to user")
+        before = cancelled()
+        for _ in range(5):
+            run = subprocess.Popen([HITMAP, "--db", self.db(), "--csv"],
+                                   stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+            process_case.poll(lambda: run.poll() is not None or
+                              grouping() >= 2, TIMEOUT, interval=0.005)
+            run.send_signal(signal.SIGTERM)
+            out, err = run.communicate(timeout=TIMEOUT)
+            if run.returncode != 0:
+                break
+        self.assertEqual(run.returncode, 128 + signal.SIGTERM, err)
+        process_case.poll(lambda: self.others() == 0, TIMEOUT)
+        self.assertEqual(self.others(), 0)
+        self.assertGreaterEqual(cancelled() - before, 2)
+
     def test_runs_at_once_store_each_hit_once(self):
         names = self.month(6)
         # Two runs for each of four stations, each run all the listings.
