@@ -1,7 +1,7 @@
 // The command line of hitmap:
 //
 //   hitmap [OPTIONS] LISTING...
-//   hitmap [OPTIONS] --db FILE [--station NAME]... [--by-station]
+//   hitmap [OPTIONS] --db LOGBOOK [--station NAME]... [--by-station]
 //   hitmap --help | --version
 //
 // Options (hitmap.1 says more):
@@ -13,7 +13,8 @@
 //   --min-hits N, --min-nights N, --top N   whole numbers (--top above 0)
 //   --exclude FILE   an exclusion list
 //   --sort hits|nights|freq|last
-//   --db FILE        the listings of a logbook instead of files
+//   --db LOGBOOK     the listings of a logbook (a file or a server's)
+//                    instead of files
 //   --station NAME   with --db: only that station's listings (repeatable)
 //   --by-station     with --db: each station's channels apart
 //   --csv            CSV on standard output instead of the table
@@ -21,8 +22,9 @@
 //   --nights         with --csv: a column of hits per night
 //   --html FILE, --report FILE   also write the page, the report
 //   --scale shared|row   with --html: the maps' colour scale
-//   --jobs N         read the listings on N threads (above 0; default the
-//                    cores the process may use)
+//   --jobs N         read the listings on N threads, or group a server's
+//                    hits in up to N parts (above 0; default the cores the
+//                    process may use)
 #ifndef HITMAP_OPTIONS_H_
 #define HITMAP_OPTIONS_H_
 

@@ -227,8 +227,9 @@ void Run(const Options& options, bool utf8, RunOutput& output) {
     ReadLogbook(*logbook, options.stations, figures, tally,
                 options.by_station ? &station_tallies : nullptr);
   } else if (on_server) {
-    ReadServerLogbook(*options.logbook, options.stations, figures, tally,
-                      options.by_station ? &station_tallies : nullptr);
+    ReadServerLogbook(*options.logbook, options.stations,
+                      options.jobs.value_or(common::UsableCores()), figures,
+                      tally, options.by_station ? &station_tallies : nullptr);
   }
   ReadListings(
       {inputs.begin(),

@@ -1,9 +1,8 @@
 #include "hitmap/server_input.h"
 
 #include <algorithm>
-#include <future>
 #include <map>
-#include <thread>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +10,7 @@
 
 #include "base/failure.h"
 #include "base/message_text.h"
+#include "base/worker_threads.h"
 #include "store/logbook_server.h"
 
 namespace hitmap {
@@ -22,9 +22,10 @@ using common::PostgresResult;
 
 // The hits are grouped in parts of the table's pages, each part by a
 // connection of its own, side by side, all in the snapshot of the run's
-// first connection; a part has at least kPartPages pages.
+// first connection; a part has at least kPartPages pages, and there are no
+// more parts than jobs (--jobs) or kMostParts.
 constexpr int64_t kPartPages = 2048;
-constexpr unsigned kMostParts = 16;
+constexpr std::size_t kMostParts = 16;
 
 // Which grouping a row is of: grouping(night, hour, listing).
 constexpr int64_t kByNight = 3;
@@ -55,11 +56,10 @@ struct Groups {
   std::vector<ListingPart> listings;
 };
 
-// The grouping of one part, pages [first, last) (no end for none), on a
-// connection of its own in `snapshot`.
-Groups GroupPart(const std::string& conninfo, const std::string& name,
-                 const std::string& snapshot, const PostgresParams& params) {
-  PostgresDatabase connection(conninfo, name);
+// The grouping of one part, pages [first, last) (no end for none), on
+// `connection` in `snapshot`: sent, for Take to take its rows.
+void SendPart(PostgresDatabase& connection, const std::string& snapshot,
+              const PostgresParams& params) {
   connection.Run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   // The snapshot's name is the server's, of hex digits and dashes alone
   // (checked), and SET TRANSACTION takes no parameter.
@@ -67,7 +67,7 @@ Groups GroupPart(const std::string& conninfo, const std::string& name,
   connection.Run(
       "SELECT set_config('jit', 'off', true),"
       " set_config('work_mem', '256MB', true)");
-  const PostgresResult rows = connection.Run(
+  connection.Send(
       ("SELECT grouping(night, hour, listing), frequency, night, hour,"
        " listing, count(*), min(moment), max(moment), min(line)"
        " FROM (SELECT frequency, moment, listing, line, " +
@@ -84,6 +84,10 @@ Groups GroupPart(const std::string& conninfo, const std::string& name,
        " (frequency, listing))")
           .c_str(),
       params);
+}
+
+// The groups of a part's rows.
+Groups Take(const PostgresResult& rows) {
   Groups groups;
   for (int row = 0; row < rows.rows(); ++row) {
     const int64_t set = rows.Int(row, 0);
@@ -163,7 +167,8 @@ Groups Together(std::vector<Groups>& parts) {
 
 // The hits' groups of the stations, in parts side by side.
 Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
-                 const common::StationIds& stations, const HitFilter& filter) {
+                 const common::StationIds& stations, const HitFilter& filter,
+                 std::size_t jobs) {
   const PostgresResult table = database.Run(
       "SELECT pg_export_snapshot(), pg_relation_size('logbook_hit')"
       " / current_setting('block_size')::bigint");
@@ -174,9 +179,9 @@ Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
                           ": an unexpected snapshot name");
   }
   const int64_t pages = table.Int(0, 1);
-  const auto parts = static_cast<int64_t>(std::clamp<int64_t>(
+  const auto parts = std::clamp<int64_t>(
       pages / kPartPages, 1,
-      std::min(kMostParts, std::max(1U, std::thread::hardware_concurrency()))));
+      static_cast<int64_t>(std::clamp<std::size_t>(jobs, 1, kMostParts)));
   PostgresParams params;
   common::AddStations(params, stations);
   params.Int(filter.day_start * common::kSecondsPerHour)
@@ -193,7 +198,11 @@ Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
   } else {
     params.Null();
   }
-  std::vector<std::future<Groups>> running;
+  // Connected and sent one after the other, then all waited for at once
+  // on the main flow, so that a signal ends every wait and cancels every
+  // part on the server.
+  std::vector<std::unique_ptr<PostgresDatabase>> connections;
+  std::vector<PostgresDatabase*> running;
   for (int64_t part = 0; part < parts; ++part) {
     PostgresParams range = params;
     range.Text("(" + std::to_string(pages * part / parts) + ",0)");
@@ -202,12 +211,27 @@ Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
     } else {
       range.Null();
     }
-    running.push_back(std::async(std::launch::async, GroupPart, conninfo,
-                                 database.name(), snapshot, range));
+    running.push_back(connections
+                          .emplace_back(std::make_unique<PostgresDatabase>(
+                              conninfo, database.name()))
+                          .get());
+    SendPart(*running.back(), snapshot, range);
   }
+  PostgresDatabase::AwaitAll(running);
+  std::vector<PostgresResult> rows;
+  for (PostgresDatabase* connection : running) {
+    rows.push_back(connection->Receive());
+  }
+  connections.clear();
+  // The rows of the parts taken side by side.
   std::vector<Groups> found;
-  // get() hands on what failed in a part, as the part threw it.
-  for (std::future<Groups>& part : running) found.push_back(part.get());
+  common::MakeInOrder(
+      rows.size(), static_cast<unsigned>(rows.size()), rows.size(),
+      [&](std::size_t part) { return Take(rows[part]); },
+      [&](std::size_t /*part*/, Groups& groups) {
+        found.push_back(std::move(groups));
+      },
+      [](std::size_t /*part*/) { return false; });
   return Together(found);
 }
 
@@ -215,14 +239,14 @@ Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
 // `listings` hold `held` hits.
 void GroupOnServer(PostgresDatabase& database, const std::string& conninfo,
                    const std::vector<common::ServerListing>& listings,
-                   const common::StationIds& stations, uint64_t held,
-                   Tally& tally) {
+                   const common::StationIds& stations, std::size_t jobs,
+                   uint64_t held, Tally& tally) {
   std::unordered_map<int64_t, const common::ServerListing*> by_key;
   for (const common::ServerListing& listing : listings) {
     by_key.emplace(listing.key, &listing);
   }
   const auto number = [&](int64_t key) { return by_key.at(key)->listing.id; };
-  Groups groups = GroupHits(database, conninfo, stations, tally.filter());
+  Groups groups = GroupHits(database, conninfo, stations, tally.filter(), jobs);
 
   struct Found {
     Channel channel;
@@ -353,7 +377,7 @@ void Count(const common::StoredListing& listing, LineCounts& counts) {
 
 void ReadServerLogbook(const std::string& conninfo,
                        const std::vector<std::string>& stations,
-                       Figures& figures, Tally& tally,
+                       std::size_t jobs, Figures& figures, Tally& tally,
                        StationTallies* by_station) {
   common::ServerLogbook logbook(conninfo, common::LogbookAccess::kRead);
   common::PostgresDatabase& database = logbook.database();
@@ -376,12 +400,13 @@ void ReadServerLogbook(const std::string& conninfo,
     station.tally.StartListing(span);
     Count(listing, station.counts);
   }
-  GroupOnServer(database, conninfo, listings, ids, figures.counts.hits, tally);
+  GroupOnServer(database, conninfo, listings, ids, jobs, figures.counts.hits,
+                tally);
   if (by_station == nullptr) return;
   for (const common::Station& station :
        common::ListedServerStations(logbook, ids)) {
     StationTally& tallied = by_station->at(station.name);
-    GroupOnServer(database, conninfo, listings, {station.id},
+    GroupOnServer(database, conninfo, listings, {station.id}, jobs,
                   tallied.counts.hits, tallied.tally);
   }
 }

@@ -8,6 +8,7 @@
 #ifndef HITMAP_SERVER_INPUT_H_
 #define HITMAP_SERVER_INPUT_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ namespace hitmap {
 // given; a Failure when the logbook lacks one) into `figures` and `tally`,
 // the channels in the order a read of the listings would have found them;
 // with `by_station`, each station's into a tally of its own there as well.
+// The hits are grouped in up to `jobs` parts side by side (16 at most),
+// each on a connection of its own.
 void ReadServerLogbook(const std::string& conninfo,
                        const std::vector<std::string>& stations,
-                       Figures& figures, Tally& tally,
+                       std::size_t jobs, Figures& figures, Tally& tally,
                        StationTallies* by_station = nullptr);
 
 }  // namespace hitmap

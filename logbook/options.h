@@ -1,12 +1,13 @@
 // The command line of logbook:
 //
-//   logbook add [--db FILE] [--station NAME] [--skip-bad] [--jobs N]
+//   logbook add [--db LOGBOOK] [--station NAME] [--skip-bad] [--jobs N]
 //               LISTING...
-//   logbook list [--db FILE] [--station NAME]...
-//   logbook forget [--db FILE] [--station NAME]... LISTING... | --before DATE
-//   logbook news [--db FILE] [--station NAME]... [--by-station] [--nights N]
-//                [--csv] [--exclude FILE]
-//   logbook merge [--db FILE] OTHER
+//   logbook list [--db LOGBOOK] [--station NAME]...
+//   logbook forget [--db LOGBOOK] [--station NAME]...
+//                  LISTING... | --before DATE
+//   logbook news [--db LOGBOOK] [--station NAME]... [--by-station]
+//                [--nights N] [--csv] [--exclude FILE]
+//   logbook merge [--db LOGBOOK] OTHER
 //   logbook --help | --version
 //
 // The command comes first; its options may come anywhere after it.

@@ -124,6 +124,28 @@ class LogbookCase(ProgramCase):
         return sorted(os.path.basename(p) for p in week_listings())
 
 
+class HelpTest(LogbookCase):
+
+    def test_help_names_the_values_as_the_manual_pages_do(self):
+        doc = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                           os.pardir, "doc")
+        for run, name in ((self.logbook, "logbook"), (self.hitmap, "hitmap")):
+            with self.subTest(program=name):
+                shown = dict(re.findall(r"--([a-z-]+) ([A-Z][A-Z-]*)\b",
+                                        run("--help").stdout.decode()))
+                with open(os.path.join(doc, name + ".1"),
+                          encoding="utf-8") as f:
+                    manual = f.read().replace("\\-", "-")
+                named = {k or k2: v or v2 for k, v, k2, v2 in re.findall(
+                    r'^\.BI --([a-z-]+) " (\w+)"$|^\.RB \[ --([a-z-]+)\n'
+                    r"\.IR (\w+)", manual, re.M)}
+                self.assertIn("db", shown)
+                self.assertEqual({k: v for k, v in shown.items()
+                                  if k in named},
+                                 {k: v for k, v in named.items()
+                                  if k in shown})
+
+
 class ImportTest(LogbookCase):
 
     def test_the_week_in_parts_gives_the_logbook_of_the_week_whole(self):
@@ -950,6 +972,7 @@ class BackEndTest(LogbookCase):
             ["add", "W0", "W1", "W2", "W3", "W4", "W5", "W6"],
             ["list"], ["list", "--station", "car"], *NEWS, *HITMAP,
             ["hitmap", "--by-station", "--csv"],
+            ["hitmap", "--csv", "--nights", "--jobs", "1"],
             ["hitmap", "--station", "car", "--hours", "20-23"],
             ["forget", "--before", "06/17/91"], ["list"],
             ["forget", "--station", "car", "W5"], ["list"], *HITMAP],
@@ -1112,6 +1135,90 @@ class ServerTest(ServerLogbooks, LogbookCase):
                     self.logbook("list", "--db", self.db()).stdout, before)
         self.logbook("add", "--db", self.db(), *names)
         self.assertEqual(self.hits(), 12 * 400)
+
+    def test_a_signal_ends_a_wait_on_the_server(self):
+        names = self.month(3)
+        self.logbook("add", "--db", self.db(), "--station", "roof", names[0])
+        before = self.logbook("list", "--db", self.db()).stdout
+        held = self.hits()
+        add = [LOGBOOK, "add", "--db", self.db(), "--station", "roof",
+               *names[1:]]
+        station = ("SELECT pg_advisory_xact_lock(%d, id) FROM"
+                   " logbook_station" % 0x5344)
+        # What a session of psql holds in an open transaction, and the run
+        # that waits for it until the signal.
+        cases = [(station, add, signal.SIGTERM),
+                 (station, add, signal.SIGINT),
+                 ("LOCK TABLE logbook_hit", [HITMAP, "--db", self.db()],
+                  signal.SIGTERM)]
+        for sql, command, sent in cases:
+            with self.subTest(sql=sql, program=command[0], signal=sent):
+                holder = subprocess.Popen(
+                    ["psql", "-X", "-q", self.db()], stdin=subprocess.PIPE,
+                    stdout=subprocess.DEVNULL)
+                holder.stdin.write(b"BEGIN; %s;\n" % sql.encode())
+                holder.stdin.flush()
+                process_case.poll(lambda: psql(self.db(), (
+                    "SELECT state FROM pg_stat_activity WHERE datname ="
+                    " current_database() AND pid <> pg_backend_pid()"
+                )).strip() == "idle in transaction", TIMEOUT)
+                run = subprocess.Popen(command, cwd=self.folder,
+                                       stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+                process_case.poll(lambda: psql(self.db(), (
+                    "SELECT count(*) FROM pg_stat_activity WHERE"
+                    " wait_event_type = 'Lock' AND datname ="
+                    " current_database()")).strip() == "1", TIMEOUT)
+                run.send_signal(sent)
+                out, err = run.communicate(timeout=TIMEOUT)
+                self.assertEqual(run.returncode, 128 + sent, err)
+                self.assertEqual(out, b"")
+                # Its sessions are gone, their transactions with them.
+                process_case.poll(lambda: self.others() == 1, TIMEOUT)
+                holder.stdin.close()
+                holder.wait()
+                self.assertEqual(self.hits(), held)
+                self.assertEqual(
+                    self.logbook("list", "--db", self.db()).stdout, before)
+
+    def test_a_logbook_of_several_parts(self):
+        self.write("A.PRN", listing_file([export_line(1, b"146.94000")]))
+        self.logbook("add", "--db", self.db(), "A.PRN")
+        # Hits enough for two parts side by side (4096 pages of the table).
+        psql(self.db(), "INSERT INTO logbook_hit SELECT h.listing, h.line + g,"
+             " h.station, 146940000 + g % 500 * 12500, 677026800 + g * 7,"
+             " h.mode, h.description, h.date, h.squelch, g"
+             " FROM logbook_hit AS h, generate_series(1, 400000) AS g")
+        outputs = [self.hitmap("--db", self.db(), "--csv", *jobs).stdout
+                   for jobs in ([], ["--jobs", "1"], ["--jobs", "3"])]
+        self.assertEqual(outputs[1:], outputs[:1] * 2)
+
+        def grouping():
+            return int(psql(self.db(), "SELECT count(*) FROM"
+                            " pg_stat_activity WHERE state = 'active' AND"
+                            " query LIKE 'SELECT grouping%'"))
+        # A signal while the parts are grouped cancels them all on the
+        # server.  Tried again should a run end before it is seen grouping.
+        log = os.path.join(cluster().folder, "server.log")
+
+        def cancelled():
+            with open(log, encoding="utf-8", errors="replace") as f:
+                return f.read().count("canceling statement due to user")
+        before = cancelled()
+        for _ in range(5):
+            run = subprocess.Popen([HITMAP, "--db", self.db(), "--csv"],
+                                   stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+            process_case.poll(lambda: run.poll() is not None or
+                              grouping() >= 2, TIMEOUT, interval=0.005)
+            run.send_signal(signal.SIGTERM)
+            out, err = run.communicate(timeout=TIMEOUT)
+            if run.returncode != 0:
+                break
+        self.assertEqual(run.returncode, 128 + signal.SIGTERM, err)
+        process_case.poll(lambda: self.others() == 0, TIMEOUT)
+        self.assertEqual(self.others(), 0)
+        self.assertGreaterEqual(cancelled() - before, 2)
 
     def test_runs_at_once_store_each_hit_once(self):
         names = self.month(6)

@@ -110,18 +110,18 @@ bool TakeRepaintRequest() {
 
 namespace {
 
-Wait WaitFor(int fd, short events, int timeout_ms, bool repaints) {
+Wait WaitFor(pollfd* entries, std::size_t count, int timeout_ms,
+             bool repaints) {
   const sigset_t noted = NotedSignals();
   sigset_t unblocked;
   pthread_sigmask(SIG_BLOCK, &noted, &unblocked);
   Wait result = Wait::kSignal;
   if ((stop_requested | continued | pending_signal) == 0 &&
       (!repaints || repaint_requested == 0)) {
-    pollfd entry{.fd = fd, .events = events, .revents = 0};
     const timespec timeout{.tv_sec = timeout_ms / 1000,
                            .tv_nsec = timeout_ms % 1000 * 1000000L};
-    const int ready = ppoll(&entry, fd >= 0 ? 1 : 0,
-                            timeout_ms >= 0 ? &timeout : nullptr, &unblocked);
+    const int ready =
+        ppoll(entries, count, timeout_ms >= 0 ? &timeout : nullptr, &unblocked);
     // After a failure the read that follows tells what failed.
     if (ready > 0 || (ready < 0 && errno != EINTR)) result = Wait::kReady;
     if (ready == 0) result = Wait::kTimeout;
@@ -133,10 +133,18 @@ Wait WaitFor(int fd, short events, int timeout_ms, bool repaints) {
 }  // namespace
 
 Wait WaitForInput(int fd, int timeout_ms, bool repaints) {
-  return WaitFor(fd, POLLIN, timeout_ms, repaints);
+  pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
+  return WaitFor(&entry, fd >= 0 ? 1 : 0, timeout_ms, repaints);
 }
 
-Wait WaitForOutput(int fd) { return WaitFor(fd, POLLOUT, -1, false); }
+Wait WaitForOutput(int fd) {
+  pollfd entry{.fd = fd, .events = POLLOUT, .revents = 0};
+  return WaitFor(&entry, 1, -1, false);
+}
+
+Wait WaitForEvents(pollfd* entries, std::size_t count, int timeout_ms) {
+  return WaitFor(entries, count, timeout_ms, false);
+}
 
 sigset_t NotedSignals() {
   sigset_t noted;

@@ -25,6 +25,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstddef>
+
+struct pollfd;
 
 namespace common {
 
@@ -58,6 +61,9 @@ enum class Wait { kReady, kTimeout, kSignal };
 Wait WaitForInput(int fd, int timeout_ms, bool repaints);
 // The same for room to write on `fd`, without end and without repaints.
 Wait WaitForOutput(int fd);
+// The same for the events each of `entries` asks for (their revents set),
+// up to `timeout_ms`, without repaints.
+Wait WaitForEvents(pollfd* entries, std::size_t count, int timeout_ms);
 
 // Takes a pending stop, then throws Interrupted for a pending signal (and
 // forgets it); a SIGINT from the terminal is thrown as typed at the

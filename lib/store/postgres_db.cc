@@ -1,8 +1,12 @@
 #include "store/postgres_db.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <utility>
 
 #include "base/failure.h"
@@ -24,6 +28,23 @@ std::string FirstLine(const char* text) {
 // The notices of the server (a table already there, a note on a cast)
 // are no part of a tool's output.
 void IgnoreNotice(void* /*unused*/, const char* /*message*/) {}
+
+// The connect_timeout of the connection string, in ms (libpq's rule: at
+// least 2 s); -1 for none.
+int ConnectTimeout(pg_conn* connection) {
+  int timeout = -1;
+  PQconninfoOption* options = PQconninfo(connection);
+  for (const PQconninfoOption* option = options;
+       option != nullptr && option->keyword != nullptr; ++option) {
+    if (std::string_view(option->keyword) == "connect_timeout" &&
+        option->val != nullptr) {
+      const int seconds = std::atoi(option->val);
+      if (seconds > 0) timeout = std::max(seconds, 2) * 1000;
+    }
+  }
+  PQconninfoFree(options);
+  return timeout;
+}
 
 int HexValue(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
@@ -119,16 +140,49 @@ std::string PostgresResult::Bytes(int row, int column) const {
 
 PostgresDatabase::PostgresDatabase(const std::string& conninfo,
                                    std::string name)
-    : connection_(PQconnectdb(conninfo.c_str()), PQfinish),
+    : connection_(PQconnectStart(conninfo.c_str()), PQfinish),
       name_(std::move(name)) {
-  if (connection_.get() == nullptr) {
+  pg_conn* const connection = connection_.get();
+  if (connection == nullptr) {
     throw Failure(MessageName(name_) + ": cannot connect: out of memory");
   }
-  if (PQstatus(connection_.get()) != CONNECTION_OK) {
-    throw Failure(MessageName(name_) + ": cannot connect: " +
-                  FirstLine(PQerrorMessage(connection_.get())));
+  const auto cannot_connect = [&](const char* why) {
+    throw Failure(MessageName(name_) + ": cannot connect: " + FirstLine(why));
+  };
+  if (PQstatus(connection) == CONNECTION_BAD) {
+    cannot_connect(PQerrorMessage(connection));
   }
-  PQsetNoticeProcessor(connection_.get(), IgnoreNotice, nullptr);
+  const int timeout = ConnectTimeout(connection);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(std::max(timeout, 0));
+  // libpq's way: first as though the socket had been found writable.
+  PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+  while (polling != PGRES_POLLING_OK) {
+    if (polling == PGRES_POLLING_FAILED) {
+      cannot_connect(PQerrorMessage(connection));
+    }
+    int left = -1;
+    if (timeout >= 0) {
+      left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(
+              deadline - std::chrono::steady_clock::now())
+              .count());
+      if (left <= 0) cannot_connect("timeout expired");
+    }
+    pollfd entry{.fd = PQsocket(connection),
+                 .events = static_cast<short>(
+                     polling == PGRES_POLLING_READING ? POLLIN : POLLOUT),
+                 .revents = 0};
+    const Wait wait = WaitForEvents(&entry, 1, left);
+    if (wait == Wait::kSignal) {
+      ThrowIfInterrupted();
+      continue;
+    }
+    if (wait == Wait::kReady) polling = PQconnectPoll(connection);
+  }
+  PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
+  // Nothing sent or read waits but in the waits here, which a signal ends.
+  if (PQsetnonblocking(connection, 1) != 0) Fail(nullptr);
   // Bytes come back as \x and hex digits, whatever the server's default.
   Run("SELECT set_config('bytea_output', 'hex', false)");
 }
@@ -146,36 +200,163 @@ void PostgresDatabase::Fail(const pg_result* result) const {
                               : PQerrorMessage(connection_.get())));
 }
 
-PostgresResult PostgresDatabase::Run(const char* sql,
-                                     const PostgresParams& params) {
-  PostgresResult result(PQexecParams(connection_.get(), sql, params.count(),
-                                     nullptr, params.values(), params.lengths(),
-                                     params.formats(), 0));
+bool PostgresDatabase::Progress(bool answer, short& events) {
+  pg_conn* const connection = connection_.get();
+  const int unsent = PQflush(connection);
+  if (unsent < 0 || PQconsumeInput(connection) == 0) Fail(nullptr);
+  if (unsent == 0 && (!answer || PQisBusy(connection) == 0)) return true;
+  events = static_cast<short>(POLLIN | (unsent != 0 ? POLLOUT : 0));
+  return false;
+}
+
+void PostgresDatabase::Await(std::span<PostgresDatabase* const> connections,
+                             bool answer) {
+  std::vector<PostgresDatabase*> waiting(connections.begin(),
+                                         connections.end());
+  std::vector<pollfd> entries;
+  for (;;) {
+    entries.clear();
+    std::erase_if(waiting, [&](PostgresDatabase* database) {
+      short events = 0;
+      if (database->Progress(answer, events)) return true;
+      entries.push_back({.fd = PQsocket(database->connection_.get()),
+                         .events = events,
+                         .revents = 0});
+      return false;
+    });
+    if (waiting.empty()) return;
+    if (WaitForEvents(entries.data(), entries.size(), -1) != Wait::kSignal) {
+      continue;
+    }
+    StopIfSuspended();
+    if (PendingSignal() != 0) {
+      for (PostgresDatabase* database : connections) {
+        database->CancelQuietly();
+      }
+      ThrowIfInterrupted();
+    }
+  }
+}
+
+void PostgresDatabase::AwaitAll(
+    std::span<PostgresDatabase* const> connections) {
+  Await(connections, true);
+}
+
+void PostgresDatabase::CancelQuietly() noexcept {
+  pg_conn* const connection = connection_.get();
+  if (connection == nullptr) return;
+  if (PQtransactionStatus(connection) != PQTRANS_ACTIVE) return;
+  if (PGcancel* cancel = PQgetCancel(connection)) {
+    char why[256];
+    PQcancel(cancel, why, sizeof why);
+    PQfreeCancel(cancel);
+  }
+  // What the server still sends, up to the failure of the statement
+  // cancelled; a COPY under way is ended as failed.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    const int unsent = PQflush(connection);
+    if (unsent < 0 || PQconsumeInput(connection) == 0) break;
+    if (unsent == 0 && PQisBusy(connection) == 0) {
+      PGresult* result = PQgetResult(connection);
+      if (result == nullptr) return;
+      const ExecStatusType status = PQresultStatus(result);
+      PQclear(result);
+      if (status == PGRES_COPY_IN) {
+        if (PQputCopyEnd(connection, "interrupted") < 0) break;
+      } else if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+        break;
+      }
+      continue;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) break;
+    pollfd entry{
+        .fd = PQsocket(connection),
+        .events = static_cast<short>(POLLIN | (unsent != 0 ? POLLOUT : 0)),
+        .revents = 0};
+    if (poll(&entry, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+  }
+  // Closed: the server ends its transaction without its changes.
+  connection_.reset();
+}
+
+void PostgresDatabase::Send(const char* sql, const PostgresParams& params) {
+  if (PQsendQueryParams(connection_.get(), sql, params.count(), nullptr,
+                        params.values(), params.lengths(), params.formats(),
+                        0) != 1) {
+    Fail(nullptr);
+  }
+}
+
+PostgresResult PostgresDatabase::Next() {
+  PostgresDatabase* const self = this;
+  Await({&self, 1}, true);
+  PostgresResult first(PQgetResult(connection_.get()));
+  const ExecStatusType status = PQresultStatus(first.raw());
+  if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT ||
+      status == PGRES_COPY_BOTH) {
+    return first;
+  }
+  // The statement's end, after which the connection takes the next.
+  for (;;) {
+    Await({&self, 1}, true);
+    PGresult* more = PQgetResult(connection_.get());
+    if (more == nullptr) break;
+    PQclear(more);
+  }
+  return first;
+}
+
+PostgresResult PostgresDatabase::Receive() {
+  PostgresResult result = Next();
   if (!result.ok()) Fail(result.raw());
   return result;
 }
 
+PostgresResult PostgresDatabase::Run(const char* sql,
+                                     const PostgresParams& params) {
+  Send(sql, params);
+  return Receive();
+}
+
 uint64_t PostgresDatabase::Copy(const char* copy, std::string_view rows) {
+  PostgresDatabase* const self = this;
+  Send(copy);
   {
-    const PostgresResult start(PQexecParams(connection_.get(), copy, 0, nullptr,
-                                            nullptr, nullptr, nullptr, 0));
+    const PostgresResult start = Next();
     if (PQresultStatus(start.raw()) != PGRES_COPY_IN) Fail(start.raw());
   }
-  // Sent in pieces, so that libpq never holds a second copy of the whole.
+  // Sent in pieces, each sent before the next, so that libpq never holds a
+  // second copy of the whole.
   constexpr std::size_t kPiece = 1 << 20;
   for (std::size_t at = 0; at < rows.size(); at += kPiece) {
     const std::string_view piece = rows.substr(at, kPiece);
-    if (PQputCopyData(connection_.get(), piece.data(),
-                      static_cast<int>(piece.size())) != 1) {
-      Fail(nullptr);
+    int put;
+    while ((put = PQputCopyData(connection_.get(), piece.data(),
+                                static_cast<int>(piece.size()))) == 0) {
+      Await({&self, 1}, false);
     }
+    if (put != 1) Fail(nullptr);
+    Await({&self, 1}, false);
   }
-  if (PQputCopyEnd(connection_.get(), nullptr) != 1) Fail(nullptr);
+  int ended;
+  while ((ended = PQputCopyEnd(connection_.get(), nullptr)) == 0) {
+    Await({&self, 1}, false);
+  }
+  if (ended != 1) Fail(nullptr);
   uint64_t copied = 0;
   bool failed = false;
   std::string why;
   // The end of a COPY is one result, then none.
-  while (PGresult* raw = PQgetResult(connection_.get())) {
+  for (;;) {
+    Await({&self, 1}, true);
+    PGresult* raw = PQgetResult(connection_.get());
+    if (raw == nullptr) break;
     const PostgresResult end(raw);
     if (PQresultStatus(raw) == PGRES_COMMAND_OK) {
       copied = end.changed();
@@ -194,8 +375,13 @@ uint64_t PostgresDatabase::Copy(const char* copy, std::string_view rows) {
 }
 
 void PostgresDatabase::RollBackQuietly() noexcept {
-  if (PQtransactionStatus(connection_.get()) == PQTRANS_IDLE) return;
-  PQclear(PQexec(connection_.get(), "ROLLBACK"));
+  pg_conn* const connection = connection_.get();
+  if (connection == nullptr ||
+      PQtransactionStatus(connection) == PQTRANS_IDLE) {
+    return;
+  }
+  // A ROLLBACK waits for no lock; libpq runs PQexec to its end.
+  PQclear(PQexec(connection, "ROLLBACK"));
 }
 
 CopyRows& CopyRows::Int(int64_t value) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,13 @@ class PostgresDatabase {
 
   // Runs one statement, its values `params`.
   PostgresResult Run(const char* sql, const PostgresParams& params = {});
+  // The same in two steps, so that statements run on several connections
+  // side by side: Send starts it; Receive waits for its rows.
+  void Send(const char* sql, const PostgresParams& params = {});
+  PostgresResult Receive();
+  // Waits until each connection's statement sent has its rows (or its
+  // failure) ready for Receive; a signal cancels all of them.
+  static void AwaitAll(std::span<PostgresDatabase* const> connections);
   // Runs `copy`, a COPY ... FROM STDIN, on `rows` in the text format.
   uint64_t Copy(const char* copy, std::string_view rows);
 
@@ -97,6 +105,20 @@ class PostgresDatabase {
   [[noreturn]] void Fail(const pg_result* result) const;
 
  private:
+  // Sends what libpq holds and reads what has come; true once all is sent
+  // and, with `answer`, the result is there (not busy).  `events` is what
+  // to wait for otherwise.
+  bool Progress(bool answer, short& events);
+  // Waits for Progress on each of `connections`; see AwaitAll.
+  static void Await(std::span<PostgresDatabase* const> connections,
+                    bool answer);
+  // The first result of the statement sent, after its end (a COPY's start
+  // at once), unchecked.
+  PostgresResult Next();
+  // Cancels the statement under way on the server and takes its results,
+  // for at most about a second; a connection that gives no answer then is
+  // closed.
+  void CancelQuietly() noexcept;
   // Finished by its deleter, also when the constructor fails.
   std::unique_ptr<pg_conn, void (*)(pg_conn*)> connection_;
   std::string name_;
