@@ -233,6 +233,12 @@ class CopiesTest(Case):
         self.assertEqual(temporaries(self.folder), [])
 
 
+def stopped(pid):
+    """Whether the process `pid` is stopped by a signal."""
+    with open("/proc/%d/stat" % pid, encoding="ascii") as f:
+        return f.read().rsplit(")", 1)[1].split()[0] == "T"
+
+
 class TemporariesTest(Case):
 
     def parked_logtally(self, folder, report_name, lines):
@@ -240,17 +246,27 @@ class TemporariesTest(Case):
         temporary made."""
         with open(os.path.join(folder, "LOG.PRN"), "wb") as f:
             f.write(lines)
-        process = subprocess.Popen(
-            [LOGTALLY], cwd=folder, stdin=subprocess.PIPE,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: process.poll() is None and process.kill())
-        process.stdin.write(b"log\n" + report_name + b"\n\n2\ny")
-        process.stdin.close()
         shared = os.path.dirname(os.path.join(folder, report_name.decode()))
-        self.assertTrue(process_case.poll(
-            lambda: temporaries(shared), TIMEOUT, interval=0.001))
-        process.send_signal(signal.SIGSTOP)
-        return process
+        for _ in range(10):
+            process = subprocess.Popen(
+                [LOGTALLY], cwd=folder, stdin=subprocess.PIPE,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.addCleanup(
+                lambda p=process: p.poll() is None and p.kill())
+            process.stdin.write(b"log\n" + report_name + b"\n\n2\ny")
+            process.stdin.close()
+            self.assertTrue(process_case.poll(
+                lambda: temporaries(shared), TIMEOUT, interval=0.001))
+            process.send_signal(signal.SIGSTOP)
+            # The stop takes hold a moment later; a run that got past its
+            # temporary by then is no parked run.
+            self.assertTrue(process_case.poll(
+                lambda: stopped(process.pid), TIMEOUT, interval=0.001))
+            if temporaries(shared):
+                return process
+            process.send_signal(signal.SIGCONT)
+            process.wait(timeout=TIMEOUT)
+        self.fail("logtally never stopped with its temporary made")
 
     def test_two_runs_write_one_report_from_two_folders(self):
         long = listing(distinct(400), 81)
