@@ -1,5 +1,7 @@
 #include "hitmap/tally.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <iterator>
 #include <tuple>
@@ -9,6 +11,7 @@ namespace hitmap {
 namespace {
 
 constexpr std::size_t kDescriptionRoom = 25;
+constexpr std::size_t kTrimBytes = std::size_t{1} << 20;
 
 bool NightBefore(const NightCount& count, Day night) {
   return count.night < night;
@@ -110,30 +113,73 @@ void Tally::CountNight(Day night) {
   if (at == nights_.end() || *at != night) nights_.insert(at, night);
 }
 
-void Tally::Merge(Tally&& later) {
-  for (Channel& channel : later.channels_) {
-    // Its hits were taken after every hit taken here.
-    channel.latest_taken += hits_;
-    const auto [at, added] =
-        index_.try_emplace(channel.frequency, channels_.size());
-    if (added) {
-      channels_.push_back(std::move(channel));
-    } else {
-      channels_[at->second].Absorb(channel);
+void Tally::Merge(const std::vector<Tally*>& later) {
+  // Each channel's parts, in the order of the tallies, first; then the
+  // channels one by one, so that only one is held twice at a time.
+  struct Part {
+    std::size_t channel;  // in this tally
+    Channel* part;
+  };
+  std::vector<Part> parts;
+  std::vector<std::size_t> room(channels_.size());
+  for (std::size_t c = 0; c < channels_.size(); ++c) {
+    room[c] = channels_[c].nights.size();
+  }
+  const std::size_t before = channels_.size();
+  uint64_t hits = hits_;
+  for (Tally* tally : later) {
+    for (Channel& channel : tally->channels_) {
+      // Its hits were taken after every hit taken before it.
+      channel.latest_taken += hits;
+      const auto [at, added] =
+          index_.try_emplace(channel.frequency, channels_.size());
+      if (added) {
+        // The first part of a new channel stands for it until it is joined.
+        channels_.emplace_back().frequency = channel.frequency;
+        room.push_back(0);
+      }
+      room[at->second] += channel.nights.size();
+      parts.push_back({at->second, &channel});
+    }
+    hits += tally->hits_;
+  }
+  std::stable_sort(
+      parts.begin(), parts.end(),
+      [](const Part& a, const Part& b) { return a.channel < b.channel; });
+  std::size_t freed = 0;
+  for (auto part = parts.begin(); part != parts.end(); ++part) {
+    Channel& channel = channels_[part->channel];
+    const bool first =
+        part == parts.begin() || std::prev(part)->channel != part->channel;
+    const bool fresh = first && part->channel >= before;
+    if (fresh) channel = std::move(*part->part);
+    if (first) channel.nights.reserve(room[part->channel]);
+    if (!fresh) channel.Absorb(*part->part);
+    freed += part->part->nights.capacity() * sizeof(NightCount);
+    *part->part = Channel();
+    if (freed >= kTrimBytes) {
+      // The parts' room goes back to the system, not only to the
+      // threads' arenas where no one takes it again.
+      malloc_trim(0);
+      freed = 0;
     }
   }
-  if (nights_.empty() || later.nights_.empty() ||
-      nights_.back() < later.nights_.front()) {
-    nights_.insert(nights_.end(), later.nights_.begin(), later.nights_.end());
-  } else {
-    std::vector<Day> both;
-    std::set_union(nights_.begin(), nights_.end(), later.nights_.begin(),
-                   later.nights_.end(), std::back_inserter(both));
-    nights_ = std::move(both);
+  for (Tally* tally : later) {
+    if (nights_.empty() || tally->nights_.empty() ||
+        nights_.back() < tally->nights_.front()) {
+      nights_.insert(nights_.end(), tally->nights_.begin(),
+                     tally->nights_.end());
+    } else {
+      std::vector<Day> both;
+      std::set_union(nights_.begin(), nights_.end(), tally->nights_.begin(),
+                     tally->nights_.end(), std::back_inserter(both));
+      nights_ = std::move(both);
+    }
+    spans_.insert(spans_.end(), tally->spans_.begin(), tally->spans_.end());
+    hits_ += tally->hits_;
+    left_out_ += tally->left_out_;
+    tally->channels_.clear();
   }
-  spans_.insert(spans_.end(), later.spans_.begin(), later.spans_.end());
-  hits_ += later.hits_;
-  left_out_ += later.left_out_;
 }
 
 std::vector<Channel> Tally::TakeChannels() {
