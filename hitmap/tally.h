@@ -70,7 +70,8 @@ struct HitFilter {
   std::optional<std::bitset<kHoursPerDay>> hours;  // clock hours
 };
 
-struct NightCount {
+// Packed: a channel keeps one a night, twelve bytes in place of sixteen.
+struct [[gnu::packed]] NightCount {
   Day night;
   uint64_t hits;
 };
