@@ -33,7 +33,7 @@ namespace common {
 
 inline constexpr std::size_t kListingBlockSize = 1 << 20;
 // The room a thread reads into at first.
-inline constexpr std::size_t kListingFirstRoom = 1 << 16;
+inline constexpr std::size_t kListingFirstRoom = 1 << 17;
 
 // One hit; the texts are views into the line.
 struct ListingHit {
