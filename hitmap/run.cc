@@ -161,7 +161,7 @@ void ReadListings(const std::vector<common::ToolFile>& listings,
     AddCounts(figures.counts, part.counts);
     figures.listings += part.listings;
   }
-  tally.Merge(parts);
+  tally.Merge(parts, static_cast<unsigned>(std::min(jobs, runs.size())));
 }
 
 void Run(const Options& options, bool utf8, RunOutput& output) {

@@ -1,17 +1,16 @@
 #include "hitmap/tally.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <iterator>
 #include <tuple>
 #include <utility>
 
+#include "base/worker_threads.h"
+
 namespace hitmap {
 namespace {
 
 constexpr std::size_t kDescriptionRoom = 25;
-constexpr std::size_t kTrimBytes = std::size_t{1} << 20;
 
 bool NightBefore(const NightCount& count, Day night) {
   return count.night < night;
@@ -113,9 +112,10 @@ void Tally::CountNight(Day night) {
   if (at == nights_.end() || *at != night) nights_.insert(at, night);
 }
 
-void Tally::Merge(const std::vector<Tally*>& later) {
+void Tally::Merge(const std::vector<Tally*>& later, unsigned threads) {
   // Each channel's parts, in the order of the tallies, first; then the
-  // channels one by one, so that only one is held twice at a time.
+  // channels, a share of them at a time on each thread, so that little is
+  // held twice at a time.
   struct Part {
     std::size_t channel;  // in this tally
     Channel* part;
@@ -146,24 +146,33 @@ void Tally::Merge(const std::vector<Tally*>& later) {
   std::stable_sort(
       parts.begin(), parts.end(),
       [](const Part& a, const Part& b) { return a.channel < b.channel; });
-  std::size_t freed = 0;
-  for (auto part = parts.begin(); part != parts.end(); ++part) {
-    Channel& channel = channels_[part->channel];
-    const bool first =
-        part == parts.begin() || std::prev(part)->channel != part->channel;
-    const bool fresh = first && part->channel >= before;
-    if (fresh) channel = std::move(*part->part);
-    if (first) channel.nights.reserve(room[part->channel]);
-    if (!fresh) channel.Absorb(*part->part);
-    freed += part->part->nights.capacity() * sizeof(NightCount);
-    *part->part = Channel();
-    if (freed >= kTrimBytes) {
-      // The parts' room goes back to the system, not only to the
-      // threads' arenas where no one takes it again.
-      malloc_trim(0);
-      freed = 0;
+  // The channels in shares of about as many parts, on the threads.
+  std::vector<std::size_t> shares{0};
+  const std::size_t share =
+      std::max<std::size_t>(1, parts.size() / (std::max(threads, 1u) * 4));
+  for (std::size_t p = 1; p < parts.size(); ++p) {
+    if (parts[p].channel != parts[p - 1].channel &&
+        p - shares.back() >= share) {
+      shares.push_back(p);
     }
   }
+  shares.push_back(parts.size());
+  const auto join = [&](std::size_t s) {
+    for (std::size_t p = shares[s]; p < shares[s + 1]; ++p) {
+      const Part& part = parts[p];
+      Channel& channel = channels_[part.channel];
+      const bool first = p == shares[s] || parts[p - 1].channel != part.channel;
+      const bool fresh = first && part.channel >= before;
+      if (fresh) channel = std::move(*part.part);
+      if (first) channel.nights.reserve(room[part.channel]);
+      if (!fresh) channel.Absorb(*part.part);
+      *part.part = Channel();
+    }
+    return true;
+  };
+  common::MakeInOrder(
+      shares.size() - 1, threads, std::size_t{threads} + 2, join,
+      [](std::size_t, bool) {}, [](std::size_t) { return false; });
   for (Tally* tally : later) {
     if (nights_.empty() || tally->nights_.empty() ||
         nights_.back() < tally->nights_.front()) {

@@ -199,7 +199,7 @@ TEST(MergeTest, TalliesOfTheListingsInTurnMergeIntoTheTallyOfAll) {
           read(middle, first, second);
           read(last, second, listings.size());
           if (at_once) {
-            merged.Merge({&middle, &last});
+            merged.Merge({&middle, &last}, 3);
           } else {
             merged.Merge(std::move(middle));
             merged.Merge(std::move(last));
