@@ -220,18 +220,15 @@ void ReadListingFile(int fd, const std::string& name, LineCounts& counts,
   if (fstat(fd, &status) != 0) FailOnFile(name, errno);
   if (S_ISREG(status.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   // The block and the texts' values are kept for the thread's next
-  // listing (no sink reads a listing of its own).  The block starts small
-  // and grows to a full one only for a line that does not fit.
-  thread_local std::unique_ptr<char[]> buffer;
-  thread_local std::size_t room = 0;
-  if (!buffer) {
-    room = kListingFirstRoom;
-    buffer = std::make_unique_for_overwrite<char[]>(room);
-  }
+  // listing (no sink reads a listing of its own).  The block is not
+  // cleared: only the room the reads fill takes memory.
+  thread_local const auto buffer =
+      std::make_unique_for_overwrite<char[]>(kListingBlockSize);
   thread_local LineCutter cutter;
   std::size_t held = 0;  // bytes of an unfinished line at the front
   for (;;) {
-    const ssize_t got = common::ReadSome(fd, buffer.get() + held, room - held);
+    const ssize_t got =
+        common::ReadSome(fd, buffer.get() + held, kListingBlockSize - held);
     if (got < 0) FailOnFile(name, errno);
     // A block takes milliseconds: a signal ends even an endless listing.
     common::ThrowIfInterrupted();
@@ -244,18 +241,7 @@ void ReadListingFile(int fd, const std::string& name, LineCounts& counts,
       size = static_cast<std::size_t>(end_of_data - buffer.get());
     }
     std::size_t lines_end = last ? size : CompleteLinesEnd(buffer.get(), size);
-    if (lines_end == 0 && size == room) {
-      if (room < kListingBlockSize) {
-        // Room for more of the line.
-        room = std::min(room * 2, kListingBlockSize);
-        auto more = std::make_unique_for_overwrite<char[]>(room);
-        std::memcpy(more.get(), buffer.get(), size);
-        buffer = std::move(more);
-        held = size;
-        continue;
-      }
-      lines_end = size;
-    }
+    if (lines_end == 0 && size == kListingBlockSize) lines_end = size;
     TakeLines(std::string_view(buffer.get(), lines_end), cutter, counts, sink);
     if (last) return;
     held = size - lines_end;

@@ -12,12 +12,12 @@
 // is no decimal frequency (formats/frequency.h), is no hit; every other line is
 // a hit, timed when both its date and time can be read (formats/hit_time.h).
 //
-// A file is read in blocks of up to kListingBlockSize bytes into one buffer,
-// the hits handed on as views into it: no allocation per line.  A line
-// longer than kListingBlockSize is taken as several.  Each distinct frequency
-// text is read once (while no more than 512 are kept) and a date once for the
-// lines in a row that repeat it; a thread keeps its block and those values from
-// one listing file to the next.
+// A file is read in blocks of kListingBlockSize bytes into one buffer, the
+// hits handed on as views into it: no allocation per line.  A line longer
+// than a block is taken as several.  Each distinct frequency text is read
+// once (while no more than 512 are kept) and a date once for the lines in
+// a row that repeat it; a thread keeps its block and those values from one
+// listing file to the next.
 #ifndef FORMATS_LISTING_READER_H_
 #define FORMATS_LISTING_READER_H_
 
@@ -32,8 +32,6 @@
 namespace common {
 
 inline constexpr std::size_t kListingBlockSize = 1 << 20;
-// The room a thread reads into at first.
-inline constexpr std::size_t kListingFirstRoom = 1 << 17;
 
 // One hit; the texts are views into the line.
 struct ListingHit {
