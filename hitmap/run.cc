@@ -94,39 +94,16 @@ void AddCounts(LineCounts& counts, const LineCounts& more) {
   counts.untimed += more.untimed;
 }
 
-// The listings [begin, end) of the command line, read one after the other:
-// on a worker thread when all are regular files, else (a pipe, a device,
-// a name that is not there) on the main flow, one to a share.
-struct Share {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  bool on_main = false;
-};
-
-// What a share's listings gave, up to the first that could not be read.
-struct TalliedShare {
-  explicit TalliedShare(const HitFilter& filter) : tally(filter) {}
+// What a run of listings gave (base/worker_threads.h MakeInRuns), up to
+// the first that could not be read.
+struct TalliedRun {
+  explicit TalliedRun(const HitFilter& filter) : tally(filter) {}
   Tally tally;
   LineCounts counts;
   std::size_t listings = 0;
   std::size_t failed = std::numeric_limits<std::size_t>::max();
   std::exception_ptr failure;
 };
-
-// Shares of about `size` listings.
-std::vector<Share> SharesOf(const std::vector<NamedListing>& named,
-                            std::size_t size) {
-  std::vector<Share> shares;
-  for (std::size_t i = 0; i < named.size(); ++i) {
-    const bool on_main = named[i].read && !named[i].regular;
-    if (shares.empty() || on_main || shares.back().on_main ||
-        shares.back().end - shares.back().begin >= size) {
-      shares.push_back({i, i, on_main});
-    }
-    shares.back().end = i + 1;
-  }
-  return shares;
-}
 
 // Reads the listings into `tally` and `figures` in their order, on up to
 // `jobs` threads; `output` gains the notes of the listings named again.
@@ -148,44 +125,43 @@ void ReadListings(const std::vector<common::ToolFile>& listings,
     }
     return;
   }
-  // Some shares to each thread, so that one slow listing holds up little.
-  constexpr std::size_t kSharesPerThread = 4;
-  const std::vector<Share> shares = SharesOf(
-      named,
-      std::max<std::size_t>(1, listings.size() / (jobs * kSharesPerThread)));
-  const auto threads =
-      static_cast<unsigned>(std::min<std::size_t>(jobs, shares.size()));
-  common::MakeInOrder(
-      shares.size(), threads, std::size_t{threads} + 2,
-      [&](std::size_t s) {
-        TalliedShare share(tally.filter());
-        for (std::size_t i = shares[s].begin; i < shares[s].end; ++i) {
-          if (!named[i].read) continue;
-          try {
-            share.tally.StartListing();
-            ReadListingFile(listings[i], share.counts, share.tally);
-            ++share.listings;
-          } catch (...) {
-            share.failed = i;
-            share.failure = std::current_exception();
-            break;
-          }
+  // Each run of listings in a tally of its own, joined in their order; a
+  // listing that is not a regular file (a pipe, a device, a name that is
+  // not there) is read on the main flow, where a signal ends its wait.
+  std::vector<std::unique_ptr<TalliedRun>> tallied(listings.size());
+  const std::vector<common::PieceRun> runs = common::MakeInRuns(
+      listings.size(), static_cast<unsigned>(std::min(jobs, listings.size())),
+      [&](std::size_t i) { return named[i].read && !named[i].regular; },
+      [&](std::size_t run, std::size_t i) {
+        auto& part = tallied[run];
+        if (!part) part = std::make_unique<TalliedRun>(tally.filter());
+        if (!named[i].read) return true;
+        try {
+          part->tally.StartListing();
+          ReadListingFile(listings[i], part->counts, part->tally);
+          ++part->listings;
+          return true;
+        } catch (...) {
+          part->failed = i;
+          part->failure = std::current_exception();
+          return false;
         }
-        return share;
-      },
-      [&](std::size_t s, TalliedShare& share) {
-        for (std::size_t i = shares[s].begin; i < shares[s].end; ++i) {
-          if (i == share.failed) {
-            common::ThrowIfInterrupted();
-            std::rethrow_exception(share.failure);
-          }
-          output.err += named[i].note;
-        }
-        tally.Merge(std::move(share.tally));
-        AddCounts(figures.counts, share.counts);
-        figures.listings += share.listings;
-      },
-      [&](std::size_t s) { return shares[s].on_main; });
+      });
+  std::vector<Tally*> parts;
+  for (const common::PieceRun& run : runs) {
+    TalliedRun& part = *tallied[run.number];
+    for (std::size_t i = run.begin; i < run.end; ++i) {
+      if (i == part.failed) {
+        common::ThrowIfInterrupted();
+        std::rethrow_exception(part.failure);
+      }
+      output.err += named[i].note;
+    }
+    parts.push_back(&part.tally);
+    AddCounts(figures.counts, part.counts);
+    figures.listings += part.listings;
+  }
+  tally.Merge(parts, static_cast<unsigned>(std::min(jobs, runs.size())));
 }
 
 void Run(const Options& options, bool utf8, RunOutput& output) {

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "base/worker_threads.h"
+
 namespace hitmap {
 namespace {
 
@@ -110,30 +112,83 @@ void Tally::CountNight(Day night) {
   if (at == nights_.end() || *at != night) nights_.insert(at, night);
 }
 
-void Tally::Merge(Tally&& later) {
-  for (Channel& channel : later.channels_) {
-    // Its hits were taken after every hit taken here.
-    channel.latest_taken += hits_;
-    const auto [at, added] =
-        index_.try_emplace(channel.frequency, channels_.size());
-    if (added) {
-      channels_.push_back(std::move(channel));
-    } else {
-      channels_[at->second].Absorb(channel);
+void Tally::Merge(const std::vector<Tally*>& later, unsigned threads) {
+  // Each channel's parts, in the order of the tallies, first; then the
+  // channels, a share of them at a time on each thread, so that little is
+  // held twice at a time.
+  struct Part {
+    std::size_t channel;  // in this tally
+    Channel* part;
+  };
+  std::vector<Part> parts;
+  std::vector<std::size_t> room(channels_.size());
+  for (std::size_t c = 0; c < channels_.size(); ++c) {
+    room[c] = channels_[c].nights.size();
+  }
+  const std::size_t before = channels_.size();
+  uint64_t hits = hits_;
+  for (Tally* tally : later) {
+    for (Channel& channel : tally->channels_) {
+      // Its hits were taken after every hit taken before it.
+      channel.latest_taken += hits;
+      const auto [at, added] =
+          index_.try_emplace(channel.frequency, channels_.size());
+      if (added) {
+        // The first part of a new channel stands for it until it is joined.
+        channels_.emplace_back().frequency = channel.frequency;
+        room.push_back(0);
+      }
+      room[at->second] += channel.nights.size();
+      parts.push_back({at->second, &channel});
+    }
+    hits += tally->hits_;
+  }
+  std::stable_sort(
+      parts.begin(), parts.end(),
+      [](const Part& a, const Part& b) { return a.channel < b.channel; });
+  // The channels in shares of about as many parts, on the threads.
+  std::vector<std::size_t> shares{0};
+  const std::size_t share =
+      std::max<std::size_t>(1, parts.size() / (std::max(threads, 1u) * 4));
+  for (std::size_t p = 1; p < parts.size(); ++p) {
+    if (parts[p].channel != parts[p - 1].channel &&
+        p - shares.back() >= share) {
+      shares.push_back(p);
     }
   }
-  if (nights_.empty() || later.nights_.empty() ||
-      nights_.back() < later.nights_.front()) {
-    nights_.insert(nights_.end(), later.nights_.begin(), later.nights_.end());
-  } else {
-    std::vector<Day> both;
-    std::set_union(nights_.begin(), nights_.end(), later.nights_.begin(),
-                   later.nights_.end(), std::back_inserter(both));
-    nights_ = std::move(both);
+  shares.push_back(parts.size());
+  const auto join = [&](std::size_t s) {
+    for (std::size_t p = shares[s]; p < shares[s + 1]; ++p) {
+      const Part& part = parts[p];
+      Channel& channel = channels_[part.channel];
+      const bool first = p == shares[s] || parts[p - 1].channel != part.channel;
+      const bool fresh = first && part.channel >= before;
+      if (fresh) channel = std::move(*part.part);
+      if (first) channel.nights.reserve(room[part.channel]);
+      if (!fresh) channel.Absorb(*part.part);
+      *part.part = Channel();
+    }
+    return true;
+  };
+  common::MakeInOrder(
+      shares.size() - 1, threads, std::size_t{threads} + 2, join,
+      [](std::size_t, bool) {}, [](std::size_t) { return false; });
+  for (Tally* tally : later) {
+    if (nights_.empty() || tally->nights_.empty() ||
+        nights_.back() < tally->nights_.front()) {
+      nights_.insert(nights_.end(), tally->nights_.begin(),
+                     tally->nights_.end());
+    } else {
+      std::vector<Day> both;
+      std::set_union(nights_.begin(), nights_.end(), tally->nights_.begin(),
+                     tally->nights_.end(), std::back_inserter(both));
+      nights_ = std::move(both);
+    }
+    spans_.insert(spans_.end(), tally->spans_.begin(), tally->spans_.end());
+    hits_ += tally->hits_;
+    left_out_ += tally->left_out_;
+    tally->channels_.clear();
   }
-  spans_.insert(spans_.end(), later.spans_.begin(), later.spans_.end());
-  hits_ += later.hits_;
-  left_out_ += later.left_out_;
 }
 
 std::vector<Channel> Tally::TakeChannels() {

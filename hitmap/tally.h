@@ -70,7 +70,8 @@ struct HitFilter {
   std::optional<std::bitset<kHoursPerDay>> hours;  // clock hours
 };
 
-struct NightCount {
+// Packed: a channel keeps one a night, twelve bytes in place of sixteen.
+struct [[gnu::packed]] NightCount {
   Day night;
   uint64_t hits;
 };
@@ -122,7 +123,12 @@ class Tally : public HitSink {
   // Takes in the hits and listings of `later`, a tally of the same filter
   // of the listings that follow those of this one, as if they had been
   // taken here; `later` is used up.
-  void Merge(Tally&& later);
+  void Merge(Tally&& later) { Merge({&later}, 1); }
+  // The same for tallies of the listings in turn, all at once, the
+  // channels joined on up to `threads` threads: a channel's nights are
+  // joined in one vector of their size, the parts freed as they are taken
+  // in.
+  void Merge(const std::vector<Tally*>& later, unsigned threads);
   // A channel whose hits were taken elsewhere (a server's grouping), by
   // the same filter, after those of the channels put before it; and the
   // hits the filter left out there.

@@ -190,15 +190,23 @@ TEST(MergeTest, TalliesOfTheListingsInTurnMergeIntoTheTallyOfAll) {
     read(all, 0, listings.size());
     for (std::size_t first = 0; first <= listings.size(); ++first) {
       for (std::size_t second = first; second <= listings.size(); ++second) {
-        Tally merged(filter);
-        Tally middle(filter);
-        Tally last(filter);
-        read(merged, 0, first);
-        read(middle, first, second);
-        read(last, second, listings.size());
-        merged.Merge(std::move(middle));
-        merged.Merge(std::move(last));
-        EXPECT_EQ(Summary(merged), Summary(all)) << first << " " << second;
+        // One after the other, and both at once.
+        for (const bool at_once : {false, true}) {
+          Tally merged(filter);
+          Tally middle(filter);
+          Tally last(filter);
+          read(merged, 0, first);
+          read(middle, first, second);
+          read(last, second, listings.size());
+          if (at_once) {
+            merged.Merge({&middle, &last}, 3);
+          } else {
+            merged.Merge(std::move(middle));
+            merged.Merge(std::move(last));
+          }
+          EXPECT_EQ(Summary(merged), Summary(all))
+              << first << " " << second << " " << at_once;
+        }
       }
     }
   }

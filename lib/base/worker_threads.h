@@ -71,6 +71,30 @@ class WorkerPool {
   std::vector<std::jthread> threads_;
 };
 
+// A run of the pieces [begin, end), made one after the other on one
+// thread; `number` tells it from the others (below count).
+struct PieceRun {
+  std::size_t number = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// Makes the pieces [0, count) on up to `threads` threads, in runs of
+// pieces in a row, so that what a thread makes of a run can be joined in
+// the runs' order to what the others make of theirs.  At first the pieces
+// are dealt out in one run a thread; a thread done with its run takes the
+// later half of what is left of the run with most left, as a run of its
+// own.  make(run, i) makes piece i, the next of the run numbered `run`,
+// and says whether it could be made: when not, that run ends with it and
+// no piece after it is begun, while those before it are all made.  A
+// piece for which on_main(i) holds is made on the main flow, as a run of
+// its own, once those before it are made.  The runs made, in the order of
+// their pieces; with one thread everything is made on the main flow.
+std::vector<PieceRun> MakeInRuns(
+    std::size_t count, unsigned threads,
+    const std::function<bool(std::size_t)>& on_main,
+    const std::function<bool(std::size_t, std::size_t)>& make);
+
 // Makes make(i) for each i of [0, count) on up to `threads` threads and
 // hands each result to use(i, result) on the main flow, in the order of i;
 // at most `ahead` results are made or held at once.  A piece for which

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -137,6 +139,70 @@ TEST(WorkerThreadsTest, ASignalEndsTheWorkAndTheMainFlowTakesIt) {
     EXPECT_EQ(interrupted.signal_number(), SIGTERM);
   }
   EXPECT_EQ(PendingSignal(), 0);  // taken
+}
+
+TEST(WorkerThreadsTest, RunsTakeThePiecesInARowOnOneThreadEach) {
+  for (const unsigned threads : {1u, 2u, 3u, 15u}) {
+    const std::size_t count = 200;
+    std::mutex mutex;
+    // By run number: its pieces in the order made and the threads.
+    std::vector<std::vector<std::size_t>> made(count);
+    std::vector<std::vector<std::thread::id>> by(count);
+    const auto main_thread = std::this_thread::get_id();
+    const auto on_main = [](std::size_t i) { return i % 50 == 7; };
+    const std::vector<PieceRun> runs = MakeInRuns(
+        count, threads, on_main, [&](std::size_t run, std::size_t i) {
+          // Uneven pieces, so that threads take from others' runs.
+          if (i % 3 == 0) Linger(i, count);
+          const std::scoped_lock lock(mutex);
+          made[run].push_back(i);
+          by[run].push_back(std::this_thread::get_id());
+          return true;
+        });
+    std::size_t next = 0;
+    for (const PieceRun& run : runs) {
+      ASSERT_EQ(run.begin, next) << threads;
+      ASSERT_LT(run.begin, run.end);
+      next = run.end;
+      std::vector<std::size_t> pieces(run.end - run.begin);
+      std::iota(pieces.begin(), pieces.end(), run.begin);
+      EXPECT_EQ(made[run.number], pieces) << threads << " " << run.begin;
+      for (const std::thread::id id : by[run.number]) {
+        EXPECT_EQ(id, by[run.number].front());
+      }
+      if (threads > 1 && on_main(run.begin)) {
+        EXPECT_EQ(run.end, run.begin + 1);
+        EXPECT_EQ(by[run.number].front(), main_thread);
+      } else if (threads > 1) {
+        EXPECT_NE(by[run.number].front(), main_thread);
+        EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(), on_main), 0);
+      }
+    }
+    EXPECT_EQ(next, count) << threads;
+  }
+}
+
+TEST(WorkerThreadsTest, ARunEndsAtItsFailureAndThePiecesBeforeAreMade) {
+  // Piece 120 fails at once, piece 30 only after a while.
+  for (const unsigned threads : {1u, 4u}) {
+    std::vector<std::atomic<int>> made(200);
+    const std::vector<PieceRun> runs = MakeInRuns(
+        made.size(), threads, [](std::size_t) { return false; },
+        [&](std::size_t, std::size_t i) {
+          if (i == 30) std::this_thread::sleep_for(milliseconds(50));
+          ++made[i];
+          return i != 30 && i != 120;
+        });
+    for (std::size_t i = 0; i <= 30; ++i) EXPECT_EQ(made[i], 1) << i;
+    for (const PieceRun& run : runs) {
+      if (run.begin <= 30 && 30 < run.end) {
+        EXPECT_EQ(run.end, 31u);
+      }
+    }
+    if (threads == 1) {
+      EXPECT_EQ(runs.back().end, 31u);
+    }
+  }
 }
 
 TEST(WorkerThreadsTest, TheUsableCoresAreCounted) {

@@ -220,8 +220,10 @@ void ReadListingFile(int fd, const std::string& name, LineCounts& counts,
   if (fstat(fd, &status) != 0) FailOnFile(name, errno);
   if (S_ISREG(status.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   // The block and the texts' values are kept for the thread's next
-  // listing (no sink reads a listing of its own).
-  thread_local const auto buffer = std::make_unique<char[]>(kListingBlockSize);
+  // listing (no sink reads a listing of its own).  The block is not
+  // cleared: only the room the reads fill takes memory.
+  thread_local const auto buffer =
+      std::make_unique_for_overwrite<char[]>(kListingBlockSize);
   thread_local LineCutter cutter;
   std::size_t held = 0;  // bytes of an unfinished line at the front
   for (;;) {

@@ -165,6 +165,19 @@ TEST(ListingReaderTest, AFileReadInBlocksGivesWhatItsBytesGive) {
   EXPECT_EQ(file_hits.frequencies.back(), "3.85000");
 }
 
+TEST(ListingReaderTest, ALineLongerThanABlockIsTakenAsSeveral) {
+  const std::string bytes = std::string(kListingBlockSize + 5, 'x') + "\r\n" +
+                            HitLine("146.52", "06/14/91", "") + "\r\n";
+  const common::ScopedTempDir folder;
+  common::ScopedTempDir::WriteFile("LONG.PRN", bytes);
+  LineCounts counts;
+  Kept kept;
+  ReadListingFile(common::FindToolFile("LONG.PRN"), counts, kept);
+  EXPECT_EQ(counts.lines, 3u);
+  EXPECT_EQ(counts.no_frequency, 2u);
+  EXPECT_EQ(kept.frequencies, std::vector<std::string>{"146.52000"});
+}
+
 TEST(ListingReaderTest, AFileThatCannotBeReadIsNamed) {
   const common::ScopedTempDir folder;
   LineCounts counts;
