@@ -529,7 +529,7 @@ std::string FormatStationPage(const Figures& figures,
     const StationFigures& station = stations[i];
     const std::vector<Day> covered = station.figures.tally->CoveredNights();
     const std::vector<const Channel*> rows = MapRows(station.figures, map_rows);
-    const MapPlace place{"h3", "-" + std::to_string(i + 1)};
+    const MapPlace place{"h3", std::string("-").append(std::to_string(i + 1))};
     const std::string name = HtmlEscaped(StationName(station.name));
     page += "<section class=\"station\" id=\"station" + place.suffix +
             "\" data-station=\"" + name + "\">\n<h2>Station " + name +

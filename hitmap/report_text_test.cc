@@ -14,7 +14,7 @@ Channel ChannelOf(const char* mhz, uint64_t hits) {
   Channel channel;
   channel.frequency = *ParseDecimal(mhz, kMegahertz);
   channel.hits = hits;
-  channel.mode = "N";
+  channel.mode = std::string(1, 'N');
   channel.description = "CITY POLICE CH 1";
   channel.date = "06/21/91";
   channel.squelch = "12";

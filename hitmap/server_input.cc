@@ -205,9 +205,13 @@ Groups GroupHits(PostgresDatabase& database, const std::string& conninfo,
   std::vector<PostgresDatabase*> running;
   for (int64_t part = 0; part < parts; ++part) {
     PostgresParams range = params;
-    range.Text("(" + std::to_string(pages * part / parts) + ",0)");
+    range.Text(std::string("(")
+                   .append(std::to_string(pages * part / parts))
+                   .append(",0)"));
     if (part + 1 < parts) {
-      range.Text("(" + std::to_string(pages * (part + 1) / parts) + ",0)");
+      range.Text(std::string("(")
+                     .append(std::to_string(pages * (part + 1) / parts))
+                     .append(",0)"));
     } else {
       range.Null();
     }
@@ -307,11 +311,12 @@ void GroupOnServer(PostgresDatabase& database, const std::string& conninfo,
   for (const Found& one : found) {
     for (const int64_t key : one.latest_listings) {
       const char* comma = frequencies.size() > 1 ? "," : "";
-      frequencies += comma + std::to_string(one.channel.frequency);
-      station_ids += comma + std::to_string(by_key.at(key)->station);
-      moments += comma + (one.channel.timed() ? std::to_string(one.channel.last)
-                                              : std::string("NULL"));
-      keys += comma + std::to_string(key);
+      frequencies.append(comma).append(std::to_string(one.channel.frequency));
+      station_ids.append(comma).append(std::to_string(by_key.at(key)->station));
+      moments.append(comma).append(one.channel.timed()
+                                       ? std::to_string(one.channel.last)
+                                       : std::string("NULL"));
+      keys.append(comma).append(std::to_string(key));
     }
   }
   const PostgresResult texts = database.Run(

@@ -46,11 +46,12 @@ TEST_F(TableOf, RowsFitEightyColumns) {
   // Hours 00-11 of 06/14 are the night of 06/13.
   for (int hour = 0; hour < 24; ++hour) {
     for (int n = 0; n <= hour % 8; ++n) {
-      listing +=
-          HitLine("1296.12345", "06/14/91",
-                  (hour < 10 ? "0" : "") + std::to_string(hour) + ":30:00",
-                  "A DESCRIPTION OF 25 BYTES", 'N') +
-          "\r\n";
+      listing += HitLine("1296.12345", "06/14/91",
+                         std::string(hour < 10 ? "0" : "")
+                             .append(std::to_string(hour))
+                             .append(":30:00"),
+                         "A DESCRIPTION OF 25 BYTES", 'N') +
+                 "\r\n";
     }
   }
   listing += HitLine("3.85", "06/14/91", "", "CAF\x90 \x82T\x82") + "\r\n";

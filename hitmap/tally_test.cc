@@ -132,24 +132,50 @@ TEST(CoverageTest, SpansOfEachListingAndHitsBeforeTheFirst) {
 
 // Everything a tally holds, as text.
 std::string Summary(const Tally& tally) {
-  std::string text = std::to_string(tally.hits()) + " taken, " +
-                     std::to_string(tally.left_out()) + " left out;";
-  for (const Day night : tally.nights()) text += " " + ListingDateText(night);
+  std::string text = std::to_string(tally.hits());
+  text.append(" taken, ")
+      .append(std::to_string(tally.left_out()))
+      .append(" left out;");
+  for (const Day night : tally.nights()) {
+    text.append(" ").append(ListingDateText(night));
+  }
   for (const ListingSpan& span : tally.spans()) {
-    text += " [" + std::to_string(span.first) + "," +
-            std::to_string(span.last) + "]";
+    text.append(" [")
+        .append(std::to_string(span.first))
+        .append(",")
+        .append(std::to_string(span.last))
+        .append("]");
   }
   for (const Channel& c : tally.channels()) {
-    text += "\n" + MegahertzText(c.frequency) + " " + std::to_string(c.hits) +
-            " " + std::to_string(c.first) + "-" + std::to_string(c.last) +
-            " latest " + std::to_string(c.latest) + " " + c.mode + "|" +
-            c.description + "|" + c.date + "|" + c.squelch + " nights";
+    text.append("\n")
+        .append(MegahertzText(c.frequency))
+        .append(" ")
+        .append(std::to_string(c.hits))
+        .append(" ")
+        .append(std::to_string(c.first))
+        .append("-")
+        .append(std::to_string(c.last))
+        .append(" latest ")
+        .append(std::to_string(c.latest))
+        .append(" ")
+        .append(c.mode)
+        .append("|")
+        .append(c.description)
+        .append("|")
+        .append(c.date)
+        .append("|")
+        .append(c.squelch)
+        .append(" nights");
     for (const NightCount& count : c.nights) {
-      text +=
-          " " + std::to_string(count.night) + ":" + std::to_string(count.hits);
+      text.append(" ")
+          .append(std::to_string(count.night))
+          .append(":")
+          .append(std::to_string(count.hits));
     }
     text += " hours";
-    for (const uint64_t hits : c.hours) text += " " + std::to_string(hits);
+    for (const uint64_t hits : c.hours) {
+      text.append(" ").append(std::to_string(hits));
+    }
   }
   return text;
 }
