@@ -21,14 +21,6 @@ class BothTallies : public HitSink {
   Tally* station_ = nullptr;
 };
 
-void Count(const common::StoredListing& listing, LineCounts& counts) {
-  counts.lines += listing.counts.lines;
-  counts.blank += listing.counts.blank;
-  counts.no_frequency += listing.counts.no_frequency;
-  counts.hits += listing.counts.hits;
-  counts.untimed += listing.counts.untimed;
-}
-
 }  // namespace
 
 void ReadLogbook(const common::ToolFile& file,
@@ -46,14 +38,14 @@ void ReadLogbook(const common::ToolFile& file,
                                listing.last.value_or(kNoMoment)};
         ++figures.listings;
         tally.StartListing(span);
-        Count(listing, figures.counts);
+        figures.counts += listing.counts;
         if (by_station == nullptr) return;
         StationTally& station =
             by_station->try_emplace(listing.station, tally.filter())
                 .first->second;
         ++station.listings;
         station.tally.StartListing(span);
-        Count(listing, station.counts);
+        station.counts += listing.counts;
         sink.SetStation(&station.tally);
       },
       &sink);

@@ -86,14 +86,6 @@ class ListingNames {
   std::map<std::pair<dev_t, ino_t>, std::string> taken_;  // the first name
 };
 
-void AddCounts(LineCounts& counts, const LineCounts& more) {
-  counts.lines += more.lines;
-  counts.blank += more.blank;
-  counts.no_frequency += more.no_frequency;
-  counts.hits += more.hits;
-  counts.untimed += more.untimed;
-}
-
 // What a run of listings gave (base/worker_threads.h MakeInRuns), up to
 // the first that could not be read.
 struct TalliedRun {
@@ -158,7 +150,7 @@ void ReadListings(const std::vector<common::ToolFile>& listings,
       output.err += named[i].note;
     }
     parts.push_back(&part.tally);
-    AddCounts(figures.counts, part.counts);
+    figures.counts += part.counts;
     figures.listings += part.listings;
   }
   tally.Merge(parts, static_cast<unsigned>(std::min(jobs, runs.size())));

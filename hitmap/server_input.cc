@@ -370,14 +370,6 @@ void GroupOnServer(PostgresDatabase& database, const std::string& conninfo,
   tally.LeaveOut(held);
 }
 
-void Count(const common::StoredListing& listing, LineCounts& counts) {
-  counts.lines += listing.counts.lines;
-  counts.blank += listing.counts.blank;
-  counts.no_frequency += listing.counts.no_frequency;
-  counts.hits += listing.counts.hits;
-  counts.untimed += listing.counts.untimed;
-}
-
 }  // namespace
 
 void ReadServerLogbook(const std::string& conninfo,
@@ -397,13 +389,13 @@ void ReadServerLogbook(const std::string& conninfo,
                            listing.last.value_or(kNoMoment)};
     ++figures.listings;
     tally.StartListing(span);
-    Count(listing, figures.counts);
+    figures.counts += listing.counts;
     if (by_station == nullptr) continue;
     StationTally& station =
         by_station->try_emplace(listing.station, tally.filter()).first->second;
     ++station.listings;
     station.tally.StartListing(span);
-    Count(listing, station.counts);
+    station.counts += listing.counts;
   }
   GroupOnServer(database, conninfo, listings, ids, jobs, figures.counts.hits,
                 tally);

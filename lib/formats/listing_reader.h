@@ -55,6 +55,16 @@ struct LineCounts {
   uint64_t no_frequency = 0;
   uint64_t hits = 0;
   uint64_t untimed = 0;  // hits without a readable date or time
+
+  // The counts of this and `more` together.
+  LineCounts& operator+=(const LineCounts& more) {
+    lines += more.lines;
+    blank += more.blank;
+    no_frequency += more.no_frequency;
+    hits += more.hits;
+    untimed += more.untimed;
+    return *this;
+  }
 };
 
 class HitSink {

@@ -197,11 +197,19 @@ std::optional<int64_t> Logbook::FindStation(const std::string& name) {
 
 std::vector<int64_t> Logbook::ChooseStations(
     const std::vector<std::string>& names) {
-  std::vector<int64_t> ids;
+  return ChooseStationsBy(names, name(), [this](const std::string& station) {
+    return FindStation(station);
+  });
+}
+
+StationIds ChooseStationsBy(
+    const std::vector<std::string>& names, const std::string& logbook,
+    const std::function<std::optional<int64_t>(const std::string&)>& find) {
+  StationIds ids;
   for (const std::string& station : names) {
-    const auto id = FindStation(station);
+    const auto id = find(station);
     if (!id) {
-      throw Failure(MessageName(name()) + ": no station " +
+      throw Failure(MessageName(logbook) + ": no station " +
                     MessageField(station));
     }
     ids.push_back(*id);

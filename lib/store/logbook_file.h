@@ -125,6 +125,12 @@ struct StoredListing {
 // Stations chosen by id; none: every station.
 using StationIds = std::vector<int64_t>;
 
+// The ids of the stations named, in the order named, as `find` gives
+// them; a Failure naming the logbook `logbook` for a name it lacks.
+StationIds ChooseStationsBy(
+    const std::vector<std::string>& names, const std::string& logbook,
+    const std::function<std::optional<int64_t>(const std::string&)>& find);
+
 // "listing.station IN (?N, ?N+1, ...)" for the ids, each a parameter from
 // `first` on, or "1" (true) for none; BindStations binds them.
 std::string StationCondition(const StationIds& stations, int first);

@@ -152,16 +152,9 @@ std::optional<int64_t> ServerLogbook::FindStation(const std::string& name) {
 
 StationIds ServerLogbook::ChooseStations(
     const std::vector<std::string>& names) {
-  StationIds ids;
-  for (const std::string& station : names) {
-    const auto id = FindStation(station);
-    if (!id) {
-      throw Failure(MessageName(name()) + ": no station " +
-                    MessageField(station));
-    }
-    ids.push_back(*id);
-  }
-  return ids;
+  return ChooseStationsBy(names, name(), [this](const std::string& station) {
+    return FindStation(station);
+  });
 }
 
 PostgresParams& AddStations(PostgresParams& params,
