@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "base/code_page.h"
@@ -179,6 +180,31 @@ std::string FormatStationNewsCsv(const std::vector<StationNews>& stations) {
     csv += NewsCsvRows(station.news, common::CsvField(station.station) + ",");
   }
   return csv;
+}
+
+NewsReport ReportNews(
+    bool by_station, bool csv, bool utf8, const common::StationIds& chosen,
+    const std::function<std::vector<common::Station>()>& listed,
+    const std::function<News(const common::StationIds&, ChannelHistory&)>&
+        news_of) {
+  NewsReport report;
+  if (!by_station) {
+    ChannelHistory history(common::kDefaultDayStart);
+    const News news = news_of(chosen, history);
+    report.text = csv ? FormatNewsCsv(news) : FormatNews(news, utf8);
+    report.found = !news.channels.empty();
+    return report;
+  }
+  std::vector<StationNews> all;
+  std::vector<std::unique_ptr<ChannelHistory>> histories;
+  for (const common::Station& station : listed()) {
+    histories.push_back(
+        std::make_unique<ChannelHistory>(common::kDefaultDayStart));
+    all.push_back({station.name, news_of({station.id}, *histories.back())});
+    if (!all.back().news.channels.empty()) report.found = true;
+  }
+  report.text = csv ? FormatStationNewsCsv(all) : FormatStationNews(all, utf8);
+  return report;
 }
 
 }  // namespace logbook

@@ -14,12 +14,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "formats/hit_time.h"
 #include "formats/listing_reader.h"
+#include "store/logbook_file.h"
 
 namespace logbook {
 
@@ -89,6 +91,21 @@ std::string FormatStationNews(const std::vector<StationNews>& stations,
                               bool utf8);
 // As FormatNewsCsv with a first column "station".
 std::string FormatStationNewsCsv(const std::vector<StationNews>& stations);
+
+// What the news command says, whatever holds the logbook: the news of the
+// `chosen` stations (every one for none) together, or with `by_station`
+// that of each station `listed` gives, over its own nights.  `news_of`
+// finds the news of some stations' hits, filling a history that lives as
+// long as the news.  `found`: there is news.
+struct NewsReport {
+  std::string text;
+  bool found = false;
+};
+NewsReport ReportNews(
+    bool by_station, bool csv, bool utf8, const common::StationIds& chosen,
+    const std::function<std::vector<common::Station>()>& listed,
+    const std::function<News(const common::StationIds&, ChannelHistory&)>&
+        news_of);
 
 }  // namespace logbook
 

@@ -207,37 +207,20 @@ void ShowNews(const Options& options, bool utf8, RunOutput& output) {
   common::Logbook logbook(common::FindToolFile(options.db),
                           common::LogbookAccess::kRead);
   common::SqliteTransaction snapshot(logbook.database(), false);
-  const common::StationIds stations = logbook.ChooseStations(options.stations);
-  if (!options.by_station) {
-    ChannelHistory history(common::kDefaultDayStart);
-    common::ReadStoredListings(
-        logbook, stations, [](const common::StoredListing&) {}, &history);
-    const News news = FindNews(
-        history, CoveredNightList(logbook, stations, common::kDefaultDayStart),
-        options.nights, exclusions);
-    output.out = options.csv ? FormatNewsCsv(news) : FormatNews(news, utf8);
-    if (!news.channels.empty()) output.status = kExitNews;
-    return;
-  }
-  // Each station's news over its own nights.
-  std::vector<StationNews> all;
-  std::vector<std::unique_ptr<ChannelHistory>> histories;
-  for (const common::Station& station :
-       common::ListedStations(logbook, stations)) {
-    histories.push_back(
-        std::make_unique<ChannelHistory>(common::kDefaultDayStart));
-    common::ReadStoredListings(
-        logbook, {station.id}, [](const common::StoredListing&) {},
-        histories.back().get());
-    all.push_back(
-        {station.name, FindNews(*histories.back(),
-                                CoveredNightList(logbook, {station.id},
-                                                 common::kDefaultDayStart),
-                                options.nights, exclusions)});
-    if (!all.back().news.channels.empty()) output.status = kExitNews;
-  }
-  output.out =
-      options.csv ? FormatStationNewsCsv(all) : FormatStationNews(all, utf8);
+  const common::StationIds chosen = logbook.ChooseStations(options.stations);
+  const NewsReport report = ReportNews(
+      options.by_station, options.csv, utf8, chosen,
+      [&] { return common::ListedStations(logbook, chosen); },
+      [&](const common::StationIds& stations, ChannelHistory& history) {
+        common::ReadStoredListings(
+            logbook, stations, [](const common::StoredListing&) {}, &history);
+        return FindNews(
+            history,
+            CoveredNightList(logbook, stations, common::kDefaultDayStart),
+            options.nights, exclusions);
+      });
+  output.out = report.text;
+  if (report.found) output.status = kExitNews;
 }
 
 void Run(const Options& options, bool utf8, RunOutput& output) {

@@ -616,28 +616,15 @@ void NewsOnServer(const Options& options, bool utf8,
                   const std::vector<std::string>& exclusions,
                   RunOutput& output) {
   ServerLogbook logbook(options.db, common::LogbookAccess::kRead);
-  const common::StationIds stations = logbook.ChooseStations(options.stations);
-  if (!options.by_station) {
-    ChannelHistory history(common::kDefaultDayStart);
-    const News news =
-        ServerNews(logbook, stations, options, exclusions, history);
-    output.out = options.csv ? FormatNewsCsv(news) : FormatNews(news, utf8);
-    if (!news.channels.empty()) output.status = kExitNews;
-    return;
-  }
-  // Each station's news over its own nights.
-  std::vector<StationNews> all;
-  std::vector<std::unique_ptr<ChannelHistory>> histories;
-  for (const common::Station& station :
-       common::ListedServerStations(logbook, stations)) {
-    histories.push_back(
-        std::make_unique<ChannelHistory>(common::kDefaultDayStart));
-    all.push_back({station.name, ServerNews(logbook, {station.id}, options,
-                                            exclusions, *histories.back())});
-    if (!all.back().news.channels.empty()) output.status = kExitNews;
-  }
-  output.out =
-      options.csv ? FormatStationNewsCsv(all) : FormatStationNews(all, utf8);
+  const common::StationIds chosen = logbook.ChooseStations(options.stations);
+  const NewsReport report = ReportNews(
+      options.by_station, options.csv, utf8, chosen,
+      [&] { return common::ListedServerStations(logbook, chosen); },
+      [&](const common::StationIds& stations, ChannelHistory& history) {
+        return ServerNews(logbook, stations, options, exclusions, history);
+      });
+  output.out = report.text;
+  if (report.found) output.status = kExitNews;
 }
 
 }  // namespace logbook
